@@ -1,0 +1,55 @@
+// Block core figures: Save+Load and the single-pass statistics over 10^7 elements.
+// bench/run prints them beside numpy doing the same work.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "block/Block.h"
+
+namespace {
+
+constexpr int kN = 10'000'000;
+
+Block& Data() {
+  static Block b = [] {
+    Block r(kN);
+    std::mt19937_64 rng(1);
+    std::normal_distribution<double> dist;
+    for (int k = 0; k < kN; ++k) r[k] = dist(rng);
+    return r;
+  }();
+  return b;
+}
+
+void SaveLoad(benchmark::State& state) {
+  const std::string path = "/tmp/imgenv_bench_block.env";
+  Block& b = Data();
+  Block r;
+  for (auto _ : state) {
+    if (!b.Save(path.c_str()) || !r.Load(path.c_str(), 0, -1)) state.SkipWithError("io");
+    benchmark::DoNotOptimize(r.Data());
+  }
+  std::remove(path.c_str());
+}
+
+void FindMaxMin(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(Data().FindMaxMin(0, -1));
+}
+
+void Sum(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(Data().Sum(0, -1));
+}
+
+void StdDev(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(Data().StdDev(0, -1));
+}
+
+}  // namespace
+
+BENCHMARK(SaveLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(FindMaxMin)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sum)->Unit(benchmark::kMillisecond);
+BENCHMARK(StdDev)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "BlockTestUtil.h"
+
+using ::testing::ExitedWithCode;
+using D = std::vector<double>;
+
+TEST(BlockCore, ConstructionGivesTheSetSizeState) {
+  Block empty;
+  EXPECT_EQ(empty.GetSize(), 0);
+  EXPECT_EQ(empty.Data(), nullptr);
+
+  Block b(5);
+  EXPECT_EQ(Values(b), D(5, 0.0));
+  EXPECT_EQ(b.Origin(), 0.0);
+  EXPECT_EQ(b.Step(), 1.0);
+  EXPECT_EQ(b.GetDomain(), dmTime);
+  EXPECT_EQ(b.GetTag(), 0);
+  EXPECT_STREQ(b.GetUnits(), "");
+  EXPECT_TRUE(b.SetCheckRange(false));  // checking is on in a fresh Block
+  EXPECT_FALSE(b.SetCheckRange(true));
+}
+
+TEST(BlockCore, SetSizeResetsAttributesAndChecking) {
+  Block b(3);
+  b.Origin() = 5.0;
+  b.Step() = 0.25;
+  std::strcpy(b.GetUnits(), "dB");
+  b[1] = 7.0;
+  b.SetCheckRange(false);
+  b.SetSize(3);
+  EXPECT_EQ(Values(b), D(3, 0.0));
+  EXPECT_EQ(b.Origin(), 0.0);
+  EXPECT_EQ(b.Step(), 1.0);
+  EXPECT_STREQ(b.GetUnits(), "");
+  EXPECT_TRUE(b.SetCheckRange(true));
+}
+
+TEST(BlockCore, CopiesTakeOnlyTheElements) {
+  Block b = MakeBlock({1, 2, 3});
+  b.Origin() = 2.5;
+  b.Step() = 0.5;
+  std::strcpy(b.GetUnits(), "Hz");
+  Block c(b);
+  EXPECT_EQ(Values(c), D({1, 2, 3}));
+  EXPECT_NE(c.Data(), b.Data());
+  EXPECT_EQ(c.Origin(), 0.0);
+  EXPECT_EQ(c.Step(), 1.0);
+  EXPECT_STREQ(c.GetUnits(), "");
+
+  Block d(7);
+  d = b;
+  EXPECT_EQ(Values(d), D({1, 2, 3}));
+  EXPECT_NE(d.Data(), b.Data());
+  d = d;
+  EXPECT_EQ(Values(d), D({1, 2, 3}));
+}
+
+TEST(BlockCore, CopyOfAnEmptyBlockIsEmpty) {
+  Block empty;
+  Block c(empty);
+  EXPECT_EQ(c.GetSize(), 0);
+  Block d(4);
+  d = empty;
+  EXPECT_EQ(d.GetSize(), 0);
+}
+
+TEST(BlockCore, OutOfRangeAccessWithCheckingOffReadsZero) {
+  Block b = MakeBlock({1, 2});
+  b.SetCheckRange(false);
+  EXPECT_EQ(b[-1], 0.0);
+  b[2] = 42.0;  // goes to the shared dummy
+  EXPECT_EQ(b[2], 0.0);
+  EXPECT_EQ(b[1000000], 0.0);
+  EXPECT_EQ(Values(b), D({1, 2}));
+}
+
+TEST(BlockCoreDeath, OutOfRangeAccessWithCheckingOn) {
+  Block b(2);
+  EXPECT_EXIT(b[2], ExitedWithCode(3), ASSERT_MSG("!m_bDoCheckRange", "Block.h", 230));
+  EXPECT_EXIT(b[-1], ExitedWithCode(3), ASSERT_MSG("!m_bDoCheckRange", "Block.h", 230));
+}
+
+struct RangeCase {
+  int size;
+  Domain domain;
+  int kd, kf;
+  int expect_kf;
+};
+
+TEST(BlockCore, CheckRangeResolvesOpenEnds) {
+  const RangeCase cases[] = {
+      {10, dmTime, 0, -1, 9}, {10, dmHalf, 0, -1, 4}, {9, dmHalf, 0, -1, 4},
+      {1, dmHalf, 0, -1, 0},  {10, dmTime, 3, 2, 2},  {10, dmTime, 0, -7, 9},
+      {10, dmComp, 0, -1, 9}, {10, dmTime, 2, 12, 12},  // iKd < iKf passes the rule
+  };
+  for (const RangeCase& c : cases) {
+    Block b;
+    SetDomain(b, c.size, c.domain);
+    ASSERT_EQ(b.GetDomain(), c.domain);
+    int kd = c.kd, kf = c.kf;
+    b.CheckRange(kd, kf);
+    EXPECT_EQ(kd, c.kd);
+    EXPECT_EQ(kf, c.expect_kf) << "size " << c.size << " domain " << int(c.domain);
+  }
+}
+
+TEST(BlockCoreDeath, CheckRangeRejects) {
+  const char* msg = ASSERT_MSG("iKd<m_iSize && iKf<m_iSize \\|\\| iKd<iKf", "Block.cpp", 211);
+  Block b(10);
+  int kd = 12, kf = 10;
+  EXPECT_EXIT(b.CheckRange(kd, kf), ExitedWithCode(3), msg);
+  kd = 10, kf = 10;
+  EXPECT_EXIT(b.CheckRange(kd, kf), ExitedWithCode(3), msg);
+  Block empty;
+  kd = 0, kf = -1;
+  EXPECT_EXIT(empty.CheckRange(kd, kf), ExitedWithCode(3), msg);
+}
+
+TEST(BlockCore, CopyRange) {
+  const Block src = MakeBlock({10, 11, 12});
+  Block dst = MakeBlock({1, 2, 3});
+  dst.CopyRange(src, 1, 2, 0);
+  EXPECT_EQ(Values(dst), D({11, 12, 3}));
+  dst.CopyRange(src, 0, -1, 0);
+  EXPECT_EQ(Values(dst), D({10, 11, 12}));
+
+  // The range indexes the source: iKf may lie past the destination's end.
+  const Block longer = MakeBlock({0, 1, 2, 3, 4, 5});
+  Block small(3);
+  small.CopyRange(longer, 3, 5, 0);
+  EXPECT_EQ(Values(small), D({3, 4, 5}));
+
+  // Within one Block, apart ranges copy.
+  Block self = MakeBlock({1, 2, 3, 4});
+  self.CopyRange(self, 0, 1, 2);
+  EXPECT_EQ(Values(self), D({1, 2, 1, 2}));
+}
+
+TEST(BlockCoreDeath, CopyRangeRejects) {
+  const Block src = MakeBlock({10, 11, 12});
+  Block dst(3);
+  EXPECT_EXIT(dst.CopyRange(src, 1, 2, 2), ExitedWithCode(3),
+              ASSERT_MSG("iKf-iKd\\+iKn<m_iSize && iKn>=0 && iKd<=iKf", "Block.cpp", 81));
+  EXPECT_EXIT(dst.CopyRange(src, 0, 1, -1), ExitedWithCode(3), "line 81");
+  EXPECT_EXIT(dst.CopyRange(src, 2, 1, 0), ExitedWithCode(3), "line 81");
+  // The range check of the destination comes first.
+  Block empty;
+  EXPECT_EXIT(empty.CopyRange(src, 0, -1, 0), ExitedWithCode(3), "line 211");
+  // A source range outside the source.
+  Block big(8);
+  EXPECT_EXIT(big.CopyRange(src, 1, 4, 0), ExitedWithCode(3), "source range outside");
+  EXPECT_EXIT(big.CopyRange(src, -1, 1, 0), ExitedWithCode(3), "source range outside");
+  // An overlapping copy within one Block.
+  EXPECT_EXIT(big.CopyRange(big, 0, 3, 2), ExitedWithCode(3), "overlaps itself");
+}
