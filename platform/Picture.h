@@ -1,0 +1,71 @@
+// Pictures as the tracer sees them: width, height and rows of 0x00BBGGRR
+// pixels (red in the low byte), palettes resolved, alpha ignored (pictures with
+// transparency are composited over white). Windows bitmaps are decoded by our
+// own strict reader; every other format goes through Qt's image readers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// A picture that cannot be read. The message names the file and the reason,
+// e.g. "pic.bmp is cut short: 499 of 1000 rows".
+class PictureError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// A decoded picture held in memory: created empty, loaded from a file, reused
+// by later loads.
+class TBitmap {
+public:
+  TBitmap() = default;
+
+  // Decodes the file. Throws PictureError; the previous picture then stays.
+  void LoadFromFile(const std::string& path);
+
+  // Replaces the picture by the given pixels (row-major, top row first).
+  void Assign(int width, int height, std::vector<std::uint32_t> pixels);
+
+  int Width() const { return m_iWidth; }
+  int Height() const { return m_iHeight; }
+  // Row y (0 is the top row): Width() pixels.
+  const std::uint32_t* ScanLine(int y) const {
+    return m_pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_iWidth);
+  }
+  std::uint32_t Pixel(int x, int y) const { return ScanLine(y)[x]; }
+
+private:
+  int m_iWidth = 0;
+  int m_iHeight = 0;
+  std::vector<std::uint32_t> m_pixels;
+};
+
+// Hands out the rows of a picture file one at a time, top row first, without
+// keeping a decoded copy of the whole picture where the format allows. Its
+// verdict on a file is the one LoadFromFile gives, whether or not every row is
+// read: damage anywhere in the file is refused by the constructor.
+class RowReader {
+public:
+  explicit RowReader(const std::string& path);  // throws PictureError
+  ~RowReader();
+  RowReader(const RowReader&) = delete;
+  RowReader& operator=(const RowReader&) = delete;
+
+  int Width() const;
+  int Height() const;
+  // The next row, top first: Width() pixels, valid until the next call.
+  // Call at most Height() times.
+  const std::uint32_t* NextRow();
+
+  class Impl;
+
+private:
+  std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace platform
