@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -29,7 +30,11 @@ public:
   void LoadFromFile(const std::string& path);
 
   // Replaces the picture by the given pixels (row-major, top row first).
-  void Assign(int width, int height, std::vector<std::uint32_t> pixels);
+  void Assign(int width, int height, std::vector<std::uint32_t> pixels) {
+    m_iWidth = width;
+    m_iHeight = height;
+    m_pixels = std::move(pixels);
+  }
 
   int Width() const { return m_iWidth; }
   int Height() const { return m_iHeight; }

@@ -1,0 +1,15 @@
+// Envelope shaping: the traced curve either as it is, or mapped linearly onto
+// 0 .. dRange dB (its lowest point at 0 dB) and converted to power ratios.
+#pragma once
+
+#include <string>
+
+#include "block/Block.h"
+
+// Builds bOut from bTrace. False, leaving bOut as it was, when bTrace is empty.
+// bDecibel: map onto decibels; dRange: the range in dB (0 gives the plain copy).
+bool ShapeEnvelope(Block& bOut, const Block& bTrace, double dRange, bool bDecibel);
+
+// Reads a number in the user's decimal separator, else by the point-based
+// rules (the longest leading number; 0 when there is none). Never fails.
+double TextToDouble(const std::string& text);
