@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "block/Elements.h"
+
 Block::Block() { SetSize(0); }
 
 Block::Block(int n) { SetSize(n); }
@@ -28,7 +30,7 @@ void Block::SetSize(int n) {
   m_pData = nullptr;
   m_iSize = 0;
   if (n != 0) {
-    m_pData = new double[n];  // a failed allocation leaves an empty Block
+    m_pData = blk::NewElements(static_cast<std::size_t>(n));  // on failure: an empty Block
     std::memset(m_pData, 0, sizeof(double) * static_cast<std::size_t>(n));
   }
   m_iSize = n;

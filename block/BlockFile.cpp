@@ -9,6 +9,7 @@
 #include <new>
 
 #include "block/Block.h"
+#include "block/Elements.h"
 
 static_assert(std::endian::native == std::endian::little,
               "the element array is written as it lies in memory");
@@ -107,7 +108,7 @@ bool Block::Load(const char* szFile, int iStart, int iCount) {
   // The elements are read into an array of their own first, so that a failure
   // (no memory, the file gone) leaves this Block as it was.
   const auto n = static_cast<std::size_t>(nCount);
-  std::unique_ptr<double[]> pNew(new (std::nothrow) double[n]);
+  std::unique_ptr<double[]> pNew(blk::TryNewElements(n));
   if (!pNew) return false;
   File f(std::fopen(szFile, "rb"));
   if (!f) return false;
