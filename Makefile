@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build test demo sanitize bench clean
+.PHONY: deps build test demo sanitize bench fuzz clean
 
 deps:
 	tools/install-deps
@@ -27,3 +27,7 @@ bench: build
 
 clean:
 	rm -rf $(BUILD) build-sanitize
+
+# make fuzz [FUZZ_SECONDS=300]: every fuzz target for that long (clang, ASan, UBSan).
+fuzz: deps
+	FUZZ_SECONDS=$(or $(FUZZ_SECONDS),300) tools/fuzz
