@@ -179,6 +179,22 @@ TEST_F(Draw, ColumnsScanTheirOwnSubRanges) {
   for (int y = h; y < 23; ++y) EXPECT_FALSE(RowHasBlack(pic, y)) << "samples 198, 199 are not drawn";
 }
 
+TEST_F(Draw, ScaleFromDataCoversEverySampleInColumnMode) {
+  // Sample 199 lies past the last column but still sets the scale.
+  Block tail = Filled(200, [](int k) { return k == 199 ? 500.0 : k + 1.0; });
+  EXPECT_EQ(TopBand(Plot(tail, 100, 436)), Band(100, {"500"}));
+  // A NaN that starts a column (column 2 covers 2 .. 4) hides nothing else.
+  Block seed = Filled(200, [](int k) { return k + 1.0; });
+  seed[2] = std::nan("");
+  seed[3] = 1000;
+  EXPECT_EQ(TopBand(Plot(seed, 100, 436)), Band(100, {"1000"}));
+  // Only a NaN in element 0 leaves the scale undefined.
+  seed[0] = std::nan("");
+  const TCanvas& undefined = Plot(seed, 100, 436);
+  EXPECT_EQ(TopBand(undefined), Band(100, {"NAN"}));
+  for (int x = 0; x < 100; ++x) EXPECT_TRUE(BlackRows(undefined, x).empty()) << x;
+}
+
 TEST_F(Draw, ModeFollowsTheNumberOfSamplesAgainstTheWidth) {
   // In column mode, column 0 is a one-pixel stroke; a polyline leaves it steeply.
   Block cols = Alternating(100);
@@ -263,6 +279,10 @@ TEST_F(Draw, HalfDomainPlotsEveryElementWithTheScaleOfTheFirstHalf) {
   EXPECT_EQ(TopBand(pic), Band(100, {"2"}));
   EXPECT_EQ(BottomBand(pic), Band(100, {"1"}));
   EXPECT_FALSE(BlackRows(pic, 98).empty());  // the marker of element 9 at x = 100
+  for (int k = 5; k < 10; ++k) b[k] = k == 9 ? -10.0 : 10.0;
+  const TCanvas& dense = Plot(b, 10, 100);  // column mode
+  EXPECT_EQ(TopBand(dense), Band(10, {"2"}));
+  EXPECT_EQ(BottomBand(dense), Band(10, {"1"}));
 }
 
 TEST_F(Draw, SamplesThatAreNotFiniteAreSkipped) {
