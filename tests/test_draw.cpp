@@ -176,7 +176,7 @@ TEST_F(Draw, ColumnsScanTheirOwnSubRanges) {
   EXPECT_EQ(BlackRows(pic, 2), Span(409, 412));
   EXPECT_EQ(BlackRows(pic, 98), Span(27, 30));
   EXPECT_EQ(BlackRows(pic, 99), Span(23, 26));
-  for (int y = h; y < 23; ++y) EXPECT_FALSE(RowHasBlack(pic, y)) << "samples 198, 199 are not drawn";
+  for (int y = h; y < 23; ++y) EXPECT_FALSE(RowHasBlack(pic, y)) << "samples 198, 199 drawn";
 }
 
 TEST_F(Draw, ScaleFromDataCoversEverySampleInColumnMode) {
