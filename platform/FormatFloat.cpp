@@ -27,8 +27,8 @@ Decimal RoundDecimal(double dValue, int iPrecision) {
   std::snprintf(buf, sizeof buf, "%.*e", kExactDigits, std::fabs(dValue));
   // buf is "d.ddd...e[+-]x": all digits but the point, then the exponent
   const char* pExp = std::strchr(buf, 'e');
-  const char* pRest = buf + 2;
-  const std::string all = buf[0] + std::string(pRest, pExp);
+  std::string all(static_cast<const char*>(buf), pExp);
+  all.erase(1, 1);
   const std::size_t n = static_cast<std::size_t>(iPrecision);
   Decimal r{all.substr(0, n), std::atoi(pExp + 1) + 1};
   if (all[n] >= '5') {
