@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/Locale.h"
 
@@ -25,10 +24,11 @@ struct Decimal {
 Decimal RoundDecimal(double dValue, int iPrecision) {
   char buf[kExactDigits + 16];
   std::snprintf(buf, sizeof buf, "%.*e", kExactDigits, std::fabs(dValue));
-  // buf is "d.ddd...e[+-]x": all digits but the point, then the exponent
-  const char* pExp = std::strchr(buf, 'e');
-  std::string all(static_cast<const char*>(buf), pExp);
-  all.erase(1, 1);
+  // buf is "d.ddd...e[+-]x": the digits around the point, then the exponent
+  std::string all;
+  const char* pExp = buf;
+  for (; *pExp != 'e'; ++pExp)
+    if (*pExp != '.') all += *pExp;
   const std::size_t n = static_cast<std::size_t>(iPrecision);
   Decimal r{all.substr(0, n), std::atoi(pExp + 1) + 1};
   if (all[n] >= '5') {
@@ -36,7 +36,7 @@ Decimal RoundDecimal(double dValue, int iPrecision) {
     std::size_t k = n;
     while (k > 0 && r.digits[k - 1] == '9') r.digits[--k] = '0';
     if (k == 0) {
-      r.digits = "1";
+      r.digits.assign(1, '1');
       ++r.iExp;
     } else {
       ++r.digits[k - 1];
