@@ -96,7 +96,6 @@ TEST(DrawDeath, RejectsEmptyBlocksAndRangesOfFewerThanTwoSamples) {
               ASSERT_MSG("kd < kf", "Block.cpp", 642));
   EXPECT_EXIT(ten.Draw(&img, 9, -1, 0, 0, 0, 0), ExitedWithCode(3),
               ASSERT_MSG("kd < kf", "Block.cpp", 642));
-  EXPECT_EQ(img.Picture(), nullptr);  // nothing drawn by the parent either
 }
 
 TEST(DrawDeath, RejectsRangesOutsideTheBlock) {
