@@ -1,16 +1,22 @@
 // Convolve: a true convolution with a kernel Block whose centre tap is element
 // GetSize() / 2, samples outside the Block taken as 0, under a progress callback.
+//
+// The outputs whose taps all lie inside the samples are computed a block of
+// neighbouring outputs at a time, one vector lane per output. Each lane adds
+// its terms in the order of the plain loop, so the sums are the same bit for bit.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "block/Block.h"
+#include "block/Simd.h"
 
 namespace {
 
@@ -24,15 +30,13 @@ double PlainOutput(const double* x, int n, const double* taps, int h, int i) {
   return sum;
 }
 
-#if defined(__SSE2__)
-constexpr int kLanes = 2;
-constexpr int kAcc = 8;
-constexpr int kBlock = kLanes * kAcc;
+constexpr int kAcc = 8;  // accumulators (vector registers) per block of outputs
 
-// Outputs i .. i + kBlock - 1, all with every tap inside the samples. Each lane
-// accumulates its own output with the taps in the order of PlainOutput, so the
-// sums are those of the plain loop, bit for bit.
-void BlockOfOutputs(const double* x, const double* taps, int h, int i, double* out) {
+#if defined(__SSE2__)
+constexpr int kBlockSse2 = 2 * kAcc;
+
+// Outputs i .. i + kBlockSse2 - 1, all with every tap inside the samples.
+void BlockSse2(const double* x, const double* taps, int h, int i, double* out) {
   __m128d acc[kAcc];
   for (int a = 0; a < kAcc; ++a) acc[a] = _mm_setzero_pd();
   const double* xs = x + (i - h);
@@ -41,9 +45,27 @@ void BlockOfOutputs(const double* x, const double* taps, int h, int i, double* o
     const __m128d t = _mm_set1_pd(taps[nTaps - 1 - q]);
     const double* xq = xs + q;
     for (int a = 0; a < kAcc; ++a)
-      acc[a] = _mm_add_pd(acc[a], _mm_mul_pd(t, _mm_loadu_pd(xq + kLanes * a)));
+      acc[a] = _mm_add_pd(acc[a], _mm_mul_pd(t, _mm_loadu_pd(xq + 2 * a)));
   }
-  for (int a = 0; a < kAcc; ++a) _mm_storeu_pd(out + kLanes * a, acc[a]);
+  for (int a = 0; a < kAcc; ++a) _mm_storeu_pd(out + 2 * a, acc[a]);
+}
+#endif
+
+#if defined(BLOCK_AVX_DISPATCH)
+constexpr int kBlockAvx = 4 * kAcc;
+
+BLOCK_TARGET_AVX void BlockAvx(const double* x, const double* taps, int h, int i, double* out) {
+  __m256d acc[kAcc];
+  for (int a = 0; a < kAcc; ++a) acc[a] = _mm256_setzero_pd();
+  const double* xs = x + (i - h);
+  const int nTaps = 2 * h + 1;
+  for (int q = 0; q < nTaps; ++q) {
+    const __m256d t = _mm256_broadcast_sd(taps + (nTaps - 1 - q));
+    const double* xq = xs + q;
+    for (int a = 0; a < kAcc; ++a)
+      acc[a] = _mm256_add_pd(acc[a], _mm256_mul_pd(t, _mm256_loadu_pd(xq + 4 * a)));
+  }
+  for (int a = 0; a < kAcc; ++a) _mm256_storeu_pd(out + 4 * a, acc[a]);
 }
 #endif
 
@@ -53,10 +75,13 @@ void ConvolveRange(const double* x, int n, const double* taps, int h, double* ou
   int i = iBegin;
 #if defined(__SSE2__)
   // Outputs h .. n - 1 - h see every tap.
-  const int iInnerFrom = std::max(iBegin, h);
-  const long iInnerEnd = std::min<long>(iEnd, long{n} - h);
-  for (; i < iInnerFrom && i < iEnd; ++i) out[i] = PlainOutput(x, n, taps, h, i);
-  for (; i + kBlock <= iInnerEnd; i += kBlock) BlockOfOutputs(x, taps, h, i, out + i);
+  const std::int64_t iInnerEnd = std::min<std::int64_t>(iEnd, std::int64_t{n} - h);
+  for (; i < h && i < iEnd; ++i) out[i] = PlainOutput(x, n, taps, h, i);
+#if defined(BLOCK_AVX_DISPATCH)
+  if (blk::UseAvx())
+    for (; i + kBlockAvx <= iInnerEnd; i += kBlockAvx) BlockAvx(x, taps, h, i, out + i);
+#endif
+  for (; i + kBlockSse2 <= iInnerEnd; i += kBlockSse2) BlockSse2(x, taps, h, i, out + i);
 #endif
   for (; i < iEnd; ++i) out[i] = PlainOutput(x, n, taps, h, i);
 }

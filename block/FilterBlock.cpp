@@ -9,20 +9,22 @@
 #include <cstdlib>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "block/BandFilter.h"
+#include "block/Simd.h"
 
 namespace {
 
-// The state and coefficients of all sections, one array per field.
+// The state and coefficients of all sections, one array per field. Sections
+// beyond those in use have no gain and no feedback; nothing reads their output.
 struct Cascade {
-  alignas(16) double g[Max_Filter_Power] = {};
-  alignas(16) double a1[Max_Filter_Power] = {};
-  alignas(16) double a2[Max_Filter_Power] = {};
-  alignas(16) double y1[Max_Filter_Power] = {};
-  alignas(16) double y2[Max_Filter_Power] = {};
+  alignas(32) double g[Max_Filter_Power] = {};
+  alignas(32) double a1[Max_Filter_Power] = {};
+  alignas(32) double a2[Max_Filter_Power] = {};
+  alignas(32) double y1[Max_Filter_Power] = {};
+  alignas(32) double y2[Max_Filter_Power] = {};
 
   // Sections sHi down to sLo take one sample each: section 0 takes x, each
   // other one the last output of the section before it.
@@ -34,32 +36,65 @@ struct Cascade {
       y1[s] = y;
     }
   }
+};
 
-#if defined(__SSE2__)
-  // All nPairs * 2 sections take one sample each (as Step over all of them).
-  void StepAll(double x, int nPairs) {
-    __m128d prev = _mm_set_pd(x, 0.0);  // its high lane feeds section 0
-    for (int v = 0; v < 2 * nPairs; v += 2) {
-      const __m128d Y1 = _mm_load_pd(y1 + v), Y2 = _mm_load_pd(y2 + v);
+// Steps t = tFrom .. tTo - 1 with all S sections busy: section 0 takes x[t],
+// the last one hands out sample t - (S - 1), written back into x.
+#if !defined(__SSE2__)
+void SteadyPlain(Cascade& c, double* x, int tFrom, int tTo, int S) {
+  for (int t = tFrom; t < tTo; ++t) {
+    c.Step(x[t], 0, S - 1);
+    x[t - (S - 1)] = c.y1[S - 1];
+  }
+}
+#else
+// Two sections to a register; the pair count covers all S sections.
+void SteadySse2(Cascade& c, double* x, int tFrom, int tTo, int S) {
+  const int nEnd = 2 * ((S + 1) / 2);
+  for (int t = tFrom; t < tTo; ++t) {
+    __m128d prev = _mm_set_pd(x[t], 0.0);  // its high lane feeds section 0
+    for (int v = 0; v < nEnd; v += 2) {
+      const __m128d Y1 = _mm_load_pd(c.y1 + v), Y2 = _mm_load_pd(c.y2 + v);
       const __m128d in = _mm_shuffle_pd(prev, Y1, 1);  // outputs of sections v-1, v
       const __m128d y = _mm_sub_pd(
-          _mm_sub_pd(_mm_mul_pd(in, _mm_load_pd(g + v)), _mm_mul_pd(_mm_load_pd(a1 + v), Y1)),
-          _mm_mul_pd(_mm_load_pd(a2 + v), Y2));
-      _mm_store_pd(y2 + v, Y1);
-      _mm_store_pd(y1 + v, y);
+          _mm_sub_pd(_mm_mul_pd(in, _mm_load_pd(c.g + v)), _mm_mul_pd(_mm_load_pd(c.a1 + v), Y1)),
+          _mm_mul_pd(_mm_load_pd(c.a2 + v), Y2));
+      _mm_store_pd(c.y2 + v, Y1);
+      _mm_store_pd(c.y1 + v, y);
       prev = Y1;
     }
+    x[t - (S - 1)] = c.y1[S - 1];
   }
-#else
-  void StepAll(double x, int nPairs) { Step(x, 0, 2 * nPairs - 1); }
+}
 #endif
-};
+
+#if defined(BLOCK_AVX_DISPATCH)
+// Four sections to a register.
+BLOCK_TARGET_AVX void SteadyAvx(Cascade& c, double* x, int tFrom, int tTo, int S) {
+  const int nEnd = 4 * ((S + 3) / 4);
+  for (int t = tFrom; t < tTo; ++t) {
+    __m256d prev = _mm256_set_pd(x[t], 0.0, 0.0, 0.0);  // its top lane feeds section 0
+    for (int v = 0; v < nEnd; v += 4) {
+      const __m256d Y1 = _mm256_load_pd(c.y1 + v), Y2 = _mm256_load_pd(c.y2 + v);
+      // Outputs of sections v-1 .. v+2: prev[3], Y1[0], Y1[1], Y1[2].
+      const __m256d mid = _mm256_permute2f128_pd(prev, Y1, 0x21);
+      const __m256d in = _mm256_shuffle_pd(mid, Y1, 0x5);
+      const __m256d y = _mm256_sub_pd(_mm256_sub_pd(_mm256_mul_pd(in, _mm256_load_pd(c.g + v)),
+                                                    _mm256_mul_pd(_mm256_load_pd(c.a1 + v), Y1)),
+                                      _mm256_mul_pd(_mm256_load_pd(c.a2 + v), Y2));
+      _mm256_store_pd(c.y2 + v, Y1);
+      _mm256_store_pd(c.y1 + v, y);
+      prev = Y1;
+    }
+    x[t - (S - 1)] = c.y1[S - 1];
+  }
+}
+#endif
 
 }  // namespace
 
 void BandFilter::RunInterleaved(double* p, int iFrom, int iTo) {
   const int S = m_iSections;
-  const int nPairs = (S + 1) / 2;  // a spare last section has no gain and is not read
   Cascade c;
   for (int s = 0; s < S; ++s) {
     const FilterSection& f = m_Sections[s];
@@ -70,11 +105,16 @@ void BandFilter::RunInterleaved(double* p, int iFrom, int iTo) {
   double* x = p + iFrom;
   // Fill the pipeline: at step t, sections 0..t are busy.
   for (int t = 0; t < S - 1; ++t) c.Step(x[t], 0, t);
-  // Every section busy; the last one hands out sample t - (S - 1).
-  for (int t = S - 1; t < n; ++t) {
-    c.StepAll(x[t], nPairs);
-    x[t - (S - 1)] = c.y1[S - 1];
-  }
+#if defined(BLOCK_AVX_DISPATCH)
+  if (blk::UseAvx())
+    SteadyAvx(c, x, S - 1, n, S);
+  else
+    SteadySse2(c, x, S - 1, n, S);
+#elif defined(__SSE2__)
+  SteadySse2(c, x, S - 1, n, S);
+#else
+  SteadyPlain(c, x, S - 1, n, S);
+#endif
   // Drain it: the first sections are done.
   for (int t = n; t < n + S - 1; ++t) {
     c.Step(0.0, t - n + 1, S - 1);

@@ -6,6 +6,7 @@
 
 #include "BlockTestUtil.h"
 #include "DeathText.h"
+#include "block/Simd.h"
 
 using ::testing::ExitedWithCode;
 using D = std::vector<double>;
@@ -34,6 +35,20 @@ bool SameBits(const Block& a, const Block& b) {
   return a.GetSize() == b.GetSize() &&
          (a.GetSize() == 0 ||
           std::memcmp(a.Data(), b.Data(), sizeof(double) * std::size_t(a.GetSize())) == 0);
+}
+
+// Runs body once with each vector path this build and processor have.
+template <class Body>
+void ForEachVectorPath(Body body) {
+#if defined(BLOCK_AVX_DISPATCH)
+  for (bool bAvx : {true, false}) {
+    blk::AvxAllowed() = bAvx;
+    body(bAvx ? "AVX" : "SSE2");
+  }
+  blk::AvxAllowed() = true;
+#else
+  body("baseline");
+#endif
 }
 
 struct Calls {
@@ -204,41 +219,42 @@ TEST(FilterBlock, CallsResetThroughTheVirtualTable) {
 // The interleaved block loop against Tick, sample by sample: the same bits,
 // also when stopped part way, and the sections end in the same state.
 TEST(FilterBlock, MatchesTickBitForBit) {
-  for (int Power : {2, 4, 6, 14, 40, 79, 80}) {
-    BandFilter f;
-    f.Design(0.13, 0.04, Power);
-    for (int n : {1, 3, 39, 80, 81, 200, 4099}) {
-      const Block x = Noise(n, unsigned(n + Power));
-      Block want(x);
-      f.Reset();
-      for (int i = 0; i < n; ++i) want[i] = f.Tick(want[i]);
-      const double dNextWant = f.Tick(0.5);
+  ForEachVectorPath([](const char* szPath) {
+    for (int Power : {2, 4, 6, 14, 40, 79, 80}) {
+      BandFilter f;
+      f.Design(0.13, 0.04, Power);
+      for (int n : {1, 3, 39, 80, 81, 200, 4099}) {
+        const Block x = Noise(n, unsigned(n + Power));
+        Block want(x);
+        f.Reset();
+        for (int i = 0; i < n; ++i) want[i] = f.Tick(want[i]);
+        const double dNextWant = f.Tick(0.5);
+        const std::string where =
+            std::string(szPath) + ", order " + std::to_string(Power) + ", " + std::to_string(n);
 
-      for (int nCalls : {-1, 1, 3, 50}) {
-        Block got(x);
-        Calls c;
-        if (nCalls < 0)
-          f.FilterBlock(got, nullptr, nullptr, 0);
-        else
-          f.FilterBlock(got, &Count, &c, nCalls);
-        EXPECT_TRUE(SameBits(got, want)) << Power << " order, " << n << " samples, " << nCalls;
-        EXPECT_EQ(f.Tick(0.5), dNextWant) << Power << " order, " << n << " samples";
-      }
+        for (int nCalls : {-1, 1, 3, 50}) {
+          Block got(x);
+          Calls c;
+          if (nCalls < 0)
+            f.FilterBlock(got, nullptr, nullptr, 0);
+          else
+            f.FilterBlock(got, &Count, &c, nCalls);
+          EXPECT_TRUE(SameBits(got, want)) << where << " samples, " << nCalls << " calls";
+          EXPECT_EQ(f.Tick(0.5), dNextWant) << where;
+        }
 
-      // Stopped before sample i: 0 .. i-1 filtered, the rest as it was.
-      Block part(x);
-      Calls stop{0, 2};
-      f.FilterBlock(part, &Count, &stop, 3);
-      const int i = 2 * std::max(1, n / 3);
-      for (int k = 0; k < n; ++k)
-        ASSERT_EQ(part[k], k < i ? want[k] : x.Data()[k]) << Power << " order, " << n << ", " << k;
-      if (i < n) {
-        Block rest(n - i);
-        for (int k = 0; k < n - i; ++k) rest[k] = f.Tick(x.Data()[i + k]);
-        for (int k = 0; k < n - i; ++k) ASSERT_EQ(rest[k], want[i + k]) << k;
+        // Stopped before sample i: 0 .. i-1 filtered, the rest as it was, and
+        // the sections go on from sample i.
+        Block part(x);
+        Calls stop{0, 2};
+        f.FilterBlock(part, &Count, &stop, 3);
+        const int i = 2 * std::max(1, n / 3);
+        for (int k = 0; k < n; ++k)
+          ASSERT_EQ(part[k], k < i ? want[k] : x.Data()[k]) << where << ", " << k;
+        for (int k = i; k < n; ++k) ASSERT_EQ(f.Tick(x.Data()[k]), want[k]) << where << ", " << k;
       }
     }
-  }
+  });
 }
 
 TEST(FilterBlock, RepeatsAndSplitsAgree) {

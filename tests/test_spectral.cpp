@@ -7,6 +7,7 @@
 
 #include "BlockTestUtil.h"
 #include "DeathText.h"
+#include "block/Simd.h"
 
 using ::testing::ExitedWithCode;
 using D = std::vector<double>;
@@ -20,6 +21,20 @@ Block Complex(const D& re, const D& im) {
   const int nk = static_cast<int>(re.size());
   for (int k = 0; k < nk; ++k) b[k] = re[k], b[nk + k] = im[k];
   return b;
+}
+
+// Runs body once with each vector path this build and processor have.
+template <class Body>
+void ForEachVectorPath(Body body) {
+#if defined(BLOCK_AVX_DISPATCH)
+  for (bool bAvx : {true, false}) {
+    blk::AvxAllowed() = bAvx;
+    body(bAvx ? "AVX" : "SSE2");
+  }
+  blk::AvxAllowed() = true;
+#else
+  body("baseline");
+#endif
 }
 
 bool SameBits(const Block& a, const Block& b) {
@@ -183,6 +198,43 @@ TEST(HistogramDeath, RangesAndBins) {
               AssertPattern("iKd<m_iSize && iKf<m_iSize || iKd<iKf", "Block.cpp", 211));
   EXPECT_EXIT(x.Histogram(bins, 1, 5), ExitedWithCode(3), "range ends beyond the Block");
   EXPECT_EXIT(x.Histogram(bins, -2, 1), ExitedWithCode(3), "range starts before the Block");
+}
+
+// The bins written out plainly, one value at a time.
+void PlainHistogram(const Block& x, int iKd, int iKf, Block& bins) {
+  const double o = bins.Origin(), s = bins.Step(), dLast = bins.GetSize() - 1;
+  for (int k = iKd; k <= iKf; ++k) {
+    double u = (x.Data()[k] - o) / s;
+    if (std::isnan(u)) continue;
+    if (u < 0) u = 0;
+    else if (u > dLast) u = dLast;
+    bins[static_cast<int>(u)] += 1.0;
+  }
+}
+
+TEST(Histogram, FastPathMatchesThePlainLoop) {
+  std::mt19937_64 rng(11);
+  std::normal_distribution<double> dist(50.0, 40.0);
+  Block x(3000);
+  for (int k = 0; k < x.GetSize(); ++k) x[k] = dist(rng);
+  const double special[] = {std::nan(""), -0.0, INFINITY, -INFINITY, 1e300, 99.999999, 100.0};
+  for (int k = 0; k < 7; ++k) x[300 * k + 5] = special[k];
+  const auto Bins = [] {
+    Block b(100);
+    b.Origin() = -0.5;
+    b.Step() = 0.75;
+    for (int k = 0; k < 100; ++k) b[k] = 0.3 * k;  // counts add to what is there
+    return b;
+  };
+  for (auto [iKd, iKf] : {std::pair{0, -1}, {1, 2998}, {7, 263}, {100, 99}}) {
+    Block want = Bins();
+    PlainHistogram(x, iKd, iKf < 0 ? x.GetSize() - 1 : iKf, want);
+    ForEachVectorPath([&](const char* szPath) {
+      Block got = Bins();
+      x.Histogram(got, iKd, iKf);
+      EXPECT_TRUE(SameBits(got, want)) << szPath << ", range " << iKd << ".." << iKf;
+    });
+  }
 }
 
 TEST(TakeMax, KeepsTheLargerValue) {
@@ -358,13 +410,16 @@ TEST(Convolve, FastPathMatchesThePlainLoopBitForBit) {
       Block x(n);
       for (int i = 0; i < n; ++i) x[i] = (i % 13 == 0) ? -0.0 : dist(rng) * (i % 7 + 1e-3);
       const Block want = PlainConvolve(x, kernel);
-      Block whole(x);
-      whole.Convolve(kernel, nullptr, nullptr, 0);
-      EXPECT_TRUE(SameBits(whole, want)) << nKernel << " taps, " << n << " samples";
-      Calls c;
-      Block stepped(x);
-      stepped.Convolve(kernel, &Count, &c, 7);
-      EXPECT_TRUE(SameBits(stepped, want)) << nKernel << " taps, " << n << " samples, stepped";
+      ForEachVectorPath([&](const char* szPath) {
+        Block whole(x);
+        whole.Convolve(kernel, nullptr, nullptr, 0);
+        EXPECT_TRUE(SameBits(whole, want)) << szPath << ", " << nKernel << " taps, " << n;
+        Calls c;
+        Block stepped(x);
+        stepped.Convolve(kernel, &Count, &c, 7);
+        EXPECT_TRUE(SameBits(stepped, want)) << szPath << ", " << nKernel << " taps, " << n
+                                             << ", stepped";
+      });
     }
   }
 }
