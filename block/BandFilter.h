@@ -82,8 +82,9 @@ protected:
   FilterSection m_Sections[Max_Filter_Power];
 
 private:
-  // Samples [iFrom, iTo) of p through all sections, the sections interleaved.
-  void RunInterleaved(double* p, int iFrom, int iTo);
+  // The n samples of x (at least one per section) through all sections, in
+  // place, the sections interleaved.
+  void RunInterleaved(double* x, int n);
 };
 
 // The power gain at dFreq of n sections with feedback coefficients pA1[i],

@@ -93,7 +93,7 @@ BLOCK_TARGET_AVX void SteadyAvx(Cascade& c, double* x, int tFrom, int tTo, int S
 
 }  // namespace
 
-void BandFilter::RunInterleaved(double* p, int iFrom, int iTo) {
+void BandFilter::RunInterleaved(double* x, int n) {
   const int S = m_iSections;
   Cascade c;
   for (int s = 0; s < S; ++s) {
@@ -101,8 +101,6 @@ void BandFilter::RunInterleaved(double* p, int iFrom, int iTo) {
     c.g[s] = f.m_dGain, c.a1[s] = f.m_dA1, c.a2[s] = f.m_dA2;
     c.y1[s] = f.m_dY1, c.y2[s] = f.m_dY2;
   }
-  const int n = iTo - iFrom;  // at least S
-  double* x = p + iFrom;
   // Fill the pipeline: at step t, sections 0..t are busy.
   for (int t = 0; t < S - 1; ++t) c.Step(x[t], 0, t);
 #if defined(BLOCK_AVX_DISPATCH)
@@ -132,7 +130,6 @@ void BandFilter::FilterBlock(Block& b, ProgressCallback fnProgress, void* pProgr
   const int n = b.GetSize();
   int iStep = (nProgressCalls != 0) ? std::abs(n / nProgressCalls) : 1;
   if (iStep == 0) iStep = 1;
-  double* p = (n > 0) ? &b[0] : nullptr;
   // Between two callback calls the samples go through in one run.
   for (int i = 0; i < n;) {
     int iEnd = n;
@@ -140,12 +137,17 @@ void BandFilter::FilterBlock(Block& b, ProgressCallback fnProgress, void* pProgr
       if (!fnProgress(pProgressArg)) return;
       iEnd = (iStep < n - i) ? i + iStep : n;
     }
+    // Both ends of the run through operator[], so that a callback that
+    // resized b ends in the range assertion instead of a write outside it.
+    b[iEnd - 1];
+    double* p = &b[i];
+    const int nRun = iEnd - i;
     // Filling and draining the interleaved pipeline pays off beyond a few
     // samples per section.
-    if (m_iSections >= 2 && iEnd - i >= 2 * m_iSections)
-      RunInterleaved(p, i, iEnd);
+    if (m_iSections >= 2 && nRun >= 2 * m_iSections)
+      RunInterleaved(p, nRun);
     else
-      for (int k = i; k < iEnd; ++k) p[k] = Tick(p[k]);
+      for (int k = 0; k < nRun; ++k) p[k] = Tick(p[k]);
     i = iEnd;
   }
 }

@@ -5,8 +5,7 @@
 #include <random>
 
 #include "BlockTestUtil.h"
-#include "DeathText.h"
-#include "block/Simd.h"
+#include "SpectralTestUtil.h"
 
 using ::testing::ExitedWithCode;
 using D = std::vector<double>;
@@ -31,45 +30,15 @@ Block Noise(int n, unsigned seed) {
   return b;
 }
 
-bool SameBits(const Block& a, const Block& b) {
-  return a.GetSize() == b.GetSize() &&
-         (a.GetSize() == 0 ||
-          std::memcmp(a.Data(), b.Data(), sizeof(double) * std::size_t(a.GetSize())) == 0);
-}
-
-// Runs body once with each vector path this build and processor have.
-template <class Body>
-void ForEachVectorPath(Body body) {
-#if defined(BLOCK_AVX_DISPATCH)
-  for (bool bAvx : {true, false}) {
-    blk::AvxAllowed() = bAvx;
-    body(bAvx ? "AVX" : "SSE2");
-  }
-  blk::AvxAllowed() = true;
-#else
-  body("baseline");
-#endif
-}
-
-struct Calls {
-  int n = 0;
-  int stopAt = -1;  // the call that returns false
-};
-
-bool Count(void* p) {
-  Calls& c = *static_cast<Calls*>(p);
-  return c.n++ != c.stopAt;
-}
-
 }  // namespace
 
 TEST(FilterSection, TickRunsTheRecurrence) {
   FilterSection s;
   s.SetCoefficients(-0.5, 0.25, 2.0);
   s.Clear();
-  EXPECT_EQ(s.Tick(1.0), 2.0);   // 2
-  EXPECT_EQ(s.Tick(0.0), 1.0);   // 0 + 0.5 * 2
-  EXPECT_EQ(s.Tick(0.0), 0.0);   // 0.5 * 1 - 0.25 * 2
+  EXPECT_EQ(s.Tick(1.0), 2.0);  // 2
+  EXPECT_EQ(s.Tick(0.0), 1.0);  // 0 + 0.5 * 2
+  EXPECT_EQ(s.Tick(0.0), 0.0);  // 0.5 * 1 - 0.25 * 2
   s.SetCoefficients(0.0, 0.0, 1.0);  // keeps the state
   EXPECT_EQ(s.Tick(3.0), 3.0);
 }

@@ -6,41 +6,19 @@
 #include <random>
 
 #include "BlockTestUtil.h"
-#include "DeathText.h"
-#include "block/Simd.h"
+#include "SpectralTestUtil.h"
 
 using ::testing::ExitedWithCode;
 using D = std::vector<double>;
 
 namespace {
 
-// A dmComp Block holding the real parts re and the imaginary parts im.
-Block Complex(const D& re, const D& im) {
-  Block b;
+// Makes b a dmComp Block holding the real parts re and the imaginary parts im
+// (a copy would lose the domain).
+void SetComplex(Block& b, const D& re, const D& im) {
   SetDomain(b, static_cast<int>(re.size() + im.size()), dmComp);
   const int nk = static_cast<int>(re.size());
   for (int k = 0; k < nk; ++k) b[k] = re[k], b[nk + k] = im[k];
-  return b;
-}
-
-// Runs body once with each vector path this build and processor have.
-template <class Body>
-void ForEachVectorPath(Body body) {
-#if defined(BLOCK_AVX_DISPATCH)
-  for (bool bAvx : {true, false}) {
-    blk::AvxAllowed() = bAvx;
-    body(bAvx ? "AVX" : "SSE2");
-  }
-  blk::AvxAllowed() = true;
-#else
-  body("baseline");
-#endif
-}
-
-bool SameBits(const Block& a, const Block& b) {
-  return a.GetSize() == b.GetSize() &&
-         (a.GetSize() == 0 ||
-          std::memcmp(a.Data(), b.Data(), sizeof(double) * std::size_t(a.GetSize())) == 0);
 }
 
 }  // namespace
@@ -58,15 +36,18 @@ TEST(Log2Death, NotAPowerOfTwo) {
 }
 
 TEST(ApplyHann, SmoothsEachHalfWithoutWrapping) {
-  Block b = Complex({4, 8, 4}, {0, 0, 0});
+  Block b;
+  SetComplex(b, {4, 8, 4}, {0, 0, 0});
   b.ApplyHann();
   EXPECT_EQ(Values(b), D({0, 2, 0, 0, 0, 0}));
 
-  Block c = Complex({1, 0, 0, 0}, {0, 0, 0, 1});
+  Block c;
+  SetComplex(c, {1, 0, 0, 0}, {0, 0, 0, 1});
   c.ApplyHann();
   EXPECT_EQ(Values(c), D({0.5, -0.25, 0, 0, 0, 0, -0.25, 0.5}));
 
-  Block one = Complex({6}, {-2});
+  Block one;
+  SetComplex(one, {6}, {-2});
   one.ApplyHann();
   EXPECT_EQ(Values(one), D({3, -1}));
 
@@ -79,7 +60,8 @@ TEST(ApplyHann, SmoothsEachHalfWithoutWrapping) {
 
 TEST(ApplyHannDeath, NeedsAComplexBlock) {
   Block b(4);
-  EXPECT_EXIT(b.ApplyHann(), ExitedWithCode(3), AssertPattern("m_eDomain==dmComp", "Block.cpp", 226));
+  EXPECT_EXIT(b.ApplyHann(), ExitedWithCode(3),
+              AssertPattern("m_eDomain==dmComp", "Block.cpp", 226));
 }
 
 TEST(PowerToDb, ConvertsAndFloorsNonPositiveValues) {
@@ -206,8 +188,10 @@ void PlainHistogram(const Block& x, int iKd, int iKf, Block& bins) {
   for (int k = iKd; k <= iKf; ++k) {
     double u = (x.Data()[k] - o) / s;
     if (std::isnan(u)) continue;
-    if (u < 0) u = 0;
-    else if (u > dLast) u = dLast;
+    if (u < 0)
+      u = 0;
+    else if (u > dLast)
+      u = dLast;
     bins[static_cast<int>(u)] += 1.0;
   }
 }
@@ -255,7 +239,8 @@ TEST(TakeMaxDeath, ShorterOperand) {
 }
 
 TEST(Polar, ToPolarGivesMagnitudeAndNegatedArgument) {
-  Block z = Complex({0, -1, 3}, {1, 0, -4});
+  Block z;
+  SetComplex(z, {0, -1, 3}, {1, 0, -4});
   z.Origin() = 2.5;
   z.Step() = 0.5;
   Block mag(3), phase(7);
@@ -275,7 +260,8 @@ TEST(Polar, ToPolarGivesMagnitudeAndNegatedArgument) {
 }
 
 TEST(Polar, ToPolarOfZeroHasPhaseZero) {
-  Block z = Complex({0.0, -0.0, 0.0, -0.0}, {0.0, 0.0, -0.0, -0.0});
+  Block z;
+  SetComplex(z, {0.0, -0.0, 0.0, -0.0}, {0.0, 0.0, -0.0, -0.0});
   Block mag, phase;
   z.ToPolar(mag, phase);
   EXPECT_EQ(Values(mag), D(4, 0.0));
@@ -295,7 +281,8 @@ TEST(Polar, FromPolarAndRoundTrip) {
   EXPECT_EQ(z[1], -2.0);
   EXPECT_EQ(z.GetDomain(), dmTime);  // the caller sets dmComp itself
 
-  Block c = Complex({1, -3, 0.25, 0}, {2, -0.5, 0, -7});
+  Block c;
+  SetComplex(c, {1, -3, 0.25, 0}, {2, -0.5, 0, -7});
   Block m, p, back;
   c.ToPolar(m, p);
   back.FromPolar(m, p);
@@ -311,16 +298,6 @@ TEST(PolarDeath, SizesAndAliases) {
 }
 
 namespace {
-
-struct Calls {
-  int n = 0;
-  int stopAt = -1;  // the call that returns false
-};
-
-bool Count(void* p) {
-  Calls& c = *static_cast<Calls*>(p);
-  return c.n++ != c.stopAt;
-}
 
 // The convolution written out plainly: kernel read through operator[] with
 // range checking off, samples outside the Block skipped.
@@ -417,8 +394,8 @@ TEST(Convolve, FastPathMatchesThePlainLoopBitForBit) {
         Calls c;
         Block stepped(x);
         stepped.Convolve(kernel, &Count, &c, 7);
-        EXPECT_TRUE(SameBits(stepped, want)) << szPath << ", " << nKernel << " taps, " << n
-                                             << ", stepped";
+        EXPECT_TRUE(SameBits(stepped, want))
+            << szPath << ", " << nKernel << " taps, " << n << ", stepped";
       });
     }
   }
