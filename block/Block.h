@@ -126,3 +126,6 @@ inline double& Block::operator[](int k) {
 }
 
 #include "block/BlockFileHeader.h"
+#include "block/SmoothStep.h"
+#include "block/Spectral.h"
+#include "block/BandFilter.h"

@@ -1,0 +1,55 @@
+// Helpers shared by the spectral and filter tests.
+#pragma once
+
+#include <cstring>
+#include <string>
+
+#include "block/Block.h"
+#include "block/Simd.h"
+
+// A death-test pattern that matches text literally, whatever characters it holds.
+inline std::string LiteralPattern(const std::string& text) {
+  std::string out;
+  for (char ch : text) {
+    if (std::string(".[]{}()\\*+?^$|").find(ch) != std::string::npos) out += '\\';
+    out += ch;
+  }
+  return out;
+}
+
+// The whole report of a failed library assertion.
+inline std::string AssertPattern(const std::string& cond, const std::string& file, int line) {
+  return LiteralPattern("Assertion failed: " + cond + ", file " + file + ", line " +
+                        std::to_string(line) + "\nAbnormal program termination");
+}
+
+inline bool SameBits(const Block& a, const Block& b) {
+  return a.GetSize() == b.GetSize() &&
+         (a.GetSize() == 0 ||
+          std::memcmp(a.Data(), b.Data(), sizeof(double) * std::size_t(a.GetSize())) == 0);
+}
+
+// Runs body once with each vector path this build and processor have.
+template <class Body>
+void ForEachVectorPath(Body body) {
+#if defined(BLOCK_AVX_DISPATCH)
+  for (bool bAvx : {true, false}) {
+    blk::AvxAllowed() = bAvx;
+    body(bAvx ? "AVX" : "SSE2");
+  }
+  blk::AvxAllowed() = true;
+#else
+  body("baseline");
+#endif
+}
+
+// A progress callback that counts its calls and returns false at call stopAt.
+struct Calls {
+  int n = 0;
+  int stopAt = -1;
+};
+
+inline bool Count(void* p) {
+  Calls& c = *static_cast<Calls*>(p);
+  return c.n++ != c.stopAt;
+}
