@@ -141,13 +141,13 @@ TEST(BlockFile, HeaderSizeFieldMovesTheElements) {
 }
 
 TEST(BlockFile, PartialTrailingElementKeepsItsBytesOverZero) {
-  std::vector<unsigned char> bytes = {'B', 'L', 'O', 'W', 1, 0, 0, 0, 32, 0, 0, 0};
-  bytes.resize(32, 0);
-  const double x = 1.0;  // 00 .. 00 F0 3F: the first four bytes are zero
-  PutLE(bytes, &x, 8);
-  bytes.resize(bytes.size() - 1);  // the top byte of the element is missing
+  unsigned char bytes[BlockFileHeader::kSize + 8];
+  BlockFileHeader::Encode(reinterpret_cast<unsigned char(&)[BlockFileHeader::kSize]>(bytes), 1,
+                          0.0, 1.0, dmTime, 0);
+  const double x = 1.0;  // 00 .. 00 F0 3F
+  std::memcpy(bytes + BlockFileHeader::kSize, &x, 8);
   const std::string path = TempPath("partial.env");
-  WriteBytes(path, bytes.data(), bytes.size());
+  WriteBytes(path, bytes, sizeof bytes - 1);  // the top byte of the element is missing
   Block b;
   ASSERT_TRUE(b.Load(path.c_str(), 0, -1));
   unsigned char raw[8];
