@@ -1,5 +1,6 @@
 // Picture figures over a 24-bit 8000x4000 bitmap (96 MB): a plain read of the
-// file's bytes, LoadFromFile, and RowReader over every row. "s_per_MP" is the
+// file's bytes, LoadFromFile (reloading into the same bitmap, and into a new
+// one), and RowReader over every row. "s_per_MP" is the
 // time per megapixel. bench/run prints them beside PIL doing the same work.
 #include <benchmark/benchmark.h>
 
@@ -66,6 +67,16 @@ void LoadFromFile(benchmark::State& state) {
   PerMegapixel(state);
 }
 
+// A new bitmap each time: the pixel buffer is allocated afresh.
+void LoadIntoNewBitmap(benchmark::State& state) {
+  for (auto _ : state) {
+    platform::TBitmap bitmap;
+    bitmap.LoadFromFile(Path());
+    benchmark::DoNotOptimize(bitmap.ScanLine(0));
+  }
+  PerMegapixel(state);
+}
+
 void RowReader(benchmark::State& state) {
   for (auto _ : state) {
     platform::RowReader rows(Path());
@@ -80,6 +91,7 @@ void RowReader(benchmark::State& state) {
 
 BENCHMARK(ReadBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LoadFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LoadIntoNewBitmap)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RowReader)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {

@@ -27,7 +27,7 @@ def rows():
     for y in range(H):
         s += int(a[y, y % W, 0])
 
-work = {"ReadBytes": read_bytes, "LoadFromFile": load, "RowReader": rows}
+work = {"ReadBytes": read_bytes, "LoadFromFile": load, "LoadIntoNewBitmap": load, "RowReader": rows}
 out = {}
 for name, fn in work.items():
     fn()
