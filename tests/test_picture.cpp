@@ -119,6 +119,15 @@ TEST(TBitmap, AFailedLoadKeepsThePreviousPicture) {
     EXPECT_EQ(std::string(e.what()), path + " is cut short: 1 of 2 rows");
   }
   EXPECT_EQ(RowsOf(bitmap), (Rows{{W, K}}));
+
+  // A damaged picture of the same size must not touch the pixels either.
+  EXPECT_THROW(bitmap.LoadFromFile(WriteFile("index.bmp", Pal8({{1, 5}}))), PictureError);
+  EXPECT_THROW(bitmap.LoadFromFile(WriteFile("rle.bmp", Pal8({{0, 0}}, 1, {1, 1, 2, 1, 0, 1}))), PictureError);
+  EXPECT_EQ(RowsOf(bitmap), (Rows{{W, K}}));
+  bitmap.LoadFromFile(WriteFile("same.bmp", Pal8({{1, 0}})));
+  EXPECT_EQ(RowsOf(bitmap), (Rows{{K, W}}));
+  bitmap.LoadFromFile(WriteFile("same-rle.bmp", Pal8({{0, 0}}, 1, {2, 1, 0, 1})));
+  EXPECT_EQ(RowsOf(bitmap), (Rows{{K, K}}));
 }
 
 TEST(TBitmap, RefusesFilesItCannotRead) {
