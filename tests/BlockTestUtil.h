@@ -36,7 +36,9 @@ inline std::string TempPath(const std::string& name) {
 inline void WriteBytes(const std::string& path, const void* p, std::size_t n) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr) << path;
-  ASSERT_EQ(std::fwrite(p, 1, n, f), n);
+  if (n > 0) {
+    ASSERT_EQ(std::fwrite(p, 1, n, f), n);
+  }
   std::fclose(f);
 }
 
