@@ -1,5 +1,7 @@
 #include "platform/QtPicture.h"
 
+#include <mutex>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QFileInfo>
@@ -16,24 +18,32 @@ namespace {
 // data (a cut-short JPEG, for one) only as a warning beside a usable image.
 class WarningCatcher {
 public:
-  WarningCatcher() : m_previous(qInstallMessageHandler(&Handle)) { s_pActive = this; }
-  ~WarningCatcher() {
-    qInstallMessageHandler(m_previous);
-    s_pActive = nullptr;
+  // The handler is installed once for the process and sends each message to the
+  // catcher of the thread that emitted it: pictures are read on several threads
+  // at once, and Qt reports a reader's warnings on the reading thread.
+  WarningCatcher() {
+    static std::once_flag once;
+    std::call_once(once, [] { s_previous = qInstallMessageHandler(&Handle); });
+    s_pActive = this;
   }
+  ~WarningCatcher() { s_pActive = nullptr; }
   WarningCatcher(const WarningCatcher&) = delete;
   WarningCatcher& operator=(const WarningCatcher&) = delete;
 
   const QString& First() const { return m_first; }
 
 private:
-  static void Handle(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if ((type == QtWarningMsg || type == QtCriticalMsg) && s_pActive && s_pActive->m_first.isEmpty())
+  static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (s_pActive == nullptr) {
+      if (s_previous) s_previous(type, context, message);
+      return;
+    }
+    if ((type == QtWarningMsg || type == QtCriticalMsg) && s_pActive->m_first.isEmpty())
       s_pActive->m_first = message.trimmed();
   }
 
-  static inline WarningCatcher* s_pActive = nullptr;
-  QtMessageHandler m_previous;
+  static thread_local inline WarningCatcher* s_pActive = nullptr;
+  static inline QtMessageHandler s_previous = nullptr;
   QString m_first;
 };
 
@@ -64,8 +74,10 @@ QtPicture::QtPicture(const std::uint8_t* pBytes, std::size_t nBytes, const std::
   const QByteArray suffix = QFileInfo(QString::fromStdString(sName)).suffix().toLower().toLatin1();
   QImageReader reader(&buffer, suffix);
   reader.setAutoTransform(true);  // photographs upright, as viewers show them
-  // Our own cap on pixels holds instead of Qt's allocation limit (256 MB).
-  QImageReader::setAllocationLimit(0);
+  // Our own cap on pixels holds instead of Qt's allocation limit (256 MB). The
+  // limit is process-wide: set it once, before any reader runs.
+  static const bool bUnlimited = (QImageReader::setAllocationLimit(0), true);
+  (void)bUnlimited;
 
   QImage image;
   {
