@@ -1,0 +1,38 @@
+// The strict bitmap reader on arbitrary bytes: either a clean refusal
+// (PictureError) or pixels, 0x00BBGGRR each, the same row by row as whole.
+#include <cstdint>
+#include <vector>
+
+#include "FuzzCheck.h"
+#include "platform/BmpReader.h"
+#include "platform/Picture.h"
+
+namespace {
+
+// Run-length pictures can declare far more pixels than their bytes hold, and
+// filling them proves no more than filling a smaller one.
+constexpr std::uint64_t kMaxFuzzPixels = std::uint64_t{1} << 22;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  try {
+    const platform::BmpReader reader(data, size, "fuzz.bmp");
+    const int w = reader.Width(), h = reader.Height();
+    FUZZ_CHECK(w > 0 && h > 0);
+    const std::uint64_t nPixels = std::uint64_t(w) * std::uint64_t(h);
+    if (nPixels > kMaxFuzzPixels) return 0;
+    std::vector<std::uint32_t> whole(nPixels);
+    reader.Decode(whole.data());
+    for (std::uint32_t p : whole) FUZZ_CHECK((p >> 24) == 0);
+    if (!reader.IsRunLength()) {
+      std::vector<std::uint32_t> row(w);
+      for (int y = 0; y < h; ++y) {
+        reader.ExpandRow(y, row.data());
+        for (int x = 0; x < w; ++x) FUZZ_CHECK(row[x] == whole[std::size_t(y) * w + x]);
+      }
+    }
+  } catch (const platform::PictureError&) {
+  }
+  return 0;
+}
