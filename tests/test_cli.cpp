@@ -220,7 +220,7 @@ TEST_F(Cli, OutputsThatWouldCollide) {
 
 TEST_F(Cli, UsageErrors) {
   WriteFile(Path("curve.bmp"), Bitmap(5, 4, kCurve));
-  WriteFile(Path("not.env"), "this is no envelope file at all");
+  WriteFile(Path("not.env"), "this is no envelope file, although it is long enough");
   const struct {
     const char* args;
     const char* message;
