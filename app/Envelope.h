@@ -8,6 +8,8 @@
 
 // Builds bOut from bTrace. False, leaving bOut as it was, when bTrace is empty.
 // bDecibel: map onto decibels; dRange: the range in dB (0 gives the plain copy).
+// Throws blk::FloatingPointError when a power lies beyond the double range
+// (a range of some 3083 dB and more).
 bool ShapeEnvelope(Block& bOut, const Block& bTrace, double dRange, bool bDecibel);
 
 // Reads a number in the user's decimal separator, else by the point-based
