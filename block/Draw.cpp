@@ -1,0 +1,190 @@
+// Plot rendering: an index range of a Block drawn as a graph into an image
+// control, with a label band above and below the plot area.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "block/Block.h"
+#include "block/FindMaxMin.h"
+#include "platform/Canvas.h"
+#include "platform/FormatFloat.h"
+#include "platform/Image.h"
+
+namespace {
+
+// Positions are clamped this far outside any raster: strokes towards them
+// keep their direction, and the pixel arithmetic cannot overflow an int.
+constexpr double kFar = 1 << 30;
+
+// trunc(v) as a pixel position (truncated toward zero); false when v is NaN.
+bool ToPixel(double v, int& iPixel) {
+  if (std::isnan(v)) return false;
+  iPixel = static_cast<int>(std::clamp(v, -kFar, kFar));
+  return true;
+}
+
+// The vertical scale: value to canvas row.
+struct RowMap {
+  double dTop;
+  float fYs;
+  int h;
+  // trunc((top - v) * ys + h); false for a sample that is not finite or has
+  // no finite row.
+  bool Row(double v, int& y) const {
+    return std::isfinite(v) && ToPixel((dTop - v) * fYs + h, y);
+  }
+};
+
+float VerticalFactor(int H, int h, double dTop, double dBottom) {
+  return static_cast<float>((H - 2.0 * h) / (dTop - dBottom));
+}
+
+void DrawGrid(TCanvas& c, int W, int H, int h, int iDivX, int iDivY) {
+  for (int i = 1; i < iDivY; ++i) {
+    const int y = h + static_cast<int>((H - 2.0 * h) / iDivY * i + 0.5);
+    c.MoveTo(0, y);
+    c.LineTo(W, y);
+  }
+  for (int j = 1; j < iDivX; ++j) {
+    const int x = static_cast<int>(static_cast<double>(W) / iDivX * j + 0.5);
+    c.MoveTo(x, h);
+    c.LineTo(x, H - h);
+  }
+}
+
+// Extremes of the finite samples of p[iKd..iKf]; false when there are none.
+bool FiniteMaxMin(const double* p, int iKd, int iKf, MaxMin& r) {
+  bool bAny = false;
+  for (int k = iKd; k <= iKf; ++k) {
+    if (!std::isfinite(p[k])) continue;
+    if (!bAny || p[k] > r.dMax) r.dMax = p[k];
+    if (!bAny || p[k] < r.dMin) r.dMin = p[k];
+    bAny = true;
+  }
+  return bAny;
+}
+
+// One vertical stroke per column from the largest to the smallest sample of
+// its sub-range; neighbouring sub-ranges share their boundary sample.
+void DrawColumns(TCanvas& c, const double* p, int kd, int kf, int W, float fXs,
+                 const RowMap& map) {
+  int s = kd;
+  for (int col = 0; col < W; ++col) {
+    const double dOffset = std::trunc(col / static_cast<double>(fXs) + 0.5);
+    const int e = dOffset >= static_cast<double>(kf - kd) ? kf : kd + static_cast<int>(dOffset);
+    MaxMin mm = blk::FindMaxMin(p, s, e);
+    const int iFrom = s;
+    s = e;
+    if (!std::isfinite(mm.dMax) || !std::isfinite(mm.dMin)) {
+      if (!FiniteMaxMin(p, iFrom, e, mm)) continue;
+    }
+    int y1, y2;
+    if (!map.Row(mm.dMax, y1) || !map.Row(mm.dMin, y2)) continue;
+    if (y1 == y2) y2 = y1 + 1;
+    c.MoveTo(col, y1);
+    c.LineTo(col, y2);
+  }
+}
+
+// The samples joined by lines, each with a small circle when they lie far
+// apart; a sample that is not finite breaks the line.
+void DrawPolyline(TCanvas& c, const double* p, int kd, int kf, float fXs, bool bMarkers,
+                  const RowMap& map) {
+  bool bJoin = false;
+  for (int k = kd; k <= kf; ++k) {
+    const int x = static_cast<int>(static_cast<double>(k - kd) * fXs);
+    int y;
+    if (!map.Row(p[k], y)) {
+      bJoin = false;
+      continue;
+    }
+    if (bJoin) {
+      c.LineTo(x, y);
+    } else {
+      c.MoveTo(x, y);
+    }
+    bJoin = true;
+    if (bMarkers) c.Ellipse(x - 2, y - 2, x + 2, y + 2);
+  }
+}
+
+}  // namespace
+
+void Block::Draw(TImage* pImage, double dYMin, double dYMax, int iDivX, int iDivY) {
+  Draw(pImage, 0, -1, dYMin, dYMax, iDivX, iDivY);
+}
+
+void Block::Draw(TImage* pImage, int kd, int kf, double dYMin, double dYMax, int iDivX,
+                 int iDivY) {
+  BLOCK_ASSERT(m_iSize, "Block.cpp", 640);
+  if (kf < 0) kf = m_iSize - 1;
+  BLOCK_ASSERT(kd < kf, "Block.cpp", 642);
+  // The elements are read directly: the range must lie inside the Block.
+  BLOCK_ASSERT_TEXT(kd >= 0 && kf < m_iSize, "kd>=0 && kf<m_iSize (plotted range outside the Block)",
+                    "Block.cpp", 643);
+
+  const int W = pImage->Width(), H = pImage->Height();
+  TCanvas& c = *pImage->Canvas();
+  c.Brush.Color = clWhite;
+  c.FillRect(0, 0, W, H);
+  c.Pen.Color = clBlack;
+  const int h = c.TextHeight("0") + 4;
+
+  c.Brush.Color = clSilver;
+  if (iDivX != 0 || iDivY != 0) {
+    c.FrameRect(0, h, W, H - h);
+  } else {
+    c.FillRect(0, h, W, H - h);
+  }
+
+  const bool bCallerGiven = dYMin != dYMax;
+  double dBottom = dYMin, dTop = dYMax;
+  if (!bCallerGiven) {
+    const MaxMin mm = FindMaxMin(0, -1);
+    dBottom = mm.dMin;
+    dTop = mm.dMax;
+  }
+
+  c.Pen.Style = psDot;
+  DrawGrid(c, W, H, h, iDivX, iDivY);
+  c.Pen.Style = psSolid;
+
+  if (dTop != dBottom) {
+    const float fXs = static_cast<float>(static_cast<double>(W) / (kf - kd));
+    float fYs = VerticalFactor(H, h, dTop, dBottom);
+    if (dTop * dBottom < 0) {
+      if (!bCallerGiven) {
+        dTop = std::max(std::fabs(dTop), std::fabs(dBottom));
+        dBottom = -dTop;
+        fYs = VerticalFactor(H, h, dTop, dBottom);
+      }
+      int y0;
+      if (ToPixel(dTop * fYs + 0.5, y0)) {
+        c.MoveTo(0, h + y0);
+        c.LineTo(W, h + y0);
+      }
+    }
+    // An infinite scale, or one so narrow that its factor is not finite,
+    // gives no row to any sample.
+    if (std::isfinite(dTop) && std::isfinite(dBottom) && std::isfinite(fYs)) {
+      const RowMap map{dTop, fYs, h};
+      if (kf - kd + 1 >= W) {
+        DrawColumns(c, m_pData, kd, kf, W, fXs, map);
+      } else {
+        DrawPolyline(c, m_pData, kd, kf, fXs, fXs > 3.0f, map);
+      }
+    }
+  }
+
+  c.Brush.Color = clWhite;
+  c.FillRect(0, 0, W, h);
+  c.FillRect(0, H - h, W, H);
+  c.TextOut(5, 2, platform::FormatGeneral(dTop, 8));
+  c.TextOut(5, H - h + 2, platform::FormatGeneral(dBottom, 8));
+  if (bCallerGiven) {
+    const std::string units(m_szUnits, strnlen(m_szUnits, sizeof m_szUnits));
+    c.TextOut(5, 2, platform::FormatGeneral(dTop, 15) + units);
+    c.TextOut(5, H - h + 2, platform::FormatGeneral(dBottom, 15) + units);
+  }
+}
