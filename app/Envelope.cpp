@@ -1,0 +1,27 @@
+// Envelope shaping: the plain copy of the trace, or its decibel mapping
+// converted to power ratios.
+#include "app/Envelope.h"
+
+#include <cmath>
+
+bool ShapeEnvelope(Block& bOut, const Block& bTrace, double dRange, bool bDecibel) {
+  const int n = bTrace.GetSize();
+  if (n == 0) return false;
+  bOut.SetSize(n);
+  bOut.CopyRange(bTrace, 0, -1, 0);
+  if (!bDecibel || dRange == 0.0) return true;
+
+  const MaxMin mm = bOut.FindMaxMin(0, -1);
+  if (mm.dMax == mm.dMin) return true;  // a flat trace stays the plain copy
+  bOut += -mm.dMin;
+  const double factor = dRange / (mm.dMax - mm.dMin);
+  bOut *= factor;
+  bOut.DbToPower();
+  // A range so wide that a power leaves the double range is an overflow, an
+  // error like every other floating-point fault, not an infinite envelope.
+  for (const double* p = bOut.Data(); p != bOut.Data() + n; ++p)
+    if (!std::isfinite(*p))
+      throw blk::FloatingPointError("the range of " + std::to_string(dRange) +
+                                    " dB gives powers beyond the double range");
+  return true;
+}

@@ -1,0 +1,67 @@
+// imgenv dump FILE.env: the values one per line, for other tools and scripts.
+#include <cstdio>
+#include <string>
+
+#include "app/cli/Cli.h"
+#include "app/cli/EnvelopeFile.h"
+#include "app/cli/Format.h"
+#include "app/cli/Options.h"
+
+namespace cli {
+
+namespace {
+
+const char kHelp[] =
+    "Usage: imgenv dump FILE.env [--start K] [--count N]\n"
+    "\n"
+    "Prints the values of an envelope file, one per line, with 17 significant\n"
+    "digits and a point as the decimal separator.\n"
+    "\n"
+    "Options:\n"
+    "  --start K    begin with value K (0 is the first; default 0)\n"
+    "  --count N    print at most N values (default: all from K on)\n"
+    "  -h, --help   show this help\n";
+
+}  // namespace
+
+int Dump(const std::vector<std::string>& args) {
+  bool bHelp = false;
+  int iStart = 0, iCount = -1;
+  try {
+    const auto files = ParseOptions(
+        args, {{{"-h", "--help"}, false, [&](auto&) { bHelp = true; }},
+               {{"--start"}, true, [&](auto& v) { iStart = ParseCount("--start", v); }},
+               {{"--count"}, true, [&](auto& v) { iCount = ParseCount("--count", v); }}});
+    if (bHelp) {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (files.size() != 1)
+      throw UsageError(files.empty() ? "no envelope file given; see imgenv dump --help"
+                                     : "takes one envelope file, " +
+                                           std::to_string(files.size()) + " given");
+    const EnvelopeFile file = ReadEnvelopeFile(files[0]);
+    const int n = file.values.GetSize();
+    if (iStart > n)
+      throw UsageError("--start " + std::to_string(iStart) + " lies beyond the " +
+                       std::to_string(n) + " values of " + files[0]);
+    const int iEnd = iCount < 0 || iCount > n - iStart ? n : iStart + iCount;
+    std::string out;
+    for (int k = iStart; k < iEnd; ++k) {
+      out += Full(file.values.Data()[k]);
+      out += '\n';
+      if (out.size() > 1 << 16) {
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        out.clear();
+      }
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    if (std::fflush(stdout) != 0) throw FileError("cannot write the values to standard output");
+    return 0;
+  } catch (const std::exception& e) {
+    ReportError("dump", e.what());
+    return 1;
+  }
+}
+
+}  // namespace cli
