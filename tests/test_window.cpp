@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -231,7 +230,7 @@ TEST_F(WindowTest, StartsWithTheLayoutCaptionsAndDefaults) {
 }
 
 TEST_F(WindowTest, TabWalksTheControlsInTheirOrder) {
-  QApplication::setActiveWindow(form.get());
+  form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   form->LoadButton->setFocus();
   const std::vector<QWidget*> order = {form->SaveButton, form->ExitButton, form->ThreshEdit,
@@ -275,23 +274,25 @@ TEST_F(WindowTest, LoadTracesThePictureAndPlotsItsEnvelope) {
 }
 
 TEST_F(WindowTest, TheAcceleratorsRunTheirCommands) {
-  QApplication::setActiveWindow(form.get());
+  form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  // An accelerator presses its button for a moment: the click comes after it.
+  auto press = [&](Qt::Key key, auto done) {
+    QTest::keyClick(form.get(), key, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor(done, 2000)) << QKeySequence(key).toString().toStdString();
+  };
   answers.push_back(QString::fromStdString(WriteBmp("alt.bmp", Ramp())));
-  QTest::keyClick(form.get(), Qt::Key_O, Qt::AltModifier);
-  EXPECT_EQ(form->Trace().GetSize(), 40);
-
-  QTest::keyClick(form.get(), Qt::Key_L, Qt::AltModifier);
-  EXPECT_FALSE(form->LogCheckBox->isChecked());
+  press(Qt::Key_O, [&] { return form->Trace().GetSize() == 40; });
+  press(Qt::Key_L, [&] { return !form->LogCheckBox->isChecked(); });
   EXPECT_EQ(Shown(*form), Expected());
 
   const std::string out = TempPath("alt.env");
   answers.push_back(QString::fromStdString(out));
-  QTest::keyClick(form.get(), Qt::Key_S, Qt::AltModifier);
-  EXPECT_EQ(ReadEnvelope(out).size(), 40u);
+  press(Qt::Key_S, [&] { return Exists(out); });
+  EXPECT_EQ(ReadEnvelope(out), Values(form->Trace()));
 
-  QTest::keyClick(form.get(), Qt::Key_X, Qt::AltModifier);
-  EXPECT_FALSE(form->isVisible());
+  press(Qt::Key_X, [&] { return !form->isVisible(); });
+  EXPECT_EQ(asked, (std::vector<QString>{"Source Image", "Save sound envelope"}));
 }
 
 TEST_F(WindowTest, CancelledDialogsChangeNothing) {
@@ -405,7 +406,7 @@ TEST_F(WindowTest, SaveWritesTheSelectedShape) {
     EXPECT_EQ(asked.back(), "Save sound envelope");
     EXPECT_EQ(ReadEnvelope(out), Values(Envelope(form->Trace(), c.range, c.decibel)))
         << c.decibel << " " << c.range;
-    if (c.decibel) EXPECT_DOUBLE_EQ(ReadEnvelope(out).back(), std::pow(10.0, c.range / 10));
+    EXPECT_EQ(form->RangeEdit->text().toDouble(), c.range);
     std::remove(out.c_str());
   }
   EXPECT_TRUE(messages.empty());

@@ -99,7 +99,7 @@ void TForm1::CreateComponents() {
 
   // One half in the user's decimal separator: "0,5" reads as 0 where the
   // separator is a point, and would trace nothing.
-  ThreshEdit->setText(QString("0%15").arg(QChar(platform::DecimalSeparator())));
+  ThreshEdit->setText(QString("0") + QChar(platform::DecimalSeparator()) + "5");
   LogCheckBox->setChecked(true);
   RangeEdit->setReadOnly(true);
   UpDown1->SetRange(20, 100);
