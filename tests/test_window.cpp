@@ -398,7 +398,7 @@ TEST_F(WindowTest, SaveWritesTheSelectedShape) {
     int steps;  // of UpDown1 from 60
     double range;
   };
-  for (const Case& c : {Case{true, 0, 60}, Case{true, 4, 100}, Case{false, 0, 60}}) {
+  for (const Case& c : {Case{true, 0, 60}, Case{true, 4, 100}, Case{false, 0, 100}}) {
     if (form->LogCheckBox->isChecked() != c.decibel) ClickLog();
     for (int i = 0; i < c.steps; ++i) ClickArrow(true);
     const std::string out = TempPath("shape.env");

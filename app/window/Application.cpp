@@ -9,6 +9,10 @@
 #include "app/window/Form1.h"
 #include "app/window/MessageBox.h"
 
+// Resources of a static library are registered by hand, from the global
+// namespace.
+static void InitResources() { Q_INIT_RESOURCE(imgenv); }
+
 namespace window {
 
 int Run(int argc, char** argv) {
@@ -17,7 +21,8 @@ int Run(int argc, char** argv) {
   // conversions stay locale-independent, the user's decimal separator is
   // read where it is wanted.
   std::setlocale(LC_NUMERIC, "C");
-  QApplication::setWindowIcon(QIcon::fromTheme("imgenv"));
+  InitResources();
+  QApplication::setWindowIcon(QIcon::fromTheme("imgenv", QIcon(":/imgenv.png")));
   try {
     TForm1 form;
     form.show();
