@@ -13,6 +13,10 @@
 
 namespace platform {
 
+// The largest picture that is read, in pixels (1 gigapixel, 4 GiB decoded):
+// larger ones are refused before anything is allocated for them.
+inline constexpr std::uint64_t kMaxPicturePixels = std::uint64_t{1} << 30;
+
 // A picture that cannot be read. The message names the file and the reason,
 // e.g. "pic.bmp is cut short: 499 of 1000 rows".
 class PictureError : public std::runtime_error {

@@ -1,0 +1,85 @@
+// A strict reader of Windows bitmap files over a byte buffer.
+//
+// Layouts: the 12-byte OS/2 core header (3-byte palette entries), the 16- and
+// 64-byte OS/2 2.x headers and the 40/52/56/108/124-byte Windows headers;
+// 1, 2, 4 and 8 bits per pixel with a palette; 16 bits (5-5-5 unless bit
+// fields say otherwise), 24 bits, 32 bits (plain: the fourth byte is not
+// alpha; or bit fields); RLE8 and RLE4; bottom-up and top-down rows. Alpha is
+// ignored. Damage that touches the pixels is refused with a PictureError whose
+// message names the file; fields that do not (file size, image size,
+// resolution, planes) are not held against a file. Nothing is read outside the
+// buffer.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class BmpReader {
+public:
+  // Whether the bytes start with the bitmap signature "BM".
+  static bool HasSignature(const std::uint8_t* pBytes, std::size_t nBytes);
+
+  // Reads and checks the headers and, for uncompressed pictures, every pixel
+  // byte and palette index; run-length data is checked by Decode. The bytes
+  // must outlive the reader. sName names the file in messages.
+  BmpReader(const std::uint8_t* pBytes, std::size_t nBytes, std::string sName);
+
+  int Width() const { return m_iWidth; }    // 1 .. kMaxPicturePixels
+  int Height() const { return m_iHeight; }  // 1 .. kMaxPicturePixels
+  bool IsRunLength() const { return m_eCompression != Compression::kNone; }
+
+  // Row y (0 is the top row) of an uncompressed picture into Width() pixels
+  // 0x00BBGGRR, straight from the bytes.
+  void ExpandRow(int y, std::uint32_t* pOut) const;
+
+  // The whole picture, top row first, into Width() * Height() pixels. Throws
+  // PictureError on damaged run-length data.
+  void Decode(std::uint32_t* pOut) const;
+
+private:
+  // One colour channel of a 16- or 32-bit pixel: its mask, the shift of its
+  // lowest bit, and its values scaled to 0..255 (for masks up to 16 bits).
+  struct Channel {
+    std::uint32_t uMask = 0;
+    int iShift = 0;
+    int iBits = 0;
+    std::vector<std::uint8_t> scaled;
+    void Set(std::uint32_t uMaskOf);
+    std::uint32_t Of(std::uint32_t uPixel) const;
+  };
+
+  enum class Compression { kNone, kRle8, kRle4 };
+
+  [[noreturn]] void Fail(const std::string& sReason) const;
+  void ReadHeaders();
+  void ReadPalette(std::size_t nStart, std::size_t nEntrySize, std::uint64_t nDeclared);
+  void ReadMasks(std::size_t nAt);
+  void CheckPixelData() const;
+  void CheckPaletteIndices() const;
+  void CheckPaletteIndex(unsigned uIndex) const;
+  const std::uint8_t* StoredRow(int y) const;
+  void DecodeRunLength(std::uint32_t* pOut) const;
+
+  const std::uint8_t* m_pBytes;
+  std::size_t m_nBytes;
+  std::string m_sName;
+
+  int m_iWidth = 0;
+  int m_iHeight = 0;
+  bool m_bTopDown = false;
+  int m_iBits = 0;
+  Compression m_eCompression = Compression::kNone;
+  std::array<Channel, 3> m_channels;  // red, green, blue of 16- and 32-bit pixels
+  bool m_bPlain32 = false;  // 32 bits as blue, green, red and an unused byte
+  std::size_t m_nPixelOffset = 0;
+  std::size_t m_nStride = 0;  // bytes per stored row, padded to 4
+  std::size_t m_nPalette = 0;  // usable palette entries
+  std::array<std::uint32_t, 256> m_palette{};
+};
+
+}  // namespace platform

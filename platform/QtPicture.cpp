@@ -1,0 +1,97 @@
+#include "platform/QtPicture.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QtGlobal>
+
+#include "platform/BmpBytes.h"
+#include "platform/Picture.h"
+
+namespace platform {
+namespace {
+
+// Collects Qt's warnings while it reads a picture: the plugins report corrupt
+// data (a cut-short JPEG, for one) only as a warning beside a usable image.
+class WarningCatcher {
+public:
+  WarningCatcher() : m_previous(qInstallMessageHandler(&Handle)) { s_pActive = this; }
+  ~WarningCatcher() {
+    qInstallMessageHandler(m_previous);
+    s_pActive = nullptr;
+  }
+  WarningCatcher(const WarningCatcher&) = delete;
+  WarningCatcher& operator=(const WarningCatcher&) = delete;
+
+  const QString& First() const { return m_first; }
+
+private:
+  static void Handle(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if ((type == QtWarningMsg || type == QtCriticalMsg) && s_pActive && s_pActive->m_first.isEmpty())
+      s_pActive->m_first = message.trimmed();
+  }
+
+  static inline WarningCatcher* s_pActive = nullptr;
+  QtMessageHandler m_previous;
+  QString m_first;
+};
+
+[[noreturn]] void Fail(const std::string& sName, const QString& reason) {
+  throw PictureError(sName + ": " + reason.toStdString());
+}
+
+// Alpha composited over white, rounded to the nearest level.
+void CompositeOverWhite(QImage& image) {
+  for (int y = 0; y < image.height(); ++y) {
+    std::uint8_t* p = image.scanLine(y);
+    for (int x = 0; x < image.width(); ++x, p += 4) {
+      const unsigned a = p[3];
+      for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>((p[c] * a + 255 * (255 - a) + 127) / 255);
+      p[3] = 255;
+    }
+  }
+}
+
+}  // namespace
+
+QtPicture::QtPicture(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName) {
+  const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(pBytes),
+                                                  static_cast<qsizetype>(nBytes));
+  QBuffer buffer;
+  buffer.setData(data);
+  buffer.open(QIODevice::ReadOnly);
+  const QByteArray suffix = QFileInfo(QString::fromStdString(sName)).suffix().toLower().toLatin1();
+  QImageReader reader(&buffer, suffix);
+  // Our own cap on pixels holds instead of Qt's allocation limit (256 MB).
+  QImageReader::setAllocationLimit(0);
+
+  QImage image;
+  {
+    WarningCatcher warnings;
+    const QSize size = reader.size();
+    if (size.isValid() &&
+        static_cast<std::uint64_t>(size.width()) * static_cast<std::uint64_t>(size.height()) >
+            kMaxPicturePixels)
+      Fail(sName, QString("%1x%2 pixels exceed the limit of %3 pixels")
+                      .arg(size.width()).arg(size.height()).arg(kMaxPicturePixels));
+    image = reader.read();
+    if (!warnings.First().isEmpty()) Fail(sName, warnings.First());
+  }
+  if (image.isNull()) Fail(sName, reader.errorString());
+
+  if (image.hasAlphaChannel()) {
+    m_image = image.convertToFormat(QImage::Format_RGBA8888);
+    if (!m_image.isNull()) CompositeOverWhite(m_image);
+  } else {
+    m_image = image.convertToFormat(QImage::Format_RGBX8888);
+  }
+  if (m_image.isNull()) Fail(sName, "not enough memory to convert the picture");
+}
+
+void QtPicture::ExpandRow(int y, std::uint32_t* pOut) const {
+  const std::uint8_t* p = m_image.constScanLine(y);
+  for (int x = 0; x < m_image.width(); ++x, p += 4) pOut[x] = bmp::Rgb(p[0], p[1], p[2]);
+}
+
+}  // namespace platform

@@ -1,0 +1,236 @@
+// TBitmap and RowReader over files: bitmaps through our reader, other formats
+// through Qt (headless: no application object), one verdict for both.
+#include <QBuffer>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include "platform/Picture.h"
+#include "tests/BlockTestUtil.h"
+#include "tests/BmpFixture.h"
+
+using platform::PictureError;
+using platform::RowReader;
+using platform::TBitmap;
+using Rows = std::vector<std::vector<std::uint32_t>>;
+
+namespace {
+
+constexpr std::uint32_t K = 0x000000, W = 0xFFFFFF;
+
+std::string WriteFile(const std::string& name, const Bytes& bytes) {
+  const std::string path = TempPath(name);
+  WriteBytes(path, bytes.data(), bytes.size());
+  return path;
+}
+
+Bytes Encoded(const QImage& image, const char* format) {
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(image.save(&buffer, format));
+  return Bytes(data.begin(), data.end());
+}
+
+Rows RowsOf(const TBitmap& bitmap) {
+  Rows rows;
+  for (int y = 0; y < bitmap.Height(); ++y)
+    rows.emplace_back(bitmap.ScanLine(y), bitmap.ScanLine(y) + bitmap.Width());
+  return rows;
+}
+
+Rows RowsOf(RowReader& reader) {
+  Rows rows;
+  for (int y = 0; y < reader.Height(); ++y) {
+    const std::uint32_t* p = reader.NextRow();
+    rows.emplace_back(p, p + reader.Width());
+  }
+  return rows;
+}
+
+Rows Load(const std::string& path) {
+  TBitmap bitmap;
+  bitmap.LoadFromFile(path);
+  return RowsOf(bitmap);
+}
+
+std::string LoadError(const std::string& path) {
+  try {
+    Load(path);
+  } catch (const PictureError& e) {
+    return e.what();
+  }
+  return "(loaded)";
+}
+
+std::string RowReaderError(const std::string& path) {
+  try {
+    RowReader reader(path);
+  } catch (const PictureError& e) {
+    return e.what();
+  }
+  return "(opened)";
+}
+
+Bytes Pal8(const Rows& indices, std::uint32_t compression = 0, Bytes rle = {}) {
+  BmpFile f;
+  f.width = static_cast<std::int32_t>(indices[0].size());
+  f.height = static_cast<std::int32_t>(indices.size());
+  f.bits = 8;
+  f.coloursUsed = 2;
+  f.palette = PaletteBytes({W, K});
+  f.compression = compression;
+  f.pixels = compression ? rle : PackRows(indices, 8);
+  return f.Encode();
+}
+
+// 1x1 GIF whose only colour, black, is the transparent one.
+const Bytes kTransparentGif = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
+                               0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x21, 0xF9, 0x04,
+                               0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01,
+                               0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+
+}  // namespace
+
+TEST(TBitmap, LoadsABitmapTopRowFirst) {
+  TBitmap bitmap;
+  EXPECT_EQ(bitmap.Width(), 0);
+  EXPECT_EQ(bitmap.Height(), 0);
+  bitmap.LoadFromFile(WriteFile("a.bmp", Pal8({{0, 1, 1}, {1, 0, 0}})));
+  ASSERT_EQ(bitmap.Width(), 3);
+  ASSERT_EQ(bitmap.Height(), 2);
+  EXPECT_EQ(RowsOf(bitmap), (Rows{{W, K, K}, {K, W, W}}));
+  EXPECT_EQ(bitmap.Pixel(2, 1), W);
+
+  bitmap.LoadFromFile(WriteFile("b.bmp", Pal8({{1}})));  // reused by a later load
+  EXPECT_EQ(RowsOf(bitmap), (Rows{{K}}));
+}
+
+TEST(TBitmap, AFailedLoadKeepsThePreviousPicture) {
+  TBitmap bitmap;
+  bitmap.LoadFromFile(WriteFile("good.bmp", Pal8({{0, 1}})));
+  Bytes cut = Pal8({{0, 1}, {1, 0}});
+  cut.resize(cut.size() - 4);
+  const std::string path = WriteFile("cut.bmp", cut);
+  try {
+    bitmap.LoadFromFile(path);
+    FAIL() << "loaded a cut-short file";
+  } catch (const PictureError& e) {
+    EXPECT_EQ(std::string(e.what()), path + " is cut short: 1 of 2 rows");
+  }
+  EXPECT_EQ(RowsOf(bitmap), (Rows{{W, K}}));
+}
+
+TEST(TBitmap, RefusesFilesItCannotRead) {
+  const std::string missing = TempPath("missing.png");
+  EXPECT_EQ(LoadError(missing), missing + ": cannot open: No such file or directory");
+  const std::string empty = WriteFile("empty.bmp", {});
+  EXPECT_EQ(LoadError(empty), empty + " is empty");
+  const std::string text = WriteFile("notes.txt", {'h', 'e', 'l', 'l', 'o', '\n'});
+  EXPECT_EQ(LoadError(text), text + ": Unsupported image format");
+  // Named as a bitmap, it is judged as one.
+  const std::string png = WriteFile("png.bmp", Encoded(QImage(2, 2, QImage::Format_RGB32), "PNG"));
+  EXPECT_EQ(LoadError(png), png + " is not a Windows bitmap: it does not start with \"BM\"");
+}
+
+TEST(TBitmap, CompositesTransparencyOverWhite) {
+  QImage image(4, 1, QImage::Format_ARGB32);
+  image.setPixel(0, 0, qRgba(255, 0, 0, 255));
+  image.setPixel(1, 0, qRgba(0, 0, 0, 0));
+  image.setPixel(2, 0, qRgba(0, 0, 0, 128));
+  image.setPixel(3, 0, qRgba(0, 0, 255, 64));
+  EXPECT_EQ(Load(WriteFile("alpha.png", Encoded(image, "PNG"))),
+            (Rows{{0x0000FF, W, 0x7F7F7F, 0xFFBFBF}}));
+  EXPECT_EQ(Load(WriteFile("alpha.gif", kTransparentGif)), (Rows{{W}}));
+}
+
+TEST(TBitmap, ReadsOpaqueFormatsThroughQt) {
+  QImage image(3, 2, QImage::Format_RGB32);
+  image.fill(qRgb(0x12, 0x34, 0x56));
+  image.setPixel(1, 1, qRgb(0, 0, 0));
+  EXPECT_EQ(Load(WriteFile("rgb.png", Encoded(image, "PNG"))),
+            (Rows{{0x563412, 0x563412, 0x563412}, {0x563412, K, 0x563412}}));
+  EXPECT_EQ(Load(WriteFile("rgb.tif", Encoded(image, "TIFF"))),
+            (Rows{{0x563412, 0x563412, 0x563412}, {0x563412, K, 0x563412}}));
+  QImage grey(8, 8, QImage::Format_Grayscale8);
+  grey.fill(200);
+  EXPECT_EQ(Load(WriteFile("grey.jpg", Encoded(grey, "JPEG"))), Rows(8, std::vector<std::uint32_t>(8, 0xC8C8C8)));
+}
+
+TEST(TBitmap, RefusesACutShortJpegWithQtsReason) {
+  QImage image(64, 48, QImage::Format_RGB32);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) image.setPixel(x, y, qRgb(x * 4, y * 5, 128));
+  Bytes jpeg = Encoded(image, "JPEG");
+  jpeg.resize(jpeg.size() / 2);
+  const std::string path = WriteFile("cut.jpg", jpeg);
+  const std::string message = LoadError(path);
+  EXPECT_EQ(message.rfind(path + ": ", 0), 0u) << message;
+  EXPECT_NE(message.find("JPEG"), std::string::npos) << message;
+  EXPECT_EQ(RowReaderError(path), message);
+}
+
+TEST(TBitmap, LoadsPicturesBeyondQtsDefaultAllocationLimit) {
+  QImage image(8200, 8200, QImage::Format_RGB32);  // 269 MB decoded
+  image.fill(qRgb(255, 255, 255));
+  image.setPixel(8199, 8199, qRgb(0, 0, 0));
+  const std::string path = WriteFile("large.png", Encoded(image, "PNG"));
+  image = QImage();
+  RowReader reader(path);
+  ASSERT_EQ(reader.Width(), 8200);
+  ASSERT_EQ(reader.Height(), 8200);
+  const std::uint32_t* p = nullptr;
+  for (int y = 0; y < 8200; ++y) p = reader.NextRow();
+  EXPECT_EQ(p[0], W);
+  EXPECT_EQ(p[8199], K);
+}
+
+TEST(RowReader, GivesTheRowsLoadFromFileGives) {
+  QImage image(5, 3, QImage::Format_ARGB32);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) image.setPixel(x, y, qRgba(x * 50, y * 100, 7, 100 + x * 30));
+  BmpFile topDown;
+  topDown.width = 2;
+  topDown.height = -2;
+  topDown.pixels = PackRows({{0x010203, 0x040506}, {0x070809, 0x0A0B0C}}, 24, true);
+  const std::vector<std::pair<std::string, Bytes>> files = {
+      {"plain.bmp", Pal8({{0, 1, 1}, {1, 0, 0}, {1, 1, 0}})},
+      {"topdown.bmp", topDown.Encode()},
+      {"rle.bmp", Pal8({{0, 0, 0}, {0, 0, 0}}, 1, {1, 1, 2, 0, 0, 0, 3, 1, 0, 1})},
+      {"picture.png", Encoded(image, "PNG")},
+  };
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    const std::string path = WriteFile(name, bytes);
+    RowReader reader(path);
+    EXPECT_EQ(RowsOf(reader), Load(path));
+  }
+}
+
+TEST(RowReader, RefusesDamageInRowsThatAreNeverRead) {
+  // The bottom row, read last, holds the bad index.
+  const std::string badIndex = WriteFile("index.bmp", Pal8({{0, 1}, {1, 0}, {0, 9}}));
+  EXPECT_EQ(RowReaderError(badIndex), badIndex + ": palette index 9 outside a 2-colour palette");
+  EXPECT_EQ(LoadError(badIndex), RowReaderError(badIndex));
+
+  Bytes cut = Pal8({{0, 1}, {1, 0}, {0, 1}});
+  cut.resize(cut.size() - 3);  // the top row, stored last, loses a pixel
+  const std::string cutPath = WriteFile("cut.bmp", cut);
+  EXPECT_EQ(RowReaderError(cutPath), cutPath + " is cut short: 2 of 3 rows");
+
+  // The run-length data of the top row, stored last, leaves its row.
+  const std::string rle = WriteFile("rle.bmp", Pal8({{0, 0}, {0, 0}}, 1, {2, 1, 0, 0, 3, 1, 0, 1}));
+  EXPECT_EQ(RowReaderError(rle), rle + ": a run of 3 pixels at column 0 leaves its row of 2");
+}
+
+TEST(RowReaderDeathTest, ReadingPastTheLastRowIsAContractViolation) {
+  const std::string path = WriteFile("one.bmp", Pal8({{0, 1}}));
+  EXPECT_DEATH(
+      {
+        RowReader reader(path);
+        reader.NextRow();
+        reader.NextRow();
+      },
+      "Assertion failed: m_iNext < m_iHeight, file platform/Picture.cpp, line [0-9]+\n"
+      "Abnormal program termination");
+}
