@@ -2,6 +2,7 @@
 // converted to power ratios.
 #include "app/Envelope.h"
 
+#include <charconv>
 #include <cmath>
 
 bool ShapeEnvelope(Block& bOut, const Block& bTrace, double dRange, bool bDecibel) {
@@ -20,8 +21,11 @@ bool ShapeEnvelope(Block& bOut, const Block& bTrace, double dRange, bool bDecibe
   // A range so wide that a power leaves the double range is an overflow, an
   // error like every other floating-point fault, not an infinite envelope.
   for (const double* p = bOut.Data(); p != bOut.Data() + n; ++p)
-    if (!std::isfinite(*p))
-      throw blk::FloatingPointError("the range of " + std::to_string(dRange) +
+    if (!std::isfinite(*p)) {
+      char range[32];
+      const auto r = std::to_chars(range, range + sizeof range, dRange);
+      throw blk::FloatingPointError("a range of " + std::string(range, r.ptr) +
                                     " dB gives powers beyond the double range");
+    }
   return true;
 }

@@ -61,9 +61,14 @@ void SaveReplacing(Block& bEnvelope, const std::string& target) {
   const fs::path to(target);
   // A hidden name in the target's own folder: renaming never crosses a file
   // system, and an interrupted run leaves at most a stray temporary file.
-  const fs::path temp =
-      to.parent_path() / ("." + to.filename().string() + "." + std::to_string(::getpid()) +
-                          "-" + std::to_string(s_nextTemp++) + ".tmp");
+  std::string name = ".";
+  name += to.filename().string();
+  name += '.';
+  name += std::to_string(::getpid());
+  name += '-';
+  name += std::to_string(s_nextTemp++);
+  name += ".tmp";
+  const fs::path temp = to.parent_path() / name;
   // Created here rather than by Save so that the name is ours alone and the
   // file gets the permissions the user's umask gives new files.
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -1,14 +1,19 @@
 #include "app/cli/Format.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <locale.h>
 
 namespace cli {
 
 std::string Shortest(double d) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, d);
+  // Plain digits where they stay short, the exponent form elsewhere.
+  const double a = std::fabs(d);
+  const bool bFixed = a == 0.0 || (a >= 1e-5 && a < 1e15);
+  char buf[48];
+  const auto r = bFixed ? std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed)
+                        : std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
   return std::string(buf, r.ptr);
 }
 

@@ -6,7 +6,8 @@
 
 namespace cli {
 
-// The shortest text that reads back as the same double ("0.5", "1e+06").
+// The shortest text that reads back as the same double: "0.5", "1000000",
+// "1e-300".
 std::string Shortest(double d);
 
 // 17 significant digits with a point, as dump prints every value

@@ -1,0 +1,101 @@
+// Tracing figures on a white 8000 x 4000 picture with a drawn curve: the trace
+// alone over a decoded picture, and the command line's whole job on a 24-bit
+// bitmap file (decode, trace, shape, save). bench/run prints them beside
+// numpy and PIL doing the same work (peer_trace.py).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Envelope.h"
+#include "app/Trace.h"
+#include "app/cli/EnvelopeFile.h"
+
+namespace {
+
+constexpr int kW = 8000, kH = 4000;
+
+// The curve's top row in column x: three periods of a sine over the middle
+// half of the picture, drawn 3 pixels thick and joined from column to column.
+int CurveRow(int x) {
+  return static_cast<int>(kH * (0.5 + 0.25 * std::sin(2 * M_PI * 3 * x / kW)));
+}
+
+const std::vector<std::uint32_t>& Pixels() {
+  static const std::vector<std::uint32_t> pixels = [] {
+    std::vector<std::uint32_t> p(std::size_t(kW) * kH, 0xFFFFFF);
+    for (int x = 0; x < kW; ++x) {
+      const int a = CurveRow(x), b = CurveRow(x + 1 < kW ? x + 1 : x);
+      for (int y = std::min(a, b); y <= std::max(a, b) + 2 && y < kH; ++y)
+        p[std::size_t(y) * kW + x] = 0x201818;
+    }
+    return p;
+  }();
+  return pixels;
+}
+
+// The picture as a 24-bit Windows bitmap, written once.
+const std::string& BitmapFile() {
+  static const std::string path = [] {
+    const std::string p = "/tmp/imgenv_bench_trace.bmp";
+    const int stride = (3 * kW + 3) / 4 * 4;
+    std::vector<unsigned char> file(54 + std::size_t(stride) * kH, 0);
+    auto put = [&](std::size_t at, std::uint32_t v, int n) {
+      for (int i = 0; i < n; ++i) file[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    file[0] = 'B', file[1] = 'M';
+    put(2, static_cast<std::uint32_t>(file.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, kW, 4);
+    put(22, kH, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(34, static_cast<std::uint32_t>(stride) * kH, 4);
+    for (int y = 0; y < kH; ++y) {
+      unsigned char* row = file.data() + 54 + std::size_t(kH - 1 - y) * stride;
+      for (int x = 0; x < kW; ++x) {
+        const std::uint32_t c = Pixels()[std::size_t(y) * kW + x];
+        row[3 * x] = (c >> 16) & 0xFF, row[3 * x + 1] = (c >> 8) & 0xFF, row[3 * x + 2] = c & 0xFF;
+      }
+    }
+    std::FILE* f = std::fopen(p.c_str(), "wb");
+    if (!f || std::fwrite(file.data(), 1, file.size(), f) != file.size()) std::abort();
+    std::fclose(f);
+    return p;
+  }();
+  return path;
+}
+
+void TraceAlone(benchmark::State& state) {
+  platform::TBitmap bitmap;
+  bitmap.Assign(kW, kH, Pixels());
+  Block trace;
+  for (auto _ : state) {
+    TraceCurve(trace, bitmap, 0.5);
+    benchmark::DoNotOptimize(trace.Data());
+  }
+}
+
+void DecodeTraceShapeSave(benchmark::State& state) {
+  const std::string& picture = BitmapFile();
+  const std::string out = "/tmp/imgenv_bench_trace.env";
+  for (auto _ : state) {
+    Block trace, envelope;
+    {
+      platform::RowReader rows(picture);
+      TraceCurve(trace, rows, 0.5);
+    }
+    ShapeEnvelope(envelope, trace, 60, true);
+    cli::SaveReplacing(envelope, out);
+  }
+  std::remove(out.c_str());
+}
+
+}  // namespace
+
+BENCHMARK(TraceAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeTraceShapeSave)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
