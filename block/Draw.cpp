@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "block/Block.h"
 #include "block/FindMaxMin.h"
@@ -65,25 +66,60 @@ bool FiniteMaxMin(const double* p, int iKd, int iKf, MaxMin& r) {
   return bAny;
 }
 
-// One vertical stroke per column from the largest to the smallest sample of
-// its sub-range; neighbouring sub-ranges share their boundary sample.
-void DrawColumns(TCanvas& c, const double* p, int kd, int kf, int W, float fXs,
-                 const RowMap& map) {
+// A pixel column's sub-range of samples and its extremes as FindMaxMin gives them.
+struct Column {
+  int iFrom, iTo;
+  MaxMin mm;
+};
+
+// The sub-ranges of the W columns: column c ends at sample kd + trunc(c / xs + 0.5)
+// (at most kf) and shares its first sample with the end of the column before.
+std::vector<Column> ScanColumns(const double* p, int kd, int kf, int W, float fXs) {
+  std::vector<Column> cols(static_cast<std::size_t>(W));
   int s = kd;
-  for (int col = 0; col < W; ++col) {
-    const double dOffset = std::trunc(col / static_cast<double>(fXs) + 0.5);
+  for (Column& col : cols) {
+    const double dOffset = std::trunc((&col - cols.data()) / static_cast<double>(fXs) + 0.5);
     const int e = dOffset >= static_cast<double>(kf - kd) ? kf : kd + static_cast<int>(dOffset);
-    MaxMin mm = blk::FindMaxMin(p, s, e);
-    const int iFrom = s;
+    col = {s, e, blk::FindMaxMin(p, s, e)};
     s = e;
+  }
+  return cols;
+}
+
+// Folds the extremes of a part into r with the comparisons of one ascending
+// scan; false when the part is seeded with a NaN, which one scan would have
+// passed over.
+bool Fold(const MaxMin& part, MaxMin& r) {
+  if (std::isnan(part.dMax) || std::isnan(part.dMin)) return false;
+  if (part.dMin < r.dMin) r.dMin = part.dMin;
+  if (part.dMax > r.dMax) r.dMax = part.dMax;
+  return true;
+}
+
+// The extremes of p[kd..kf] put together from the columns (which start at kd)
+// and the samples past the last column, so that dense data is read once;
+// false where that could differ from FindMaxMin over kd..kf.
+bool ExtremesFromColumns(const double* p, const std::vector<Column>& cols, int kf, MaxMin& r) {
+  if (cols.empty()) return false;
+  r = cols.front().mm;
+  for (const Column& col : cols)
+    if (!Fold(col.mm, r)) return false;
+  return cols.back().iTo == kf || Fold(blk::FindMaxMin(p, cols.back().iTo, kf), r);
+}
+
+// One vertical stroke per column from its largest to its smallest sample.
+void DrawColumns(TCanvas& c, const double* p, const std::vector<Column>& cols,
+                 const RowMap& map) {
+  for (std::size_t x = 0; x < cols.size(); ++x) {
+    MaxMin mm = cols[x].mm;
     if (!std::isfinite(mm.dMax) || !std::isfinite(mm.dMin)) {
-      if (!FiniteMaxMin(p, iFrom, e, mm)) continue;
+      if (!FiniteMaxMin(p, cols[x].iFrom, cols[x].iTo, mm)) continue;
     }
     int y1, y2;
     if (!map.Row(mm.dMax, y1) || !map.Row(mm.dMin, y2)) continue;
     if (y1 == y2) y2 = y1 + 1;
-    c.MoveTo(col, y1);
-    c.LineTo(col, y2);
+    c.MoveTo(static_cast<int>(x), y1);
+    c.LineTo(static_cast<int>(x), y2);
   }
 }
 
@@ -138,10 +174,20 @@ void Block::Draw(TImage* pImage, int kd, int kf, double dYMin, double dYMax, int
     c.FillRect(0, h, W, H - h);
   }
 
+  // Dense data: the columns are scanned first, and serve the scale too when
+  // the scale covers the plotted range.
+  const bool bColumns = kf - kd + 1 >= W;
+  const float fXs = static_cast<float>(static_cast<double>(W) / (kf - kd));
+  std::vector<Column> cols;
+  if (bColumns) cols = ScanColumns(m_pData, kd, kf, W, fXs);
+
   const bool bCallerGiven = dYMin != dYMax;
   double dBottom = dYMin, dTop = dYMax;
   if (!bCallerGiven) {
-    const MaxMin mm = FindMaxMin(0, -1);
+    int iKd = 0, iKf = -1;
+    CheckRange(iKd, iKf);
+    MaxMin mm;
+    if (kd != iKd || kf != iKf || !ExtremesFromColumns(m_pData, cols, kf, mm)) mm = FindMaxMin(0, -1);
     dBottom = mm.dMin;
     dTop = mm.dMax;
   }
@@ -151,7 +197,6 @@ void Block::Draw(TImage* pImage, int kd, int kf, double dYMin, double dYMax, int
   c.Pen.Style = psSolid;
 
   if (dTop != dBottom) {
-    const float fXs = static_cast<float>(static_cast<double>(W) / (kf - kd));
     float fYs = VerticalFactor(H, h, dTop, dBottom);
     if (dTop * dBottom < 0) {
       if (!bCallerGiven) {
@@ -169,8 +214,8 @@ void Block::Draw(TImage* pImage, int kd, int kf, double dYMin, double dYMax, int
     // gives no row to any sample.
     if (std::isfinite(dTop) && std::isfinite(dBottom) && std::isfinite(fYs)) {
       const RowMap map{dTop, fYs, h};
-      if (kf - kd + 1 >= W) {
-        DrawColumns(c, m_pData, kd, kf, W, fXs, map);
+      if (bColumns) {
+        DrawColumns(c, m_pData, cols, map);
       } else {
         DrawPolyline(c, m_pData, kd, kf, fXs, fXs > 3.0f, map);
       }
