@@ -477,6 +477,26 @@ TEST_F(WindowTest, ALargePictureShowsABusyCursorAndProgress) {
   EXPECT_EQ(form->Trace().GetSize(), 600);
 }
 
+TEST_F(WindowTest, CancellingTheProgressKeepsTheOldTraceAndPlot) {
+  Load(WriteBmp("kept.bmp", Ramp()));
+  const QImage before = Shown(*form);
+  form->SetProgressDelay(0);
+  const std::string path = WriteBmp("cancelled.bmp", Curve(300, 1500, [](int x) { return x; }));
+  QTimer cancel;
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QProgressDialog*>(w); dialog && dialog->isVisible())
+        dialog->cancel();
+  });
+  cancel.start(0);
+  Load(path);
+  cancel.stop();
+  EXPECT_EQ(form->Trace().GetSize(), 40);
+  EXPECT_EQ(Shown(*form), before);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(WindowTest, ExitClosesTheForm) {
   QTest::mouseClick(form->ExitButton, Qt::LeftButton);
   EXPECT_FALSE(form->isVisible());

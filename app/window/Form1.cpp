@@ -1,10 +1,11 @@
 #include "app/window/Form1.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <new>
+#include <string>
 #include <vector>
 
 #include <QCheckBox>
@@ -151,19 +152,28 @@ void TForm1::LoadButtonClick(QObject* pSender) {
 }
 
 bool TForm1::ReadPicture(const QString& fileName, window::TBusyProgress& busy) {
-  platform::RowReader rows(QFile::encodeName(fileName).toStdString());
+  const std::string path = QFile::encodeName(fileName).toStdString();
+  platform::RowReader rows(path);
+  // The reader refuses pictures beyond platform::kMaxPicturePixels, so the
+  // size fits in memory arithmetic; the memory itself may still be missing.
+  // The previous picture goes first: nothing reads it before the next load.
+  m_pBitmap->Assign(0, 0, {});
   const auto width = static_cast<std::size_t>(rows.Width());
   const auto height = static_cast<std::size_t>(rows.Height());
-  if (height != 0 && width > std::numeric_limits<std::size_t>::max() / sizeof(std::uint32_t) / height)
-    throw std::bad_alloc();
-  std::vector<std::uint32_t> pixels(width * height);
+  std::vector<std::uint32_t> pixels;
+  try {
+    pixels.resize(width * height);
+  } catch (const std::bad_alloc&) {
+    throw platform::PictureError(path + " is too large to load: no memory for " +
+                                 std::to_string(width) + " x " + std::to_string(height) +
+                                 " pixels");
+  }
   busy.SetTotal(rows.Height());
   for (std::size_t y = 0; y < height; ++y) {
     const std::uint32_t* row = rows.NextRow();
     std::copy(row, row + width, pixels.begin() + static_cast<std::ptrdiff_t>(y * width));
     if (!busy.Step(static_cast<int>(y + 1))) return false;
   }
-  // Only a picture read to the end replaces the previous one.
   m_pBitmap->Assign(rows.Width(), rows.Height(), std::move(pixels));
   return true;
 }
