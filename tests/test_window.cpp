@@ -86,10 +86,13 @@ std::string WriteBmp(const std::string& name, const Picture& p) {
   return path;
 }
 
-// What the user sees in Image1, as painted on screen.
+// What the user sees in Image1, as painted on screen, in device pixels.
 QImage Shown(TForm1& form) {
   return form.Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
+
+// The size of Image1 in device pixels: the size of the raster Draw paints.
+QSize RasterSize(TForm1& form) { return form.Image1->size() * form.devicePixelRatioF(); }
 
 // Draw's own picture of the envelope in a control of the given size.
 QImage DrawnByBlock(Block envelope, QSize size) {
@@ -173,7 +176,7 @@ protected:
   QImage Expected() {
     return DrawnByBlock(Envelope(form->Trace(), form->RangeEdit->text().toDouble(),
                                  form->LogCheckBox->isChecked()),
-                        form->Image1->size());
+                        RasterSize(*form));
   }
 
   std::unique_ptr<TForm1> form;
@@ -216,7 +219,8 @@ TEST_F(WindowTest, StartsWithTheLayoutCaptionsAndDefaults) {
   EXPECT_EQ(form->UpDown1->Max(), 100);
   EXPECT_EQ(form->UpDown1->Increment(), 10);
   EXPECT_EQ(form->Trace().GetSize(), 0);
-  EXPECT_EQ(Shown(*form), Blank(QSize(571, 293)));
+  EXPECT_EQ(Shown(*form), Blank(RasterSize(*form)));
+  EXPECT_EQ(form->Image1->Shown().size(), RasterSize(*form));
 
   EXPECT_EQ(form->OpenDialog1.Title(), "Source Image");
   EXPECT_EQ(form->OpenDialog1.NameFilters().value(0), "Bitmap Image (*.bmp)");
@@ -270,7 +274,7 @@ TEST_F(WindowTest, LoadTracesThePictureAndPlotsItsEnvelope) {
   EXPECT_EQ(form->Trace().Data()[0], 1.0);
   EXPECT_EQ(form->Trace().Data()[39], 40.0);
   EXPECT_EQ(Shown(*form), Expected());
-  EXPECT_NE(Shown(*form), Blank(form->Image1->size()));
+  EXPECT_NE(Shown(*form), Blank(RasterSize(*form)));
 }
 
 TEST_F(WindowTest, TheAcceleratorsRunTheirCommands) {
@@ -365,7 +369,7 @@ TEST_F(WindowTest, ControlsBeforeAnyLoadDrawNothing) {
   ClickLog();
   ClickArrow(true);
   EXPECT_EQ(form->RangeEdit->text(), "70");
-  EXPECT_EQ(Shown(*form), Blank(form->Image1->size()));
+  EXPECT_EQ(Shown(*form), Blank(RasterSize(*form)));
   EXPECT_TRUE(messages.empty());
 }
 
@@ -389,6 +393,19 @@ TEST_F(WindowTest, APictureOfAnotherWidthChangesTheEnvelopeLength) {
   Load(WriteBmp("narrow.bmp", Curve(7, 10, [](int x) { return x; })));
   EXPECT_EQ(form->Trace().GetSize(), 7);
   EXPECT_EQ(Shown(*form), Expected());
+}
+
+TEST_F(WindowTest, APictureWithoutACurveGivesZerosInBothShapes) {
+  const Picture white{20, 10, std::vector<std::uint32_t>(200, kWhite)};
+  Load(WriteBmp("white.bmp", white));
+  EXPECT_EQ(Values(form->Trace()), std::vector<double>(20, 0.0));
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(Shown(*form), Expected()) << form->LogCheckBox->isChecked();
+    const std::string out = TempPath("zeros.env");
+    Save(out);
+    EXPECT_EQ(ReadEnvelope(out), std::vector<double>(20, 0.0));
+    ClickLog();
+  }
 }
 
 TEST_F(WindowTest, SaveWritesTheSelectedShape) {

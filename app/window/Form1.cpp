@@ -31,6 +31,8 @@ TForm1* Form1 = nullptr;
 namespace {
 
 // The layout is given in pixels at 96 dots per inch and follows the screen's.
+// Qt 6 already multiplies every size by the screen's device pixel ratio; what
+// remains is a logical resolution other than 96 that a platform may report.
 class Scale {
 public:
   explicit Scale(const QWidget* w) : m_dFactor(w->logicalDpiY() / 96.0) {}
