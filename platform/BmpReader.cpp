@@ -127,50 +127,8 @@ void BmpReader::ReadHeaders() {
     }
   }
 
-  if (m_iBits != 1 && m_iBits != 2 && m_iBits != 4 && m_iBits != 8 && m_iBits != 16 &&
-      m_iBits != 24 && m_iBits != 32)
-    Fail(": unknown bit depth " + std::to_string(m_iBits));
-  const std::string sDepth = " bits per pixel, not " + std::to_string(m_iBits);
-  bool bBitFields = false;
-  switch (uCompression) {
-    case kBiRgb:
-      break;
-    case kBiRle8:
-      if (m_iBits != 8) Fail(": RLE8 compression needs 8" + sDepth);
-      m_eCompression = Compression::kRle8;
-      break;
-    case kBiRle4:
-      if (m_iBits != 4) Fail(": RLE4 compression needs 4" + sDepth);
-      m_eCompression = Compression::kRle4;
-      break;
-    case kBiBitFields:
-    case kBiAlphaBitFields:
-      if (bOs2) Fail(": unsupported compression (OS/2 Huffman)");
-      if (m_iBits != 16 && m_iBits != 32) Fail(": bit fields need 16 or 32" + sDepth);
-      bBitFields = true;
-      break;
-    case kBiJpeg:
-      Fail(bOs2 ? ": unsupported compression (OS/2 RLE24)"
-                : ": unsupported compression (embedded JPEG)");
-    case kBiPng:
-      Fail(": unsupported compression (embedded PNG)");
-    default:
-      Fail(": unknown compression " + std::to_string(uCompression));
-  }
-
-  if (iWidth == 0) Fail(": zero width");
-  if (iWidth < 0) Fail(": negative width " + std::to_string(iWidth));
-  if (iHeight == 0) Fail(": zero height");
-  m_bTopDown = iHeight < 0;
-  if (m_bTopDown) iHeight = -iHeight;  // fits: I32 gave at least -2^31
-  const std::uint64_t nPixels = static_cast<std::uint64_t>(iWidth) * static_cast<std::uint64_t>(iHeight);
-  if (nPixels > kMaxPicturePixels)
-    Fail(": " + std::to_string(iWidth) + "x" + std::to_string(iHeight) +
-         " pixels exceed the limit of " + std::to_string(kMaxPicturePixels) + " pixels");
-  m_iWidth = static_cast<int>(iWidth);
-  m_iHeight = static_cast<int>(iHeight);
-  const std::uint64_t nRowBits = static_cast<std::uint64_t>(m_iWidth) * static_cast<std::uint64_t>(m_iBits);
-  m_nStride = static_cast<std::size_t>((nRowBits + 31) / 32 * 4);
+  const bool bBitFields = ReadCompression(uCompression, bOs2);
+  ReadSize(iWidth, iHeight);
 
   std::size_t nAfterHeader = kFileHeaderSize + uHeader;
   if (bBitFields) {
@@ -198,6 +156,55 @@ void BmpReader::ReadHeaders() {
     Fail(": the pixel data offset " + std::to_string(uOffset) + " lies inside the headers");
   m_nPixelOffset = uOffset;
   if (m_iBits <= 8) ReadPalette(nAfterHeader, bCore ? 3 : 4, uColoursUsed);
+}
+
+// Checks the bit depth against the compression; true for bit-field pixels.
+bool BmpReader::ReadCompression(std::uint32_t uCompression, bool bOs2) {
+  if (m_iBits != 1 && m_iBits != 2 && m_iBits != 4 && m_iBits != 8 && m_iBits != 16 &&
+      m_iBits != 24 && m_iBits != 32)
+    Fail(": unknown bit depth " + std::to_string(m_iBits));
+  const std::string sDepth = " bits per pixel, not " + std::to_string(m_iBits);
+  switch (uCompression) {
+    case kBiRgb:
+      return false;
+    case kBiRle8:
+      if (m_iBits != 8) Fail(": RLE8 compression needs 8" + sDepth);
+      m_eCompression = Compression::kRle8;
+      return false;
+    case kBiRle4:
+      if (m_iBits != 4) Fail(": RLE4 compression needs 4" + sDepth);
+      m_eCompression = Compression::kRle4;
+      return false;
+    case kBiBitFields:
+    case kBiAlphaBitFields:
+      if (bOs2) Fail(": unsupported compression (OS/2 Huffman)");
+      if (m_iBits != 16 && m_iBits != 32) Fail(": bit fields need 16 or 32" + sDepth);
+      return true;
+    case kBiJpeg:
+      Fail(bOs2 ? ": unsupported compression (OS/2 RLE24)"
+                : ": unsupported compression (embedded JPEG)");
+    case kBiPng:
+      Fail(": unsupported compression (embedded PNG)");
+    default:
+      Fail(": unknown compression " + std::to_string(uCompression));
+  }
+}
+
+// Checks the declared size against the pixel cap before anything is sized by it.
+void BmpReader::ReadSize(std::int64_t iWidth, std::int64_t iHeight) {
+  if (iWidth == 0) Fail(": zero width");
+  if (iWidth < 0) Fail(": negative width " + std::to_string(iWidth));
+  if (iHeight == 0) Fail(": zero height");
+  m_bTopDown = iHeight < 0;
+  if (m_bTopDown) iHeight = -iHeight;  // fits: at least -2^31
+  const std::uint64_t nPixels = static_cast<std::uint64_t>(iWidth) * static_cast<std::uint64_t>(iHeight);
+  if (nPixels > kMaxPicturePixels)
+    Fail(": " + std::to_string(iWidth) + "x" + std::to_string(iHeight) +
+         " pixels exceed the limit of " + std::to_string(kMaxPicturePixels) + " pixels");
+  m_iWidth = static_cast<int>(iWidth);
+  m_iHeight = static_cast<int>(iHeight);
+  const std::uint64_t nRowBits = static_cast<std::uint64_t>(m_iWidth) * static_cast<std::uint64_t>(m_iBits);
+  m_nStride = static_cast<std::size_t>((nRowBits + 31) / 32 * 4);
 }
 
 void BmpReader::ReadMasks(std::size_t nAt) {

@@ -57,6 +57,8 @@ private:
 
   [[noreturn]] void Fail(const std::string& sReason) const;
   void ReadHeaders();
+  bool ReadCompression(std::uint32_t uCompression, bool bOs2);
+  void ReadSize(std::int64_t iWidth, std::int64_t iHeight);
   void ReadPalette(std::size_t nStart, std::size_t nEntrySize, std::uint64_t nDeclared);
   void ReadMasks(std::size_t nAt);
   void CheckPixelData() const;

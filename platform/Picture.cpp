@@ -37,6 +37,13 @@ void TBitmap::LoadFromFile(const std::string& path) {
   const FileBytes bytes = ReadFileBytes(path);
   if (IsBitmap(bytes, path)) {
     const BmpReader bmp(bytes.pData.get(), bytes.nSize, path);
+    if (!bmp.IsRunLength() && bmp.Width() == m_iWidth && bmp.Height() == m_iHeight &&
+        m_pixels.size() == static_cast<std::size_t>(m_iWidth) * static_cast<std::size_t>(m_iHeight)) {
+      // The reader has checked every byte, so nothing can fail from here on:
+      // the picture of the same size (a reload, mostly) is overwritten in place.
+      bmp.Decode(m_pixels.data());
+      return;
+    }
     std::vector<std::uint32_t> pixels = AllocatePixels(path, bmp.Width(), bmp.Height());
     bmp.Decode(pixels.data());
     Assign(bmp.Width(), bmp.Height(), std::move(pixels));

@@ -63,6 +63,7 @@ QtPicture::QtPicture(const std::uint8_t* pBytes, std::size_t nBytes, const std::
   buffer.open(QIODevice::ReadOnly);
   const QByteArray suffix = QFileInfo(QString::fromStdString(sName)).suffix().toLower().toLatin1();
   QImageReader reader(&buffer, suffix);
+  reader.setAutoTransform(true);  // photographs upright, as viewers show them
   // Our own cap on pixels holds instead of Qt's allocation limit (256 MB).
   QImageReader::setAllocationLimit(0);
 

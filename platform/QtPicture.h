@@ -1,7 +1,8 @@
 // Pictures in the formats other than Windows bitmaps (PNG, JPEG, GIF, TIFF,
 // WebP and whatever else Qt has image plugins for), read by QImageReader.
 // Needs QtGui only: no application object and no window system (the format
-// plugins are found through Qt's default plugin path).
+// plugins are found through Qt's default plugin path). Qt's message handler is
+// replaced while a picture is read, so reading belongs to one thread.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +15,8 @@ namespace platform {
 
 class QtPicture {
 public:
-  // Decodes the whole picture; a picture with transparency is composited over
-  // white. Throws PictureError naming the file and Qt's reason, also when Qt
+  // Decodes the whole picture, turned upright where the file says so (EXIF
+  // orientation); a picture with transparency is composited over white. Throws PictureError naming the file and Qt's reason, also when Qt
   // warns while reading (libjpeg's "Premature end of JPEG file", for instance).
   // sName names the file in messages; its suffix hints the format.
   QtPicture(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName);

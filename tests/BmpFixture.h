@@ -16,6 +16,11 @@ inline void PutU32(Bytes& b, std::size_t at, std::uint32_t v) {
   for (int k = 0; k < 4; ++k) b[at + k] = static_cast<std::uint8_t>(v >> (8 * k));
 }
 
+// The first n bytes of a file.
+inline Bytes Prefix(const Bytes& b, std::size_t n) {
+  return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
 // Packs rows (top row first) of bits-wide values, leftmost pixel in the high
 // bits of a byte below 8 bits, little-endian from 8 bits up; rows padded to 4
 // bytes and stored bottom row first unless bTopDown.

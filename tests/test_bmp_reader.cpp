@@ -177,9 +177,8 @@ TEST(BmpReader, CutAnywhereIsRefusedCleanly) {
   for (const Layout& layout : Layouts()) {
     SCOPED_TRACE(layout.name);
     for (std::size_t n = 0; n < layout.file.size(); ++n) {
-      const Bytes cut(layout.file.begin(), layout.file.begin() + static_cast<std::ptrdiff_t>(n));
       try {
-        Decode(cut);
+        Decode(Prefix(layout.file, n));
       } catch (const PictureError& e) {
         EXPECT_EQ(std::string(e.what()).rfind("pic.bmp", 0), 0u) << e.what();
       }
@@ -189,11 +188,9 @@ TEST(BmpReader, CutAnywhereIsRefusedCleanly) {
 
 TEST(BmpReader, TheLastRowMayLackItsPadding) {
   const Rows rgb = {{R, G, B}};
-  Bytes file = Direct(24, Map(rgb, Bgr)).Encode();
-  file.resize(file.size() - 3);
-  EXPECT_EQ(Decode(file), rgb);
-  file.pop_back();
-  EXPECT_EQ(DecodeError(file), "pic.bmp is cut short: 0 of 1 rows");
+  const Bytes file = Direct(24, Map(rgb, Bgr)).Encode();
+  EXPECT_EQ(Decode(Prefix(file, file.size() - 3)), rgb);
+  EXPECT_EQ(DecodeError(Prefix(file, file.size() - 4)), "pic.bmp is cut short: 0 of 1 rows");
 }
 
 TEST(BmpReader, FieldsThatDoNotTouchThePixelsAreNotHeldAgainstAFile) {
@@ -258,7 +255,7 @@ std::vector<Damage> Damages() {
        "pic.bmp is not a Windows bitmap: it does not start with \"BM\""},
       {"too short for any header", [] { return Bytes{'B', 'M', 0, 0, 0}; },
        "pic.bmp is cut short: 5 bytes, too few for the headers"},
-      {"header shorter than it says", [] { Bytes b = Pal8(); b.resize(14 + 30); return b; },
+      {"header shorter than it says", [] { return Prefix(Pal8(), 14 + 30); },
        "pic.bmp: the 40-byte header is cut short at 30 bytes"},
       {"unknown header size", [] { return With(Pal8(), [](Bytes& b) { PutU32(b, 14, 41); }); },
        "pic.bmp: unknown header size 41"},
@@ -275,7 +272,7 @@ std::vector<Damage> Damages() {
        "pic.bmp: bit fields need 16 or 32 bits per pixel, not 24"},
       {"embedded PNG", [] { return With(Header(1, 1), [](Bytes& b) { PutU32(b, 30, 5); }); },
        "pic.bmp: unsupported compression (embedded PNG)"},
-      {"masks cut short", [] { return With(Header(1, 1), [](Bytes& b) { PutU16(b, 28, 16); PutU32(b, 30, 3); b.resize(60); }); },
+      {"masks cut short", [] { return With(Header(1, 1), [](Bytes& b) { PutU16(b, 28, 16); PutU32(b, 30, 3); }); },
        "pic.bmp is cut short in its bit-field masks"},
       {"mask with a hole",
        [] {
@@ -291,7 +288,7 @@ std::vector<Damage> Damages() {
        "pic.bmp: the pixel data offset 40 lies inside the headers"},
       {"no palette", [] { return With(Pal8(), [](Bytes& b) { PutU32(b, 10, 54); }); },
        "pic.bmp: no palette for its 8-bit pixels"},
-      {"pixel data ends early", [] { Bytes b = Pal8(); b.resize(b.size() - 6); return b; },
+      {"pixel data ends early", [] { return Prefix(Pal8(), Pal8().size() - 6); },
        "pic.bmp is cut short: 1 of 3 rows"},
       {"palette index outside the palette", [] { return Indexed(8, {W, K}, {{0, 1}, {200, 0}}, 2).Encode(); },
        "pic.bmp: palette index 200 outside a 2-colour palette"},

@@ -20,7 +20,8 @@ constexpr std::uint32_t K = 0x000000, W = 0xFFFFFF;
 
 std::string WriteFile(const std::string& name, const Bytes& bytes) {
   const std::string path = TempPath(name);
-  WriteBytes(path, bytes.data(), bytes.size());
+  static const std::uint8_t kNone = 0;
+  WriteBytes(path, bytes.empty() ? &kNone : bytes.data(), bytes.size());
   return path;
 }
 
@@ -109,9 +110,8 @@ TEST(TBitmap, LoadsABitmapTopRowFirst) {
 TEST(TBitmap, AFailedLoadKeepsThePreviousPicture) {
   TBitmap bitmap;
   bitmap.LoadFromFile(WriteFile("good.bmp", Pal8({{0, 1}})));
-  Bytes cut = Pal8({{0, 1}, {1, 0}});
-  cut.resize(cut.size() - 4);
-  const std::string path = WriteFile("cut.bmp", cut);
+  const Bytes file = Pal8({{0, 1}, {1, 0}});
+  const std::string path = WriteFile("cut.bmp", Prefix(file, file.size() - 4));
   try {
     bitmap.LoadFromFile(path);
     FAIL() << "loaded a cut-short file";
@@ -119,6 +119,15 @@ TEST(TBitmap, AFailedLoadKeepsThePreviousPicture) {
     EXPECT_EQ(std::string(e.what()), path + " is cut short: 1 of 2 rows");
   }
   EXPECT_EQ(RowsOf(bitmap), (Rows{{W, K}}));
+
+  // A damaged picture of the same size must not touch the pixels either.
+  EXPECT_THROW(bitmap.LoadFromFile(WriteFile("index.bmp", Pal8({{1, 5}}))), PictureError);
+  EXPECT_THROW(bitmap.LoadFromFile(WriteFile("rle.bmp", Pal8({{0, 0}}, 1, {1, 1, 2, 1, 0, 1}))), PictureError);
+  EXPECT_EQ(RowsOf(bitmap), (Rows{{W, K}}));
+  bitmap.LoadFromFile(WriteFile("same.bmp", Pal8({{1, 0}})));
+  EXPECT_EQ(RowsOf(bitmap), (Rows{{K, W}}));
+  bitmap.LoadFromFile(WriteFile("same-rle.bmp", Pal8({{0, 0}}, 1, {2, 1, 0, 1})));
+  EXPECT_EQ(RowsOf(bitmap), (Rows{{K, K}}));
 }
 
 TEST(TBitmap, RefusesFilesItCannotRead) {
@@ -161,9 +170,8 @@ TEST(TBitmap, RefusesACutShortJpegWithQtsReason) {
   QImage image(64, 48, QImage::Format_RGB32);
   for (int y = 0; y < 48; ++y)
     for (int x = 0; x < 64; ++x) image.setPixel(x, y, qRgb(x * 4, y * 5, 128));
-  Bytes jpeg = Encoded(image, "JPEG");
-  jpeg.resize(jpeg.size() / 2);
-  const std::string path = WriteFile("cut.jpg", jpeg);
+  const Bytes jpeg = Encoded(image, "JPEG");
+  const std::string path = WriteFile("cut.jpg", Prefix(jpeg, jpeg.size() / 2));
   const std::string message = LoadError(path);
   EXPECT_EQ(message.rfind(path + ": ", 0), 0u) << message;
   EXPECT_NE(message.find("JPEG"), std::string::npos) << message;
@@ -213,9 +221,9 @@ TEST(RowReader, RefusesDamageInRowsThatAreNeverRead) {
   EXPECT_EQ(RowReaderError(badIndex), badIndex + ": palette index 9 outside a 2-colour palette");
   EXPECT_EQ(LoadError(badIndex), RowReaderError(badIndex));
 
-  Bytes cut = Pal8({{0, 1}, {1, 0}, {0, 1}});
-  cut.resize(cut.size() - 3);  // the top row, stored last, loses a pixel
-  const std::string cutPath = WriteFile("cut.bmp", cut);
+  // The top row, stored last, loses a pixel.
+  const Bytes file = Pal8({{0, 1}, {1, 0}, {0, 1}});
+  const std::string cutPath = WriteFile("cut.bmp", Prefix(file, file.size() - 3));
   EXPECT_EQ(RowReaderError(cutPath), cutPath + " is cut short: 2 of 3 rows");
 
   // The run-length data of the top row, stored last, leaves its row.

@@ -1,0 +1,103 @@
+// Picture figures over a 24-bit 8000x4000 bitmap (96 MB): a plain read of the
+// file's bytes, LoadFromFile (reloading into the same bitmap, and into a new
+// one), and RowReader over every row. "s_per_MP" is the
+// time per megapixel. bench/run prints them beside PIL doing the same work.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/FileBytes.h"
+#include "platform/Picture.h"
+
+namespace {
+
+constexpr int kWidth = 8000;
+constexpr int kHeight = 4000;
+constexpr double kMegapixels = kWidth * static_cast<double>(kHeight) / 1e6;
+
+void Put32(unsigned char* p, std::uint32_t v) {
+  for (int k = 0; k < 4; ++k) p[k] = static_cast<unsigned char>(v >> (8 * k));
+}
+
+const std::string& Path() {
+  static const std::string path = [] {
+    const std::string p = "/tmp/imgenv_bench_picture_" + std::to_string(::getpid()) + ".bmp";
+    const std::size_t stride = kWidth * 3;  // a multiple of 4
+    std::vector<unsigned char> file(54 + stride * kHeight);
+    file[0] = 'B';
+    file[1] = 'M';
+    Put32(&file[2], static_cast<std::uint32_t>(file.size()));
+    Put32(&file[10], 54);
+    Put32(&file[14], 40);
+    Put32(&file[18], kWidth);
+    Put32(&file[22], kHeight);
+    file[26] = 1;
+    file[28] = 24;
+    for (std::size_t k = 54; k < file.size(); ++k) file[k] = static_cast<unsigned char>(k * 7 + k / stride);
+    std::FILE* f = std::fopen(p.c_str(), "wb");
+    if (!f || std::fwrite(file.data(), 1, file.size(), f) != file.size()) std::abort();
+    std::fclose(f);
+    return p;
+  }();
+  return path;
+}
+
+void PerMegapixel(benchmark::State& state) {
+  state.counters["s_per_MP"] = benchmark::Counter(
+      kMegapixels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void ReadBytes(benchmark::State& state) {
+  for (auto _ : state) {
+    const platform::FileBytes bytes = platform::ReadFileBytes(Path());
+    benchmark::DoNotOptimize(bytes.pData.get());
+  }
+  PerMegapixel(state);
+}
+
+void LoadFromFile(benchmark::State& state) {
+  platform::TBitmap bitmap;
+  for (auto _ : state) {
+    bitmap.LoadFromFile(Path());
+    benchmark::DoNotOptimize(bitmap.ScanLine(0));
+  }
+  PerMegapixel(state);
+}
+
+// A new bitmap each time: the pixel buffer is allocated afresh.
+void LoadIntoNewBitmap(benchmark::State& state) {
+  for (auto _ : state) {
+    platform::TBitmap bitmap;
+    bitmap.LoadFromFile(Path());
+    benchmark::DoNotOptimize(bitmap.ScanLine(0));
+  }
+  PerMegapixel(state);
+}
+
+void RowReader(benchmark::State& state) {
+  for (auto _ : state) {
+    platform::RowReader rows(Path());
+    std::uint32_t sum = 0;
+    for (int y = 0; y < rows.Height(); ++y) sum += rows.NextRow()[y % kWidth];
+    benchmark::DoNotOptimize(sum);
+  }
+  PerMegapixel(state);
+}
+
+}  // namespace
+
+BENCHMARK(ReadBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LoadFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LoadIntoNewBitmap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RowReader)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  Path();  // written before the timing starts
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::remove(Path().c_str());
+}
