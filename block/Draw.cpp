@@ -145,6 +145,16 @@ void DrawPolyline(TCanvas& c, const double* p, int kd, int kf, float fXs, bool b
   }
 }
 
+// The value of a scale end at (5, y); a caller-given scale is written again
+// over it with more digits and the units.
+void DrawLabel(TCanvas& c, int y, double dValue, bool bCallerGiven, const char (&szUnits)[11]) {
+  c.TextOut(5, y, platform::FormatGeneral(dValue, 8));
+  if (bCallerGiven) {
+    const std::string units(szUnits, strnlen(szUnits, sizeof szUnits));
+    c.TextOut(5, y, platform::FormatGeneral(dValue, 15) + units);
+  }
+}
+
 }  // namespace
 
 void Block::Draw(TImage* pImage, double dYMin, double dYMax, int iDivX, int iDivY) {
@@ -157,8 +167,8 @@ void Block::Draw(TImage* pImage, int kd, int kf, double dYMin, double dYMax, int
   if (kf < 0) kf = m_iSize - 1;
   BLOCK_ASSERT(kd < kf, "Block.cpp", 642);
   // The elements are read directly: the range must lie inside the Block.
-  BLOCK_ASSERT_TEXT(kd >= 0 && kf < m_iSize, "kd>=0 && kf<m_iSize (plotted range outside the Block)",
-                    "Block.cpp", 643);
+  BLOCK_ASSERT_TEXT(kd >= 0 && kf < m_iSize,
+                    "kd>=0 && kf<m_iSize (plotted range outside the Block)", "Block.cpp", 643);
 
   const int W = pImage->Width(), H = pImage->Height();
   TCanvas& c = *pImage->Canvas();
@@ -187,7 +197,9 @@ void Block::Draw(TImage* pImage, int kd, int kf, double dYMin, double dYMax, int
     int iKd = 0, iKf = -1;
     CheckRange(iKd, iKf);
     MaxMin mm;
-    if (kd != iKd || kf != iKf || !ExtremesFromColumns(m_pData, cols, kf, mm)) mm = FindMaxMin(0, -1);
+    if (kd != iKd || kf != iKf || !ExtremesFromColumns(m_pData, cols, kf, mm)) {
+      mm = FindMaxMin(0, -1);
+    }
     dBottom = mm.dMin;
     dTop = mm.dMax;
   }
@@ -225,11 +237,6 @@ void Block::Draw(TImage* pImage, int kd, int kf, double dYMin, double dYMax, int
   c.Brush.Color = clWhite;
   c.FillRect(0, 0, W, h);
   c.FillRect(0, H - h, W, H);
-  c.TextOut(5, 2, platform::FormatGeneral(dTop, 8));
-  c.TextOut(5, H - h + 2, platform::FormatGeneral(dBottom, 8));
-  if (bCallerGiven) {
-    const std::string units(m_szUnits, strnlen(m_szUnits, sizeof m_szUnits));
-    c.TextOut(5, 2, platform::FormatGeneral(dTop, 15) + units);
-    c.TextOut(5, H - h + 2, platform::FormatGeneral(dBottom, 15) + units);
-  }
+  DrawLabel(c, 2, dTop, bCallerGiven, m_szUnits);
+  DrawLabel(c, H - h + 2, dBottom, bCallerGiven, m_szUnits);
 }

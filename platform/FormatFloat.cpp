@@ -24,20 +24,22 @@ struct Decimal {
 Decimal RoundDecimal(double dValue, int iPrecision) {
   char buf[kExactDigits + 16];
   std::snprintf(buf, sizeof buf, "%.*e", kExactDigits, std::fabs(dValue));
-  // buf is "d.ddd...e[+-]xx"
-  std::string all(1, buf[0]);
-  const char* p = buf + 2;
-  while (*p != 'e') all += *p++;
-  Decimal r{all.substr(0, static_cast<std::size_t>(iPrecision)), std::atoi(p + 1) + 1};
-  if (all[static_cast<std::size_t>(iPrecision)] >= '5') {
-    int k = iPrecision - 1;
-    while (k >= 0 && r.digits[static_cast<std::size_t>(k)] == '9') r.digits[static_cast<std::size_t>(k--)] = '0';
-    if (k < 0) {
-      r.digits.insert(r.digits.begin(), '1');
-      r.digits.pop_back();
+  // buf is "d.ddd...e[+-]x": the digits around the point, then the exponent
+  std::string all;
+  const char* pExp = buf;
+  for (; *pExp != 'e'; ++pExp)
+    if (*pExp != '.') all += *pExp;
+  const std::size_t n = static_cast<std::size_t>(iPrecision);
+  Decimal r{all.substr(0, n), std::atoi(pExp + 1) + 1};
+  if (all[n] >= '5') {
+    // Up: trailing nines turn into zeros; nines only turn into 1 and a higher exponent.
+    std::size_t k = n;
+    while (k > 0 && r.digits[k - 1] == '9') r.digits[--k] = '0';
+    if (k == 0) {
+      r.digits.assign(1, '1');
       ++r.iExp;
     } else {
-      ++r.digits[static_cast<std::size_t>(k)];
+      ++r.digits[k - 1];
     }
   }
   r.digits.erase(r.digits.find_last_not_of('0') + 1);

@@ -30,6 +30,8 @@ inline std::vector<std::string> Art(const TCanvas& c, int l, int t, int r, int b
   return rows;
 }
 
-inline std::vector<std::string> Art(const TCanvas& c) { return Art(c, 0, 0, c.Width(), c.Height()); }
+inline std::vector<std::string> Art(const TCanvas& c) {
+  return Art(c, 0, 0, c.Width(), c.Height());
+}
 
 using Rows = std::vector<std::string>;

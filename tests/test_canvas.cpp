@@ -166,7 +166,8 @@ TEST(Font, EveryPrintableCharacterHasAGlyphOfItsOwn) {
     EXPECT_TRUE(seen.insert(rows).second) << "'" << char(ch) << "' looks like another glyph";
   }
   const std::uint8_t* space = Glyph(' ');
-  EXPECT_EQ(std::vector<std::uint8_t>(space, space + kHeight), std::vector<std::uint8_t>(kHeight, 0));
+  EXPECT_EQ(std::vector<std::uint8_t>(space, space + kHeight),
+            std::vector<std::uint8_t>(kHeight, 0));
   EXPECT_EQ(Glyph('\n'), Glyph('?'));
   EXPECT_EQ(Glyph('\xE9'), Glyph('?'));
 }

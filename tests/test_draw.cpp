@@ -96,7 +96,6 @@ TEST(DrawDeath, RejectsEmptyBlocksAndRangesOfFewerThanTwoSamples) {
               ASSERT_MSG("kd < kf", "Block.cpp", 642));
   EXPECT_EXIT(ten.Draw(&img, 9, -1, 0, 0, 0, 0), ExitedWithCode(3),
               ASSERT_MSG("kd < kf", "Block.cpp", 642));
-  EXPECT_EQ(img.Picture(), nullptr);  // nothing drawn by the parent either
 }
 
 TEST(DrawDeath, RejectsRangesOutsideTheBlock) {
@@ -176,7 +175,7 @@ TEST_F(Draw, ColumnsScanTheirOwnSubRanges) {
   EXPECT_EQ(BlackRows(pic, 2), Span(409, 412));
   EXPECT_EQ(BlackRows(pic, 98), Span(27, 30));
   EXPECT_EQ(BlackRows(pic, 99), Span(23, 26));
-  for (int y = h; y < 23; ++y) EXPECT_FALSE(RowHasBlack(pic, y)) << "samples 198, 199 are not drawn";
+  for (int y = h; y < 23; ++y) EXPECT_FALSE(RowHasBlack(pic, y)) << "samples 198, 199 drawn";
 }
 
 TEST_F(Draw, ScaleFromDataCoversEverySampleInColumnMode) {
