@@ -324,3 +324,19 @@ TEST_F(Cli, HelpAndVersion) {
     EXPECT_NE(all.out.find(command), std::string::npos) << command;
   EXPECT_EQ(Run("--version").out, std::string("imgenv ") + IMGENV_VERSION + "\n");
 }
+
+TEST_F(Cli, BundledExamples) {
+  const std::string examples = std::string(IMGENV_SOURCE_DIR) + "/examples/";
+  const Result r = Run("trace --linear --outdir . '" + examples + "envelope.bmp' '" + examples +
+                       "palette.bmp' '" + examples + "transparent.png'");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "3 pictures traced, 960 values written, 0 failed\n");
+  for (const char* name : {"envelope.env", "palette.env", "transparent.env"}) {
+    const D v = Stored(Path(name));
+    ASSERT_EQ(v.size(), 320u) << name;
+    EXPECT_GT(*std::min_element(v.begin(), v.end()), 0.0) << name << ": every column traced or filled";
+  }
+  // The speck of ink above the curve is taken as the curve in its columns.
+  const D v = Stored(Path("envelope.env"));
+  EXPECT_GT(v[251], v[246] + 40) << v[251] << " " << v[246];
+}
