@@ -1,0 +1,73 @@
+#include "app/window/FileDialog.h"
+
+#include <utility>
+
+#include <QFileDialog>
+#include <QImageReader>
+
+namespace window {
+namespace {
+
+TFileDialog::Answer& AnswerHook() {
+  static TFileDialog::Answer answer;
+  return answer;
+}
+
+// "Pictures (*.bmp *.gif *.jpg ...)": what Qt's image readers take besides our
+// own bitmap reader.
+QString AllPicturesFilter() {
+  QStringList patterns{"*.bmp"};
+  for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+    const QString pattern = "*." + QString::fromLatin1(format).toLower();
+    if (!patterns.contains(pattern)) patterns << pattern;
+  }
+  return "Pictures (" + patterns.join(' ') + ")";
+}
+
+}  // namespace
+
+TFileDialog::TFileDialog(Kind kind, QString title, QStringList nameFilters,
+                         QString defaultSuffix)
+    : m_kind(kind),
+      m_title(std::move(title)),
+      m_nameFilters(std::move(nameFilters)),
+      m_defaultSuffix(std::move(defaultSuffix)) {}
+
+TFileDialog::Answer TFileDialog::SetAnswer(Answer answer) {
+  return std::exchange(AnswerHook(), std::move(answer));
+}
+
+bool TFileDialog::Execute(QWidget* parent) {
+  if (AnswerHook()) {
+    const std::optional<QString> chosen = AnswerHook()(*this);
+    if (!chosen) return false;
+    m_fileName = *chosen;
+    return true;
+  }
+  QFileDialog dialog(parent, m_title);
+  dialog.setNameFilters(m_nameFilters);
+  dialog.setDefaultSuffix(m_defaultSuffix);
+  if (m_kind == Kind::Open) {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+  } else {
+    // Qt asks before overwriting unless told otherwise.
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  m_fileName = dialog.selectedFiles().constFirst();
+  return true;
+}
+
+TFileDialog MakeOpenDialog() {
+  return TFileDialog(TFileDialog::Kind::Open, "Source Image",
+                     {"Bitmap Image (*.bmp)", AllPicturesFilter()}, "bmp");
+}
+
+TFileDialog MakeSaveDialog() {
+  return TFileDialog(TFileDialog::Kind::Save, "Save sound envelope",
+                     {"Envelope files (*.env)"}, "env");
+}
+
+}  // namespace window

@@ -1,0 +1,84 @@
+// The main form: load a picture of a curve, see its envelope plotted, switch
+// the decibel mapping and step its range, save the envelope, exit.
+#pragma once
+
+#include <memory>
+
+#include <QWidget>
+
+#include "app/window/FileDialog.h"
+#include "block/Block.h"
+#include "platform/Picture.h"
+
+class QCheckBox;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+
+namespace window {
+class TBusyProgress;
+class TImageView;
+class TUpDown;
+}  // namespace window
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit TForm1(QWidget* pOwner = nullptr);
+  ~TForm1() override;
+
+  // Shapes the trace as the controls select; false, leaving bOut as it was,
+  // while nothing has been traced.
+  bool BuildEnvelope(Block& bOut);
+
+  // Handlers, one per event; none looks at the sender.
+  void LoadButtonClick(QObject* pSender);
+  void LogCheckBoxClick(QObject* pSender);
+  void RangeEditChange(QObject* pSender);
+  void SaveButtonClick(QObject* pSender);
+  void ExitButtonClick(QObject* pSender);
+  void FormResize(QObject* pSender);
+
+  // The components, in the order of the form's layout.
+  QFrame* Panel1;
+  QPushButton* LoadButton;
+  QPushButton* SaveButton;
+  QPushButton* ExitButton;
+  window::TFileDialog OpenDialog1;
+  window::TFileDialog SaveDialog1;
+  QLineEdit* ThreshEdit;
+  QCheckBox* LogCheckBox;
+  QLineEdit* RangeEdit;
+  window::TUpDown* UpDown1;
+  QFrame* Panel2;
+  window::TImageView* Image1;
+
+  // Work longer than this shows a progress dialog while a picture loads.
+  static constexpr int kProgressDelayMs = 500;
+  // For tests: a delay of 0 shows the progress dialog at once.
+  void SetProgressDelay(int ms) { m_iProgressDelayMs = ms; }
+
+  const Block& Trace() const { return m_Trace; }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  void CreateComponents();
+  // Panel1 along the bottom, Panel2 over the rest, Image1 inside its bevel.
+  void AlignControls();
+  // Reads the picture file into m_pBitmap; false when the user cancelled.
+  bool ReadPicture(const QString& fileName, window::TBusyProgress& busy);
+  // Runs a handler; an exception is shown in a message box and the form goes
+  // on with its previous trace and plot.
+  template <class Handler>
+  void Guarded(Handler handler);
+
+  Block m_Trace;
+  std::unique_ptr<platform::TBitmap> m_pBitmap;
+  int m_iProgressDelayMs = kProgressDelayMs;
+};
+
+// The one main form of the program.
+extern TForm1* Form1;

@@ -1,0 +1,46 @@
+// The form's image control: shows the raster of a TImage that Draw paints
+// into, pixel for pixel (no scaling, no smoothing). The raster follows the
+// control's size in device pixels.
+#pragma once
+
+#include <memory>
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+class TImage;
+
+namespace window {
+
+class TImageView : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit TImageView(QWidget* parent);
+  ~TImageView() override;
+
+  // The drawing surface; call Changed() after painting into it.
+  TImage* Image() { return m_pImage.get(); }
+  // Gives the raster the control's current size; a raster that changes size
+  // starts blank (white).
+  void FitRaster();
+  // The raster was painted: shows it and clears any note.
+  void Changed();
+  // Shows a short text in place of the raster until the next Changed().
+  void ShowNote(const QString& note);
+  const QString& Note() const { return m_note; }
+
+  // What the control shows: the raster as a Qt image, device pixels.
+  const QImage& Shown() const { return m_shown; }
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  std::unique_ptr<TImage> m_pImage;
+  QImage m_shown;
+  QString m_note;
+};
+
+}  // namespace window

@@ -1,0 +1,41 @@
+#include "app/window/Progress.h"
+
+#include <QApplication>
+
+namespace window {
+namespace {
+
+// The dialog's bar moves in thousandths: fewer updates than one per row of a
+// tall picture, each of which lets the window repaint.
+constexpr int kSteps = 1000;
+
+}  // namespace
+
+TBusyProgress::TBusyProgress(QWidget* pParent, const QString& label, int iDelayMs)
+    : m_dialog(label, "Cancel", 0, kSteps, pParent) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (pParent) m_dialog.setWindowTitle(pParent->window()->windowTitle());
+  m_dialog.setWindowModality(Qt::WindowModal);
+  m_dialog.setMinimumDuration(iDelayMs);
+  // The dialog measures its delay from the first value.
+  m_dialog.setValue(0);
+}
+
+TBusyProgress::~TBusyProgress() {
+  m_dialog.reset();
+  QApplication::restoreOverrideCursor();
+}
+
+bool TBusyProgress::Step(int iDone) {
+  const int shown = static_cast<int>(static_cast<long long>(iDone) * kSteps / m_iTotal);
+  // Never at the maximum: the dialog would close itself before the work ends.
+  if (shown > m_iShown && shown < kSteps) {
+    m_iShown = shown;
+    m_dialog.setValue(shown);
+  }
+  return !m_dialog.wasCanceled();
+}
+
+void TBusyProgress::SetLabel(const QString& label) { m_dialog.setLabelText(label); }
+
+}  // namespace window
