@@ -156,3 +156,15 @@ TEST(BlockCoreDeath, CopyRangeRejects) {
   // An overlapping copy within one Block.
   EXPECT_EXIT(big.CopyRange(big, 0, 3, 2), ExitedWithCode(3), "overlaps itself");
 }
+
+TEST(BlockCoreDeath, ReporterHookSeesTheMessageFirst) {
+  EXPECT_EXIT(
+      {
+        blk::SetAssertReporter(
+            [](const std::string& message) { std::fprintf(stderr, "hook<%s>\n", message.c_str()); });
+        Block b(1);
+        b[5];
+      },
+      ExitedWithCode(3),
+      "hook<Assertion failed: !m_bDoCheckRange, file Block.h, line 230>\nAbnormal program termination");
+}
