@@ -10,6 +10,7 @@
 
 #include "block/Block.h"
 #include "block/Elements.h"
+#include "block/FileSpace.h"
 
 static_assert(std::endian::native == std::endian::little,
               "the element array is written as it lies in memory");
@@ -90,6 +91,7 @@ bool Block::Save(const char* szFile) {
   unsigned char header[BlockFileHeader::kSize];
   BlockFileHeader::Encode(header, m_iSize, m_dOrigin, m_dStep, m_eDomain, m_cTag);
   const auto n = static_cast<std::size_t>(m_iSize);
+  blk::ReserveFileSpace(f, sizeof header + sizeof(double) * std::uint64_t{n});
   bool bOk = std::fwrite(header, 1, sizeof header, f) == sizeof header;
   if (bOk && n > 0) bOk = std::fwrite(m_pData, sizeof(double), n, f) == n;
   // Bytes still buffered can fail on their way out: a full disk shows only here.
