@@ -132,6 +132,7 @@ def draw_picture(path, w, h, periods=3.0, phase=0.0):
 
 def run(cmd):
     """Wall and user seconds of one whole process."""
+    os.sync()  # no write-back of earlier files competing with this run
     t0 = time.perf_counter()
     p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL)
     _, status, usage = os.wait4(p.pid, 0)
