@@ -41,8 +41,9 @@ void PassOn(int sig, siginfo_t* info, void* context) {
 
 void OnBusError(int sig, siginfo_t* info, void* context) {
   const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
+  // si_code > 0: raised by an access, not sent by kill.
   for (Slot& slot : g_slots) {
-    if (info->si_code <= 0) break;  // sent by kill, not raised by an access
+    if (info->si_code <= 0) break;
     const std::uintptr_t begin = slot.begin.load(std::memory_order_acquire);
     if (begin == 0 || at < begin || at >= slot.end.load(std::memory_order_relaxed)) continue;
     const std::uintptr_t page = at & ~(g_pageSize - 1);
