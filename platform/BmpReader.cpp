@@ -59,10 +59,19 @@ void ExpandIndexed(const std::uint8_t* pRow, int iWidth, const std::uint32_t* pP
 
 // Pixels of kBytes bytes, blue, green, red first, into 0x00BBGGRR.
 template <int kBytes>
-BMP_VECTOR_CLONES void ExpandBgr(const std::uint8_t* __restrict pRow, int iWidth,
-                                 std::uint32_t* __restrict pOut) {
+inline void ExpandBgr(const std::uint8_t* __restrict pRow, int iWidth,
+                      std::uint32_t* __restrict pOut) {
   for (int x = 0; x < iWidth; ++x)
     pOut[x] = Rgb(pRow[kBytes * x + 2], pRow[kBytes * x + 1], pRow[kBytes * x]);
+}
+
+// Plain functions: clang clones no templates.
+BMP_VECTOR_CLONES void ExpandBgr24(const std::uint8_t* pRow, int iWidth, std::uint32_t* pOut) {
+  ExpandBgr<3>(pRow, iWidth, pOut);
+}
+
+BMP_VECTOR_CLONES void ExpandBgr32(const std::uint8_t* pRow, int iWidth, std::uint32_t* pOut) {
+  ExpandBgr<4>(pRow, iWidth, pOut);
 }
 
 // The first index in the row that is uLimit or more, or -1.
@@ -303,11 +312,11 @@ void BmpReader::ExpandRow(int y, std::uint32_t* pOut) const {
       }
       break;
     case 24:
-      ExpandBgr<3>(p, n, pOut);
+      ExpandBgr24(p, n, pOut);
       break;
     default:
       if (m_bPlain32) {
-        ExpandBgr<4>(p, n, pOut);
+        ExpandBgr32(p, n, pOut);
       } else {
         for (int x = 0; x < n; ++x, p += 4) {
           const std::uint32_t v = U32(p);
