@@ -53,7 +53,7 @@ void PerMegapixel(benchmark::State& state) {
 void ReadBytes(benchmark::State& state) {
   for (auto _ : state) {
     const platform::FileBytes bytes = platform::ReadFileBytes(Path());
-    benchmark::DoNotOptimize(bytes.pData.get());
+    benchmark::DoNotOptimize(bytes.Data());
   }
   PerMegapixel(state);
 }

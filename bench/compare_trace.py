@@ -10,9 +10,11 @@ library's pow, the .env file), checks that both envelope files are
 identical, and prints the time ratios of the whole processes, wall and user:
 first all runs of one then all of the other ("one go"), then in alternating
 pairs. --batch also times `imgenv trace -j N` on 200 pictures of 2000 x 1000
-for growing N.
+for growing N, beside the Python job run on the same pictures by N worker
+processes.
 
-`compare_trace.py --job PICTURE OUT.env` runs the Python job alone.
+`compare_trace.py --job PICTURE OUT.env` runs the Python job alone;
+`compare_trace.py --jobs N OUTDIR PICTURE...` runs it on N processes.
 """
 import math
 import os
@@ -130,6 +132,7 @@ def draw_picture(path, w, h, periods=3.0, phase=0.0):
 
 def run(cmd):
     """Wall and user seconds of one whole process."""
+    os.sync()  # no write-back of earlier files competing with this run
     t0 = time.perf_counter()
     p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL)
     _, status, usage = os.wait4(p.pid, 0)
@@ -143,6 +146,14 @@ def main(argv):
     args = argv[1:]
     if args[:1] == ["--job"]:
         job(args[1], args[2])
+        return
+    if args[:1] == ["--jobs"]:
+        import multiprocessing
+        outdir = args[2]
+        work = [(p, os.path.join(outdir, os.path.splitext(os.path.basename(p))[0] + ".env"))
+                for p in args[3:]]
+        with multiprocessing.Pool(int(args[1])) as pool:
+            pool.starmap(job, work)
         return
     here = os.path.dirname(os.path.abspath(__file__))
     build = args[args.index("--build") + 1] if "--build" in args else os.path.join(here, "..", "build")
@@ -187,15 +198,19 @@ def main(argv):
             p = os.path.join(batch, f"p{i:03}.bmp")
             draw_picture(p, 2000, 1000, periods=1 + i % 5, phase=i)
             pictures.append(p)
-        base = None
-        print(f"\n200 pictures of 2000 x 1000: imgenv trace -j N")
-        print(f"{'N':>4} {'wall':>10} {'speed-up':>9}")
+        os.makedirs(os.path.join(batch, "peer"))
+        base = peer_base = None
+        print(f"\n200 pictures of 2000 x 1000: imgenv trace -j N, python on N processes")
+        print(f"{'N':>4} {'imgenv':>10} {'speed-up':>9} {'python':>10} {'speed-up':>9} {'ratio':>7}")
         for n in sorted({1, 2, 4, 8, os.cpu_count()}):
             cmd = [imgenv, "trace", "-j", str(n), "--outdir", os.path.join(batch, "out")] + pictures
             run(cmd)
             wall = statistics.median(run(cmd)[0] for _ in range(3))
-            base = base or wall
-            print(f"{n:4} {wall * 1e3:8.1f}ms {base / wall:9.2f}")
+            peer = run(["/usr/bin/python3", os.path.abspath(__file__), "--jobs", str(n),
+                        os.path.join(batch, "peer")] + pictures)[0]
+            base, peer_base = base or wall, peer_base or peer
+            print(f"{n:4} {wall * 1e3:8.1f}ms {base / wall:9.2f} {peer * 1e3:8.1f}ms "
+                  f"{peer_base / peer:9.2f} {peer / wall:7.2f}")
     shutil.rmtree(work, ignore_errors=True)
 
 

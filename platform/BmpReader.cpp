@@ -48,6 +48,32 @@ void ExpandIndexed(const std::uint8_t* pRow, int iWidth, const std::uint32_t* pP
   for (int x = 0; x < iWidth; ++x) pOut[x] = pPalette[IndexAt<kBits>(pRow, x)];
 }
 
+// Expanding rows of 24 and plain 32 bits is most of the time spent tracing a
+// picture; the compiler vectorises these loops well for AVX2, chosen at run
+// time where the processor has it.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define BMP_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define BMP_VECTOR_CLONES
+#endif
+
+// Pixels of kBytes bytes, blue, green, red first, into 0x00BBGGRR.
+template <int kBytes>
+inline void ExpandBgr(const std::uint8_t* __restrict pRow, int iWidth,
+                      std::uint32_t* __restrict pOut) {
+  for (int x = 0; x < iWidth; ++x)
+    pOut[x] = Rgb(pRow[kBytes * x + 2], pRow[kBytes * x + 1], pRow[kBytes * x]);
+}
+
+// Plain functions: clang clones no templates.
+BMP_VECTOR_CLONES void ExpandBgr24(const std::uint8_t* pRow, int iWidth, std::uint32_t* pOut) {
+  ExpandBgr<3>(pRow, iWidth, pOut);
+}
+
+BMP_VECTOR_CLONES void ExpandBgr32(const std::uint8_t* pRow, int iWidth, std::uint32_t* pOut) {
+  ExpandBgr<4>(pRow, iWidth, pOut);
+}
+
 // The first index in the row that is uLimit or more, or -1.
 template <int kBits>
 int FirstIndexAtLeast(const std::uint8_t* pRow, int iWidth, unsigned uLimit) {
@@ -286,11 +312,11 @@ void BmpReader::ExpandRow(int y, std::uint32_t* pOut) const {
       }
       break;
     case 24:
-      for (int x = 0; x < n; ++x, p += 3) pOut[x] = Rgb(p[2], p[1], p[0]);
+      ExpandBgr24(p, n, pOut);
       break;
     default:
       if (m_bPlain32) {
-        for (int x = 0; x < n; ++x, p += 4) pOut[x] = Rgb(p[2], p[1], p[0]);
+        ExpandBgr32(p, n, pOut);
       } else {
         for (int x = 0; x < n; ++x, p += 4) {
           const std::uint32_t v = U32(p);

@@ -16,7 +16,7 @@ namespace {
 // reader (a ".bmp" without the signature is refused, not guessed at); every
 // other file goes to Qt, which recognises formats by their content.
 bool IsBitmap(const FileBytes& bytes, const std::string& path) {
-  if (BmpReader::HasSignature(bytes.pData.get(), bytes.nSize)) return true;
+  if (BmpReader::HasSignature(bytes.Data(), bytes.Size())) return true;
   const std::size_t n = path.size();
   return n >= 4 && (strcasecmp(path.c_str() + n - 4, ".bmp") == 0 ||
                     strcasecmp(path.c_str() + n - 4, ".dib") == 0);
@@ -36,19 +36,24 @@ std::vector<std::uint32_t> AllocatePixels(const std::string& path, int iWidth, i
 void TBitmap::LoadFromFile(const std::string& path) {
   const FileBytes bytes = ReadFileBytes(path);
   if (IsBitmap(bytes, path)) {
-    const BmpReader bmp(bytes.pData.get(), bytes.nSize, path);
+    const BmpReader bmp(bytes.Data(), bytes.Size(), path);
+    bytes.CheckIntact();
     if (!bmp.IsRunLength() && bmp.Width() == m_iWidth && bmp.Height() == m_iHeight &&
         m_pixels.size() == static_cast<std::size_t>(m_iWidth) * static_cast<std::size_t>(m_iHeight)) {
       // The reader has checked every byte, so nothing can fail from here on:
-      // the picture of the same size (a reload, mostly) is overwritten in place.
+      // the picture of the same size (a reload, mostly) is overwritten in place,
+      // unless the file is cut short meanwhile.
       bmp.Decode(m_pixels.data());
+      bytes.CheckIntact();
       return;
     }
     std::vector<std::uint32_t> pixels = AllocatePixels(path, bmp.Width(), bmp.Height());
     bmp.Decode(pixels.data());
+    bytes.CheckIntact();
     Assign(bmp.Width(), bmp.Height(), std::move(pixels));
   } else {
-    const QtPicture picture(bytes.pData.get(), bytes.nSize, path);
+    const QtPicture picture(bytes.Data(), bytes.Size(), path);
+    bytes.CheckIntact();
     std::vector<std::uint32_t> pixels = AllocatePixels(path, picture.Width(), picture.Height());
     const auto nWidth = static_cast<std::size_t>(picture.Width());
     for (int y = 0; y < picture.Height(); ++y) picture.ExpandRow(y, pixels.data() + y * nWidth);
@@ -62,17 +67,20 @@ class RowReader::Impl {
 public:
   explicit Impl(const std::string& path) : m_bytes(ReadFileBytes(path)) {
     if (IsBitmap(m_bytes, path)) {
-      m_bmp.emplace(m_bytes.pData.get(), m_bytes.nSize, path);
+      m_bmp.emplace(m_bytes.Data(), m_bytes.Size(), path);
+      m_bytes.CheckIntact();
       m_iWidth = m_bmp->Width();
       m_iHeight = m_bmp->Height();
       if (m_bmp->IsRunLength()) {
         m_decoded = AllocatePixels(path, m_iWidth, m_iHeight);
         m_bmp->Decode(m_decoded.data());
+        m_bytes.CheckIntact();
         m_bmp.reset();
         m_bytes = {};
       }
     } else {
-      m_qt.emplace(m_bytes.pData.get(), m_bytes.nSize, path);
+      m_qt.emplace(m_bytes.Data(), m_bytes.Size(), path);
+      m_bytes.CheckIntact();
       m_iWidth = m_qt->Width();
       m_iHeight = m_qt->Height();
       m_bytes = {};
@@ -87,10 +95,12 @@ public:
     BLOCK_ASSERT(m_iNext < m_iHeight, "platform/Picture.cpp", __LINE__);
     const int y = m_iNext++;
     if (!m_decoded.empty()) return m_decoded.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_iWidth);
-    if (m_bmp)
+    if (m_bmp) {
       m_bmp->ExpandRow(y, m_row.data());
-    else
+      m_bytes.CheckIntact();
+    } else {
       m_qt->ExpandRow(y, m_row.data());
+    }
     return m_row.data();
   }
 

@@ -57,7 +57,8 @@ private:
 // Hands out the rows of a picture file one at a time, top row first, without
 // keeping a decoded copy of the whole picture where the format allows. Its
 // verdict on a file is the one LoadFromFile gives, whether or not every row is
-// read: damage anywhere in the file is refused by the constructor.
+// read: damage anywhere in the file is refused by the constructor. Only a file
+// cut short by someone else while its rows are read makes NextRow throw.
 class RowReader {
 public:
   explicit RowReader(const std::string& path);  // throws PictureError
@@ -68,7 +69,8 @@ public:
   int Width() const;
   int Height() const;
   // The next row, top first: Width() pixels, valid until the next call.
-  // Call at most Height() times.
+  // Call at most Height() times. Throws PictureError when the file was cut
+  // short since the constructor read it.
   const std::uint32_t* NextRow();
 
   class Impl;

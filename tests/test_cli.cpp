@@ -1,131 +1,5 @@
 // The built program, run as a user runs it.
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include <sys/wait.h>
-
-#include "BlockTestUtil.h"
-#include "app/Envelope.h"
-#include "app/Trace.h"
-
-namespace fs = std::filesystem;
-using D = std::vector<double>;
-
-namespace {
-
-struct Result {
-  int code;
-  std::string out, err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// A folder of its own for each test.
-class Cli : public testing::Test {
-protected:
-  void SetUp() override {
-    m_dir = TempPath(testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir);
-  }
-  void TearDown() override { fs::remove_all(m_dir); }
-
-  std::string Path(const std::string& name) const { return m_dir + "/" + name; }
-
-  // Runs imgenv with the arguments (shell words) in the given locale.
-  Result Run(const std::string& args, const char* locale = "en_US.UTF-8") const {
-    const std::string out = Path(".stdout"), err = Path(".stderr");
-    const std::string cmd = std::string("cd '") + m_dir + "' && LC_ALL=" + locale + " '" +
-                            IMGENV_BINARY + "' " + args + " >'" + out + "' 2>'" + err + "'";
-    const int status = std::system(cmd.c_str());
-    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
-    fs::remove(out);
-    fs::remove(err);
-    return r;
-  }
-
-  std::string m_dir;
-};
-
-// A 24-bit Windows bitmap, rows stored bottom-up and padded to 4 bytes.
-std::string Bitmap(int width, int height, const std::vector<std::uint32_t>& pixels) {
-  const int stride = (3 * width + 3) / 4 * 4;
-  std::string b;
-  auto put = [&](std::uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  b += "BM";
-  put(54 + stride * height, 4);
-  put(0, 4);
-  put(54, 4);
-  put(40, 4);
-  put(width, 4);
-  put(height, 4);
-  put(1, 2);
-  put(24, 2);
-  put(0, 4);
-  put(stride * height, 4);
-  put(2835, 4);
-  put(2835, 4);
-  put(0, 4);
-  put(0, 4);
-  for (int y = height - 1; y >= 0; --y) {
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t c = pixels[std::size_t(y) * width + x];  // 0x00BBGGRR
-      b += static_cast<char>((c >> 16) & 0xFF);
-      b += static_cast<char>((c >> 8) & 0xFF);
-      b += static_cast<char>(c & 0xFF);
-    }
-    b.append(static_cast<std::size_t>(stride - 3 * width), '\0');
-  }
-  return b;
-}
-
-constexpr std::uint32_t W = 0xFFFFFF, K = 0x000000, G = 0x808080;
-
-// 5 x 4: a curve with a gap in column 2, grey 128 (not dark at 0.5) in column 4.
-const std::vector<std::uint32_t> kCurve = {
-    W, W, W, W, W,  //
-    W, K, W, W, W,  //
-    K, W, W, W, G,  //
-    W, W, W, K, W,  //
-};
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  WriteBytes(path, bytes.data(), bytes.size());
-}
-
-// What the program should save for kCurve.
-D Expected(double dThreshold, double dRange, bool bDecibel) {
-  platform::TBitmap bitmap;
-  bitmap.Assign(5, 4, kCurve);
-  Block trace, out;
-  TraceCurve(trace, bitmap, dThreshold);
-  EXPECT_TRUE(ShapeEnvelope(out, trace, dRange, bDecibel));
-  return Values(out);
-}
-
-D Stored(const std::string& path) {
-  Block b;
-  EXPECT_TRUE(b.Load(path.c_str(), 0, -1)) << path;
-  return Values(b);
-}
-
-int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
-
-}  // namespace
+#include "CliTestUtil.h"
 
 TEST_F(Cli, TraceSavesBesideThePicture) {
   WriteFile(Path("curve.bmp"), Bitmap(5, 4, kCurve));
@@ -207,7 +81,8 @@ TEST_F(Cli, OutputsThatWouldCollide) {
   WriteFile(Path("b/p.bmp"), Bitmap(5, 4, kCurve));
   Result r = Run("trace a/p.bmp b/p.bmp --outdir .");
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("b/p.bmp: its envelope ./p.env is also that of a/p.bmp"), std::string::npos)
+  EXPECT_NE(r.err.find("b/p.bmp: its envelope ./p.env is also the envelope of a/p.bmp"),
+            std::string::npos)
       << r.err;
   EXPECT_TRUE(fs::exists(Path("p.env")));
 
@@ -237,7 +112,6 @@ TEST_F(Cli, UsageErrors) {
       {"trace curve.bmp --range 5000", "beyond the double range", "en_US.UTF-8"},
       {"trace curve.bmp --range", "--range needs a value", "en_US.UTF-8"},
       {"trace curve.bmp --linear=1", "--linear takes no value", "en_US.UTF-8"},
-      {"trace curve.bmp --plot p.png", "--plot is not available", "en_US.UTF-8"},
       {"trace curve.bmp --frobnicate", "unknown option --frobnicate", "en_US.UTF-8"},
       {"trace curve.bmp -j 0", "--jobs", "en_US.UTF-8"},
       {"trace curve.bmp --outdir nowhere", "--outdir nowhere: no such folder", "en_US.UTF-8"},

@@ -1,5 +1,9 @@
 // TBitmap and RowReader over files: bitmaps through our reader, other formats
 // through Qt (headless: no application object), one verdict for both.
+#include <csignal>
+
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QImage>
 
@@ -241,4 +245,34 @@ TEST(RowReaderDeathTest, ReadingPastTheLastRowIsAContractViolation) {
       },
       "Assertion failed: m_iNext < m_iHeight, file platform/Picture.cpp, line [0-9]+\n"
       "Abnormal program termination");
+}
+
+// A mapped file that someone else cuts short while its rows are read: the
+// pages it lost must not stop the program, and the reader names the file.
+TEST(RowReader, ReportsAFileCutShortWhileItIsRead) {
+  BmpFile f;
+  f.width = 1000;
+  f.height = 64;  // some 190 KB: pages enough to lose
+  f.pixels = PackRows(Rows(64, std::vector<std::uint32_t>(1000, W)), 24);
+  const std::string path = WriteFile("shrinks.bmp", f.Encode());
+  RowReader reader(path);
+  ASSERT_EQ(::truncate(path.c_str(), 100), 0);
+  try {
+    reader.NextRow();  // the top row, stored last
+    FAIL() << "no error";
+  } catch (const PictureError& e) {
+    EXPECT_EQ(std::string(e.what()), path + " was cut short while it was being read");
+  }
+}
+
+TEST(RowReaderDeathTest, OtherBusErrorsStillEndTheProgram) {
+  const std::string path = WriteFile("mapped.bmp", Pal8({{0, 1}}));
+  // Passed on to the handler from before (the sanitizers' one in their
+  // builds), else ended by the default action.
+  EXPECT_DEATH(
+      {
+        RowReader reader(path);  // the bus error handler is in place
+        ::raise(SIGBUS);
+      },
+      "");
 }

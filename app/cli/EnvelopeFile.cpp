@@ -1,13 +1,9 @@
 #include "app/cli/EnvelopeFile.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace cli {
 
@@ -56,35 +52,15 @@ EnvelopeFile ReadEnvelopeFile(const std::string& path) {
   return file;
 }
 
-void SaveReplacing(Block& bEnvelope, const std::string& target) {
-  static std::atomic<unsigned> s_nextTemp{0};
-  const fs::path to(target);
-  // A hidden name in the target's own folder: renaming never crosses a file
-  // system, and an interrupted run leaves at most a stray temporary file.
-  std::string name = ".";
-  name += to.filename().string();
-  name += '.';
-  name += std::to_string(::getpid());
-  name += '-';
-  name += std::to_string(s_nextTemp++);
-  name += ".tmp";
-  const fs::path temp = to.parent_path() / name;
-  // Created here rather than by Save so that the name is ours alone and the
-  // file gets the permissions the user's umask gives new files.
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) throw FileError("cannot write " + target + ": " + Reason(errno));
-  ::close(fd);
+void WriteEnvelope(Block& bEnvelope, const PendingFile& file) {
   errno = 0;
-  if (!bEnvelope.Save(temp.c_str())) {
-    const int err = errno ? errno : EIO;
-    ::unlink(temp.c_str());
-    throw FileError("cannot write " + target + ": " + Reason(err));
-  }
-  if (std::rename(temp.c_str(), target.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    throw FileError("cannot write " + target + ": " + Reason(err));
-  }
+  if (!bEnvelope.Save(file.TempPath().c_str())) file.Fail(errno ? errno : EIO);
+}
+
+void SaveReplacing(Block& bEnvelope, const std::string& target) {
+  PendingFile file(target);
+  WriteEnvelope(bEnvelope, file);
+  file.Commit();
 }
 
 }  // namespace cli

@@ -2,18 +2,13 @@
 // their own header before anything is loaded.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 
+#include "app/cli/FileError.h"
+#include "app/cli/PendingFile.h"
 #include "block/Block.h"
 
 namespace cli {
-
-// A file that is no envelope file or is damaged; the message names it.
-class FileError : public std::runtime_error {
-public:
-  using std::runtime_error::runtime_error;
-};
 
 struct EnvelopeFile {
   BlockFileHeader header;
@@ -24,6 +19,10 @@ struct EnvelopeFile {
 // than its header, does not start with "BLOW", has a negative count or header
 // size, or holds fewer values than its header says.
 EnvelopeFile ReadEnvelopeFile(const std::string& path);
+
+// Writes bEnvelope into file's temporary file. Throws FileError naming the
+// file's target and the reason.
+void WriteEnvelope(Block& bEnvelope, const PendingFile& file);
 
 // Writes bEnvelope to a temporary file beside target and renames it into
 // place, so that target is either its old self or the whole new envelope.

@@ -21,6 +21,7 @@ void PrintUsage() {
       "  trace PICTURE...   trace pictures and save their envelopes\n"
       "  info FILE.env      show the header and the statistics of an envelope file\n"
       "  dump FILE.env      print the values of an envelope file, one per line\n"
+      "  plot FILE.env      draw the values of an envelope file into a PNG picture\n"
       "\n"
       "  imgenv COMMAND --help   explains a command and its options\n"
       "  imgenv --version        prints the version\n",
@@ -37,6 +38,7 @@ int Run(int argc, char** argv) {
   if (command == "trace") return Trace(args);
   if (command == "info") return Info(args);
   if (command == "dump") return Dump(args);
+  if (command == "plot") return Plot(args);
   if (command == "--help" || command == "-h" || command == "help") {
     PrintUsage();
     return 0;

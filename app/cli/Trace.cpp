@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <thread>
 
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "app/cli/Cli.h"
 #include "app/cli/EnvelopeFile.h"
 #include "app/cli/Options.h"
+#include "app/cli/PlotFile.h"
 #include "app/cli/WorkPool.h"
 
 namespace cli {
@@ -23,7 +25,8 @@ namespace {
 
 const char kHelp[] =
     "Usage: imgenv trace PICTURE... [-o OUT.env | --outdir DIR] [--threshold T]\n"
-    "                   [--linear] [--range DB] [-j N]\n"
+    "                   [--linear] [--range DB] [--plot OUT.png | --plot DIR]\n"
+    "                   [-j N]\n"
     "\n"
     "Traces the curve drawn dark on a light background in each picture: every\n"
     "pixel column gives the height of its first dark pixel from the top,\n"
@@ -43,14 +46,21 @@ const char kHelp[] =
     "  --range DB       the decibel range: the lowest point of the trace\n"
     "                   becomes power 1, the highest 10^(DB/10) (default 60;\n"
     "                   0 keeps the heights in pixels)\n"
+    "  --plot OUT.png   also draw the envelope as the window shows it (571x293,\n"
+    "                   the scale from the data) and save it as OUT.png (one\n"
+    "                   picture only)\n"
+    "  --plot DIR       the same for each picture, saved in the folder DIR and\n"
+    "                   named after its picture (DIR/curve.png for\n"
+    "                   photos/curve.bmp); with --outdir DIR, beside the\n"
+    "                   envelopes\n"
     "  -j, --jobs N     trace N pictures at a time (default: one per core)\n"
-    "  --plot OUT.png   not available in this build\n"
     "  -h, --help       show this help\n"
     "\n"
-    "Numbers take a point or your locale's decimal separator. Each envelope is\n"
-    "written to a temporary file and renamed into place; a picture that fails\n"
-    "leaves its existing envelope untouched. Exit code 0 when every picture was\n"
-    "traced, 1 otherwise.\n";
+    "Numbers take a point or your locale's decimal separator. Each envelope and\n"
+    "plot is written to a temporary file and renamed into place; a picture that\n"
+    "fails leaves its existing envelope and plot untouched. A picture one pixel\n"
+    "wide gives one value: its envelope is saved, but it has no plot. Exit code\n"
+    "0 when every picture was traced (and plotted), 1 otherwise.\n";
 
 struct Settings {
   double dThreshold = 0.5;
@@ -58,13 +68,17 @@ struct Settings {
   double dRange = 60.0;
   std::string out;     // -o
   std::string outdir;  // --outdir
+  std::string plot;    // --plot: a file, or a folder
+  bool bPlotFolder = false;
   int nJobs = 0;       // 0: one per core
 };
 
 struct Job {
   std::string picture;
   std::string output;
-  std::string error;  // set before the run when the output is unusable
+  std::string plot;   // empty: no plot
+  std::string error;  // set before the run when an output is unusable
+  std::string note;   // a plot that was asked for and cannot be drawn
   int nValues = 0;
 };
 
@@ -75,6 +89,11 @@ std::string OutputOf(const std::string& picture, const Settings& s) {
   return name.replace_extension(".env").string();
 }
 
+std::string PlotOf(const std::string& picture, const Settings& s) {
+  if (s.plot.empty() || !s.bPlotFolder) return s.plot;
+  return (fs::path(s.plot) / fs::path(picture).filename()).replace_extension(".png").string();
+}
+
 fs::path Key(const std::string& path) { return fs::absolute(path).lexically_normal(); }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -83,19 +102,25 @@ bool SameFile(const std::string& a, const std::string& b) {
   return fs::equivalent(a, b, ec);
 }
 
-// Output names for every picture; two pictures with one output, or an output
-// that is the picture itself, fail before anything is read.
+// Output names for every picture; two outputs of one name, or an output that
+// is a picture itself, fail before anything is read.
 std::vector<Job> PlanJobs(const std::vector<std::string>& pictures, const Settings& s) {
   std::vector<Job> jobs;
-  std::map<fs::path, std::string> owners;
+  std::map<fs::path, std::string> owners;  // each file: "the picture a.bmp", ...
+  for (const std::string& picture : pictures) owners.emplace(Key(picture), "the picture " + picture);
+  auto claim = [&](const std::string& output, const std::string& what,
+                   const std::string& picture) -> std::string {
+    if (SameFile(output, picture))
+      return picture + ": the " + what + " " + output + " would replace the picture itself" +
+             (what == "envelope" ? "; use -o or --outdir" : "");
+    const auto [it, bNew] = owners.emplace(Key(output), "the " + what + " of " + picture);
+    if (!bNew) return picture + ": its " + what + " " + output + " is also " + it->second;
+    return {};
+  };
   for (const std::string& picture : pictures) {
-    Job job{picture, OutputOf(picture, s), "", 0};
-    const auto [it, bNew] = owners.emplace(Key(job.output), picture);
-    if (SameFile(job.output, picture))
-      job.error = picture + ": the envelope " + job.output +
-                  " would replace the picture itself; use -o or --outdir";
-    else if (!bNew)
-      job.error = picture + ": its envelope " + job.output + " is also that of " + it->second;
+    Job job{picture, OutputOf(picture, s), PlotOf(picture, s), "", "", 0};
+    job.error = claim(job.output, "envelope", picture);
+    if (job.error.empty() && !job.plot.empty()) job.error = claim(job.plot, "plot", picture);
     jobs.push_back(std::move(job));
   }
   return jobs;
@@ -115,7 +140,20 @@ void RunJob(Job& job, const Settings& s) {
       job.error = job.picture + ": the picture has no columns to trace";
       return;
     }
-    SaveReplacing(envelope, job.output);
+    // Both files are written before either is renamed into place: a picture
+    // whose plot fails leaves its envelope untouched as well.
+    PendingFile envelopeFile(job.output);
+    WriteEnvelope(envelope, envelopeFile);
+    std::optional<PendingFile> plotFile;
+    if (!job.plot.empty() && envelope.GetSize() < 2) {
+      job.note = job.picture + " is one pixel wide: its envelope " + job.output +
+                 " is saved, but one value gives no plot";
+    } else if (!job.plot.empty()) {
+      plotFile.emplace(job.plot);
+      WritePlot(envelope, PlotSettings{}, *plotFile);
+    }
+    envelopeFile.Commit();
+    if (plotFile) plotFile->Commit();
     job.nValues = envelope.GetSize();
   } catch (const std::bad_alloc&) {
     job.error = job.picture + ": not enough memory";
@@ -134,11 +172,11 @@ public:
   void Done(const Job& job) {
     const std::lock_guard<std::mutex> lock(m_mutex);
     ++m_nDone;
-    if (!job.error.empty()) {
-      ++m_nFailed;
-      std::fprintf(stderr, "%simgenv trace: %s\n", m_bTerminal ? "\r\033[K" : "",
-                   job.error.c_str());
-    }
+    if (!job.error.empty()) ++m_nFailed;
+    for (const std::string* message : {&job.error, &job.note})
+      if (!message->empty())
+        std::fprintf(stderr, "%simgenv trace: %s\n", m_bTerminal ? "\r\033[K" : "",
+                     message->c_str());
     if (m_bTerminal)
       std::fprintf(stderr, "\r%d/%d pictures, %d failed", m_nDone, m_nTotal, m_nFailed);
   }
@@ -165,15 +203,18 @@ int RunAll(std::vector<Job>& jobs, const Settings& s) {
   });
   progress.Finish();
 
-  int nTraced = 0, nFailed = 0;
+  int nTraced = 0, nFailed = 0, nUnplotted = 0;
   long long nValues = 0;
   for (const Job& job : jobs) {
     if (job.error.empty()) ++nTraced, nValues += job.nValues;
     else ++nFailed;
+    if (!job.note.empty()) ++nUnplotted;
   }
-  std::printf("%d %s traced, %lld values written, %d failed\n", nTraced,
+  std::printf("%d %s traced, %lld values written, %d failed", nTraced,
               nTraced == 1 ? "picture" : "pictures", nValues, nFailed);
-  return nFailed == 0 ? 0 : 1;
+  if (nUnplotted > 0) std::printf(", %d not plotted", nUnplotted);
+  std::printf("\n");
+  return nFailed == 0 && nUnplotted == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -195,10 +236,7 @@ int Trace(const std::vector<std::string>& args) {
             s.nJobs = ParseCount("--jobs", v);
             if (s.nJobs == 0) throw UsageError("--jobs: 0 threads cannot trace anything");
           }},
-         {{"--plot"}, true,
-          [&](auto&) {
-            throw UsageError("--plot is not available in this build; trace without it");
-          }}});
+         {{"--plot"}, true, [&](auto& v) { s.plot = v; }}});
     if (bHelp) {
       std::fputs(kHelp, stdout);
       return 0;
@@ -213,6 +251,14 @@ int Trace(const std::vector<std::string>& args) {
       throw UsageError("--outdir " + s.outdir + ": no such folder");
     if (!s.out.empty() && s.out.back() == '/')
       throw UsageError("-o " + s.out + ": names a folder; use --outdir");
+    if (!s.plot.empty()) {
+      s.bPlotFolder = fs::is_directory(s.plot, ec);
+      if (!s.bPlotFolder && s.plot.back() == '/')
+        throw UsageError("--plot " + s.plot + ": no such folder");
+      if (!s.bPlotFolder && pictures.size() > 1)
+        throw UsageError("--plot names the plot of one picture, " +
+                         std::to_string(pictures.size()) + " given; use --plot DIR");
+    }
     std::vector<Job> jobs = PlanJobs(pictures, s);
     return RunAll(jobs, s);
   } catch (const UsageError& e) {

@@ -1,0 +1,38 @@
+// A new version of a file, written under a temporary name beside it and
+// renamed into place at the end, so that the file is always either its old
+// self or the whole new version, and an interrupted run leaves at most a
+// stray hidden temporary file behind.
+#pragma once
+
+#include <string>
+
+#include "app/cli/FileError.h"
+
+namespace cli {
+
+class PendingFile {
+public:
+  // Creates the empty temporary file in target's folder. Throws FileError
+  // naming target and the reason.
+  explicit PendingFile(std::string target);
+  // Removes the temporary file unless it was committed.
+  ~PendingFile();
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+
+  const std::string& Target() const { return m_target; }
+  // Where the new version is to be written.
+  const std::string& TempPath() const { return m_temp; }
+
+  // Throws FileError naming target and the reason (an errno value).
+  [[noreturn]] void Fail(int error) const;
+  // Renames the temporary file to target. Throws FileError.
+  void Commit();
+
+private:
+  std::string m_target;
+  std::string m_temp;
+  bool m_bCommitted = false;
+};
+
+}  // namespace cli

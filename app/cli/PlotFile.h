@@ -1,0 +1,31 @@
+// Plots as the command line writes them: a Block drawn as the window draws
+// it, saved as a PNG picture through Qt's image writer (QtGui only: no
+// application object, no window system).
+#pragma once
+
+#include "app/cli/PendingFile.h"
+#include "block/Block.h"
+
+namespace cli {
+
+struct PlotSettings {
+  int iWidth = 571;    // pixels, 1 .. kMaxPlotSide
+  int iHeight = 293;   // pixels, MinPlotHeight() .. kMaxPlotSide
+  double dYMin = 0.0;  // values at the bottom and the top of the plot area;
+  double dYMax = 0.0;  // equal: the scale is taken from the data
+  int iDivX = 0;       // grid divisions across and down, 0 .. kMaxGridDivisions;
+  int iDivY = 0;       // 0 and 0: no grid
+};
+
+inline constexpr int kMaxPlotSide = 16384;
+inline constexpr int kMaxGridDivisions = 1000;
+
+// The smallest height that leaves a plot area between the two label bands.
+int MinPlotHeight();
+
+// Draws bValues (at least two elements) with the settings and writes the
+// picture as PNG into file's temporary file. Throws FileError naming the
+// file's target.
+void WritePlot(Block& bValues, const PlotSettings& s, const PendingFile& file);
+
+}  // namespace cli

@@ -1,0 +1,137 @@
+// The built program, run as a user runs it: a folder of its own for each
+// test, small pictures and what the program should make of them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include "BlockTestUtil.h"
+#include "app/Envelope.h"
+#include "app/Trace.h"
+
+namespace fs = std::filesystem;
+using D = std::vector<double>;
+
+
+struct Result {
+  int code;
+  std::string out, err;
+};
+
+inline std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A folder of its own for each test.
+class Cli : public testing::Test {
+protected:
+  void SetUp() override {
+    m_dir = TempPath(testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir);
+  }
+  void TearDown() override { fs::remove_all(m_dir); }
+
+  std::string Path(const std::string& name) const { return m_dir + "/" + name; }
+
+  // Runs imgenv with the arguments (shell words) in the given locale, with
+  // no display and no usable Qt platform: the commands must need neither.
+  Result Run(const std::string& args, const char* locale = "en_US.UTF-8") const {
+    const std::string out = Path(".stdout"), err = Path(".stderr");
+    const std::string cmd = std::string("cd '") + m_dir +
+                            "' && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=none LC_ALL=" +
+                            locale + " '" +
+                            IMGENV_BINARY + "' " + args + " >'" + out + "' 2>'" + err + "'";
+    const int status = std::system(cmd.c_str());
+    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+    fs::remove(out);
+    fs::remove(err);
+    return r;
+  }
+
+  std::string m_dir;
+};
+
+// A 24-bit Windows bitmap, rows stored bottom-up and padded to 4 bytes.
+inline std::string Bitmap(int width, int height, const std::vector<std::uint32_t>& pixels) {
+  const int stride = (3 * width + 3) / 4 * 4;
+  std::string b;
+  auto put = [&](std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  b += "BM";
+  put(54 + stride * height, 4);
+  put(0, 4);
+  put(54, 4);
+  put(40, 4);
+  put(width, 4);
+  put(height, 4);
+  put(1, 2);
+  put(24, 2);
+  put(0, 4);
+  put(stride * height, 4);
+  put(2835, 4);
+  put(2835, 4);
+  put(0, 4);
+  put(0, 4);
+  for (int y = height - 1; y >= 0; --y) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t c = pixels[std::size_t(y) * width + x];  // 0x00BBGGRR
+      b += static_cast<char>((c >> 16) & 0xFF);
+      b += static_cast<char>((c >> 8) & 0xFF);
+      b += static_cast<char>(c & 0xFF);
+    }
+    b.append(static_cast<std::size_t>(stride - 3 * width), '\0');
+  }
+  return b;
+}
+
+inline constexpr std::uint32_t W = 0xFFFFFF, K = 0x000000, G = 0x808080;
+
+// 5 x 4: a curve with a gap in column 2, grey 128 (not dark at 0.5) in column 4.
+inline const std::vector<std::uint32_t> kCurve = {
+    W, W, W, W, W,  //
+    W, K, W, W, W,  //
+    K, W, W, W, G,  //
+    W, W, W, K, W,  //
+};
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+  WriteBytes(path, bytes.data(), bytes.size());
+}
+
+// The envelope the program should save for kCurve.
+inline Block ExpectedBlock(double dThreshold, double dRange, bool bDecibel) {
+  platform::TBitmap bitmap;
+  bitmap.Assign(5, 4, kCurve);
+  Block trace, out;
+  TraceCurve(trace, bitmap, dThreshold);
+  EXPECT_TRUE(ShapeEnvelope(out, trace, dRange, bDecibel));
+  return out;
+}
+
+inline D Expected(double dThreshold, double dRange, bool bDecibel) {
+  return Values(ExpectedBlock(dThreshold, dRange, bDecibel));
+}
+
+inline D Stored(const std::string& path) {
+  Block b;
+  EXPECT_TRUE(b.Load(path.c_str(), 0, -1)) << path;
+  return Values(b);
+}
+
+inline int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
