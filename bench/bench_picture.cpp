@@ -9,7 +9,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/FileBytes.h"
 #include "platform/Picture.h"
 
 namespace {
@@ -50,10 +49,15 @@ void PerMegapixel(benchmark::State& state) {
       kMegapixels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// A plain read of the file's bytes into a buffer kept from run to run: what
+// decoding is measured against.
 void ReadBytes(benchmark::State& state) {
+  std::vector<unsigned char> buffer(54 + std::size_t{kWidth} * 3 * kHeight);
   for (auto _ : state) {
-    const platform::FileBytes bytes = platform::ReadFileBytes(Path());
-    benchmark::DoNotOptimize(bytes.Data());
+    std::FILE* f = std::fopen(Path().c_str(), "rb");
+    if (!f || std::fread(buffer.data(), 1, buffer.size(), f) != buffer.size()) std::abort();
+    std::fclose(f);
+    benchmark::DoNotOptimize(buffer.data());
   }
   PerMegapixel(state);
 }
