@@ -3,16 +3,13 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <new>
 #include <thread>
 
 #include <unistd.h>
 
-#include "app/Envelope.h"
-#include "app/Trace.h"
 #include "app/cli/Cli.h"
-#include "app/cli/EnvelopeFile.h"
 #include "app/cli/Options.h"
+#include "app/cli/TracePicture.h"
 #include "app/cli/WorkPool.h"
 
 namespace cli {
@@ -104,26 +101,10 @@ std::vector<Job> PlanJobs(const std::vector<std::string>& pictures, const Settin
 // Traces, shapes and saves one picture; on failure job.error says why and
 // nothing has been written.
 void RunJob(Job& job, const Settings& s) {
-  try {
-    Block trace;
-    {
-      platform::RowReader rows(job.picture);
-      TraceCurve(trace, rows, s.dThreshold);
-    }
-    Block envelope;
-    if (!ShapeEnvelope(envelope, trace, s.dRange, s.bDecibel)) {
-      job.error = job.picture + ": the picture has no columns to trace";
-      return;
-    }
-    SaveReplacing(envelope, job.output);
-    job.nValues = envelope.GetSize();
-  } catch (const std::bad_alloc&) {
-    job.error = job.picture + ": not enough memory";
-  } catch (const blk::FloatingPointError& e) {
-    job.error = job.picture + ": " + e.what();
-  } catch (const std::exception& e) {
-    job.error = e.what();  // picture and file errors name their file
-  }
+  TraceOutcome outcome =
+      TracePicture(job.picture, job.output, {s.dThreshold, s.bDecibel, s.dRange});
+  job.error = std::move(outcome.error);
+  job.nValues = outcome.nValues;
 }
 
 // Errors as they happen and, on a terminal, a progress line below them.
