@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QThread>
 #include <QtGlobal>
 
 #include "platform/BmpBytes.h"
@@ -13,6 +14,13 @@
 
 namespace platform {
 namespace {
+
+// Without an application object Qt takes the first thread that uses it for the
+// main thread, and the image format plugins it loads are handed to that thread.
+// Were that a worker of a batch, the plugins would outlive their thread, and
+// destroying them at exit corrupts the heap. Touching Qt before main makes the
+// real main thread Qt's.
+const bool s_bMainThreadIsQts = (QThread::currentThread(), true);
 
 // Collects Qt's warnings while it reads a picture: the plugins report corrupt
 // data (a cut-short JPEG, for one) only as a warning beside a usable image.
