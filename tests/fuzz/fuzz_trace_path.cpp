@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -41,8 +42,12 @@ const fs::path& Folder() {
   return folder;
 }
 
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
 // The pixels the headers declare (0 when they say nothing), read as cheaply
-// as the formats allow.
+// as the formats allow and without a word on standard error.
 std::uint64_t DeclaredPixels(const std::uint8_t* data, std::size_t size) {
   if (platform::BmpReader::HasSignature(data, size)) {
     try {
@@ -52,6 +57,12 @@ std::uint64_t DeclaredPixels(const std::uint8_t* data, std::size_t size) {
       return 0;
     }
   }
+  static const std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (size >= 8 && std::memcmp(data, kPng, 8) == 0)  // libpng would print its errors
+    return size >= 24 ? std::uint64_t{BigEndian32(data + 16)} * BigEndian32(data + 20) : 0;
+  // Qt decodes a GIF onto its whole logical screen, which its size does not give.
+  if (size >= 10 && std::memcmp(data, "GIF8", 4) == 0)
+    return std::uint64_t(data[6] | data[7] << 8) * std::uint64_t(data[8] | data[9] << 8);
   QBuffer buffer;
   buffer.setData(QByteArray::fromRawData(reinterpret_cast<const char*>(data),
                                          static_cast<qsizetype>(size)));
@@ -67,9 +78,15 @@ std::vector<std::string> Entries() {
   return names;
 }
 
+// Qt's warnings outside the reading of a picture (the size probe above) are
+// noise; those while it reads are caught by the picture reader all the same.
+void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const QtMessageHandler previous = qInstallMessageHandler(Quiet);
+  (void)previous;
   if (DeclaredPixels(data, size) > kMaxFuzzPixels) return 0;
   // No suffix: the content alone decides between the bitmap reader and Qt.
   const std::string picture = (Folder() / "picture").string();
