@@ -1,5 +1,6 @@
 #include "platform/PngCheck.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -60,7 +61,59 @@ bool ReadAll(png_structp png, png_infop info, Reading& r) {
   return true;
 }
 
+bool IsPng(const std::uint8_t* pBytes, std::size_t nBytes) {
+  static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  return nBytes >= 8 && std::memcmp(pBytes, kSignature, 8) == 0;
+}
+
+std::uint32_t Little32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+         std::uint32_t{p[3]} << 24;
+}
+
+std::uint32_t Big32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// The icons of an icon or cursor file: a 6-byte header with their count, then
+// 16 bytes for each, the size of its data at 8 and its offset at 12. Entries
+// that lie outside the file are left to Qt's reader to refuse.
+void CheckIconPngs(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName) {
+  if (nBytes < 6) return;
+  const std::size_t nIcons = std::size_t{pBytes[4]} | std::size_t{pBytes[5]} << 8;
+  for (std::size_t k = 0; k < nIcons && 6 + 16 * (k + 1) <= nBytes; ++k) {
+    const std::uint8_t* pEntry = pBytes + 6 + 16 * k;
+    const std::size_t nOffset = Little32(pEntry + 12);
+    if (nOffset >= nBytes) continue;
+    const std::size_t nSize = std::min<std::size_t>(Little32(pEntry + 8), nBytes - nOffset);
+    if (IsPng(pBytes + nOffset, nSize)) CheckPng(pBytes + nOffset, nSize, sName);
+  }
+}
+
+// An Apple icon file: "icns" and its length, then elements of a type and a
+// length (both 4 bytes, big-endian, the length counting these 8 bytes).
+void CheckIcnsPngs(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName) {
+  if (nBytes < 8) return;
+  const std::size_t nEnd = std::min<std::size_t>(Big32(pBytes + 4), nBytes);
+  for (std::size_t at = 8; at + 8 <= nEnd;) {
+    const std::size_t nLength = Big32(pBytes + at + 4);
+    if (nLength < 8 || nLength > nEnd - at) return;
+    if (IsPng(pBytes + at + 8, nLength - 8)) CheckPng(pBytes + at + 8, nLength - 8, sName);
+    at += nLength;
+  }
+}
+
 }  // namespace
+
+void CheckPngs(const std::string& sFormat, const std::uint8_t* pBytes, std::size_t nBytes,
+               const std::string& sName) {
+  if (sFormat == "png")
+    CheckPng(pBytes, nBytes, sName);
+  else if (sFormat == "ico" || sFormat == "cur")
+    CheckIconPngs(pBytes, nBytes, sName);
+  else if (sFormat == "icns")
+    CheckIcnsPngs(pBytes, nBytes, sName);
+}
 
 void CheckPng(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName) {
   Reading r{pBytes, nBytes};

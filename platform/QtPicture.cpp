@@ -83,7 +83,7 @@ QtPicture::QtPicture(const std::uint8_t* pBytes, std::size_t nBytes, const std::
   const QByteArray suffix = QFileInfo(QString::fromStdString(sName)).suffix().toLower().toLatin1();
   QImageReader reader(&buffer, suffix);
   // Qt's PNG reading lets libpng print its errors: damaged PNGs stop here first.
-  if (reader.format() == "png") CheckPng(pBytes, nBytes, sName);
+  CheckPngs(reader.format().toStdString(), pBytes, nBytes, sName);
   reader.setAutoTransform(true);  // photographs upright, as viewers show them
   // Our own cap on pixels holds instead of Qt's allocation limit (256 MB). The
   // limit is process-wide: set it once, before any reader runs.

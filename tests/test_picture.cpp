@@ -114,6 +114,28 @@ Bytes Deflated(const Bytes& raw) {
   return out;
 }
 
+// An icon file of one 2 x 2 icon, the PNG given.
+Bytes Ico(const Bytes& png) {
+  Bytes ico = {0, 0, 1, 0, 1, 0, 2, 2, 0, 0, 1, 0, 32, 0};
+  for (std::uint32_t v : {static_cast<std::uint32_t>(png.size()), 22u})
+    for (int shift = 0; shift < 32; shift += 8) ico.push_back(static_cast<std::uint8_t>(v >> shift));
+  ico.insert(ico.end(), png.begin(), png.end());
+  return ico;
+}
+
+// An Apple icon file of one PNG-compressed 128 x 128 icon, the PNG given.
+Bytes Icns(const Bytes& png) {
+  Bytes icns = {'i', 'c', 'n', 's'};
+  auto put32 = [&](std::size_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) icns.push_back(static_cast<std::uint8_t>(v >> shift));
+  };
+  put32(16 + png.size());
+  icns.insert(icns.end(), {'i', 'c', '0', '7'});
+  put32(8 + png.size());
+  icns.insert(icns.end(), png.begin(), png.end());
+  return icns;
+}
+
 // 1x1 GIF whose only colour, black, is the transparent one.
 const Bytes kTransparentGif = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
                                0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x21, 0xF9, 0x04,
@@ -213,6 +235,7 @@ TEST(TBitmap, RefusesDamagedPngsQuietly) {
   const Bytes image = Deflated({0, 0x00, 0, 0xFF, 0, 0xFF, 0x00});
   const Bytes good = Png({{"IHDR", Ihdr(2, 2, true)}, {"IDAT", image}, {"IEND", {}}});
   EXPECT_EQ(Load(WriteFile("interlaced.png", good)), (Rows{{K, W}, {W, K}}));
+  EXPECT_EQ(Load(WriteFile("icon.ico", Ico(good))), (Rows{{K, W}, {W, K}}));
 
   Bytes badCrc = good;
   badCrc[29] ^= 1;  // the CRC of the header chunk
@@ -226,6 +249,8 @@ TEST(TBitmap, RefusesDamagedPngsQuietly) {
       {"noend.png", Prefix(good, good.size() - 12), "the file is cut short"},
       {"crc.png", badCrc, "IHDR: CRC error"},
       {"short.png", badData, "Not enough image data"},
+      {"icon.ico", Ico(badData), "Not enough image data"},  // Qt hands icons to libpng too
+      {"icon.icns", Icns(badData), "Not enough image data"},
       {"text.png", Bytes(20, 'x'), "Not a PNG file"},
       {"huge.png", Png({{"IHDR", {0, 1, 0, 0, 0, 1, 0, 0, 8, 0, 0, 0, 0}}, {"IDAT", image}}),
        "65536x65536 pixels exceed the limit of 1073741824 pixels"},
