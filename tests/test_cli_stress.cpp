@@ -1,6 +1,7 @@
 // One `imgenv trace` batch over a thousand damaged pictures among good ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
