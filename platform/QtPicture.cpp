@@ -6,13 +6,22 @@
 #include <QByteArray>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QThread>
 #include <QtGlobal>
 
 #include "platform/BmpBytes.h"
 #include "platform/Picture.h"
+#include "platform/PngCheck.h"
 
 namespace platform {
 namespace {
+
+// Without an application object Qt takes the first thread that uses it for the
+// main thread, and the image format plugins it loads are handed to that thread.
+// Were that a worker of a batch, the plugins would outlive their thread, and
+// destroying them at exit corrupts the heap. Touching Qt before main makes the
+// real main thread Qt's.
+const bool s_bMainThreadIsQts = (QThread::currentThread(), true);
 
 // Collects Qt's warnings while it reads a picture: the plugins report corrupt
 // data (a cut-short JPEG, for one) only as a warning beside a usable image.
@@ -73,6 +82,8 @@ QtPicture::QtPicture(const std::uint8_t* pBytes, std::size_t nBytes, const std::
   buffer.open(QIODevice::ReadOnly);
   const QByteArray suffix = QFileInfo(QString::fromStdString(sName)).suffix().toLower().toLatin1();
   QImageReader reader(&buffer, suffix);
+  // Qt's PNG reading lets libpng print its errors: damaged PNGs stop here first.
+  CheckPngs(reader.format().toStdString(), pBytes, nBytes, sName);
   reader.setAutoTransform(true);  // photographs upright, as viewers show them
   // Our own cap on pixels holds instead of Qt's allocation limit (256 MB). The
   // limit is process-wide: set it once, before any reader runs.

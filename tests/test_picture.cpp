@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,56 @@ Bytes Pal8(const Rows& indices, std::uint32_t compression = 0, Bytes rle = {}) {
   f.compression = compression;
   f.pixels = compression ? rle : PackRows(indices, 8);
   return f.Encode();
+}
+
+// A PNG of 8-bit greys from its chunks: type and data each, CRCs added.
+Bytes Png(const std::vector<std::pair<std::string, Bytes>>& chunks) {
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto put32 = [&](std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(v >> shift));
+  };
+  for (const auto& [type, data] : chunks) {
+    put32(static_cast<std::uint32_t>(data.size()));
+    Bytes body(type.begin(), type.end());
+    body.insert(body.end(), data.begin(), data.end());
+    png.insert(png.end(), body.begin(), body.end());
+    put32(static_cast<std::uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+  }
+  return png;
+}
+
+Bytes Ihdr(std::uint8_t width, std::uint8_t height, bool bInterlaced) {
+  return {0, 0, 0, width, 0, 0, 0, height, 8, 0, 0, 0, static_cast<std::uint8_t>(bInterlaced)};
+}
+
+Bytes Deflated(const Bytes& raw) {
+  Bytes out(compressBound(static_cast<uLong>(raw.size())));
+  uLongf n = static_cast<uLongf>(out.size());
+  EXPECT_EQ(compress(out.data(), &n, raw.data(), static_cast<uLong>(raw.size())), Z_OK);
+  out.resize(n);
+  return out;
+}
+
+// An icon file of one 2 x 2 icon, the PNG given.
+Bytes Ico(const Bytes& png) {
+  Bytes ico = {0, 0, 1, 0, 1, 0, 2, 2, 0, 0, 1, 0, 32, 0};
+  for (std::uint32_t v : {static_cast<std::uint32_t>(png.size()), 22u})
+    for (int shift = 0; shift < 32; shift += 8) ico.push_back(static_cast<std::uint8_t>(v >> shift));
+  ico.insert(ico.end(), png.begin(), png.end());
+  return ico;
+}
+
+// An Apple icon file of one PNG-compressed 128 x 128 icon, the PNG given.
+Bytes Icns(const Bytes& png) {
+  Bytes icns = {'i', 'c', 'n', 's'};
+  auto put32 = [&](std::size_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) icns.push_back(static_cast<std::uint8_t>(v >> shift));
+  };
+  put32(16 + png.size());
+  icns.insert(icns.end(), {'i', 'c', '0', '7'});
+  put32(8 + png.size());
+  icns.insert(icns.end(), png.begin(), png.end());
+  return icns;
 }
 
 // 1x1 GIF whose only colour, black, is the transparent one.
@@ -180,6 +231,43 @@ TEST(TBitmap, RefusesACutShortJpegWithQtsReason) {
   EXPECT_EQ(message.rfind(path + ": ", 0), 0u) << message;
   EXPECT_NE(message.find("JPEG"), std::string::npos) << message;
   EXPECT_EQ(RowReaderError(path), message);
+}
+
+// libpng prints its errors itself; none of them may reach standard error.
+TEST(TBitmap, RefusesDamagedPngsQuietly) {
+  // 2 x 2, interlaced: the passes hold (0,0); (1,0); then the whole second row.
+  const Bytes image = Deflated({0, 0x00, 0, 0xFF, 0, 0xFF, 0x00});
+  const Bytes good = Png({{"IHDR", Ihdr(2, 2, true)}, {"IDAT", image}, {"IEND", {}}});
+  EXPECT_EQ(Load(WriteFile("interlaced.png", good)), (Rows{{K, W}, {W, K}}));
+  EXPECT_EQ(Load(WriteFile("icon.ico", Ico(good))), (Rows{{K, W}, {W, K}}));
+
+  Bytes badCrc = good;
+  badCrc[29] ^= 1;  // the CRC of the header chunk
+  Bytes badData = Png({{"IHDR", Ihdr(2, 2, false)}, {"IDAT", Deflated({0, 0, 0})}, {"IEND", {}}});
+  const struct {
+    const char* name;
+    Bytes bytes;
+    const char* reason;
+  } cases[] = {
+      {"cut.png", Prefix(good, 45), "the file is cut short"},
+      {"noend.png", Prefix(good, good.size() - 12), "the file is cut short"},
+      {"crc.png", badCrc, "IHDR: CRC error"},
+      {"short.png", badData, "Not enough image data"},
+      {"icon.ico", Ico(badData), "Not enough image data"},  // Qt hands icons to libpng too
+      {"icon.icns", Icns(badData), "Not enough image data"},
+      {"text.png", Bytes(20, 'x'), "Not a PNG file"},
+      {"huge.png", Png({{"IHDR", {0, 1, 0, 0, 0, 1, 0, 0, 8, 0, 0, 0, 0}}, {"IDAT", image}}),
+       "65536x65536 pixels exceed the limit of 1073741824 pixels"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = WriteFile(c.name, c.bytes);
+    testing::internal::CaptureStderr();
+    const std::string message = LoadError(path);
+    const std::string rowReaderMessage = RowReaderError(path);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name;
+    EXPECT_EQ(message, path + ": " + c.reason);
+    EXPECT_EQ(rowReaderMessage, message);
+  }
 }
 
 TEST(TBitmap, LoadsPicturesBeyondQtsDefaultAllocationLimit) {

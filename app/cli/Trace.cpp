@@ -3,18 +3,13 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <new>
-#include <optional>
 #include <thread>
 
 #include <unistd.h>
 
-#include "app/Envelope.h"
-#include "app/Trace.h"
 #include "app/cli/Cli.h"
-#include "app/cli/EnvelopeFile.h"
 #include "app/cli/Options.h"
-#include "app/cli/PlotFile.h"
+#include "app/cli/TracePicture.h"
 #include "app/cli/WorkPool.h"
 
 namespace cli {
@@ -129,39 +124,11 @@ std::vector<Job> PlanJobs(const std::vector<std::string>& pictures, const Settin
 // Traces, shapes and saves one picture; on failure job.error says why and
 // nothing has been written.
 void RunJob(Job& job, const Settings& s) {
-  try {
-    Block trace;
-    {
-      platform::RowReader rows(job.picture);
-      TraceCurve(trace, rows, s.dThreshold);
-    }
-    Block envelope;
-    if (!ShapeEnvelope(envelope, trace, s.dRange, s.bDecibel)) {
-      job.error = job.picture + ": the picture has no columns to trace";
-      return;
-    }
-    // Both files are written before either is renamed into place: a picture
-    // whose plot fails leaves its envelope untouched as well.
-    PendingFile envelopeFile(job.output);
-    WriteEnvelope(envelope, envelopeFile);
-    std::optional<PendingFile> plotFile;
-    if (!job.plot.empty() && envelope.GetSize() < 2) {
-      job.note = job.picture + " is one pixel wide: its envelope " + job.output +
-                 " is saved, but one value gives no plot";
-    } else if (!job.plot.empty()) {
-      plotFile.emplace(job.plot);
-      WritePlot(envelope, PlotSettings{}, *plotFile);
-    }
-    envelopeFile.Commit();
-    if (plotFile) plotFile->Commit();
-    job.nValues = envelope.GetSize();
-  } catch (const std::bad_alloc&) {
-    job.error = job.picture + ": not enough memory";
-  } catch (const blk::FloatingPointError& e) {
-    job.error = job.picture + ": " + e.what();
-  } catch (const std::exception& e) {
-    job.error = e.what();  // picture and file errors name their file
-  }
+  TraceOutcome outcome =
+      TracePicture(job.picture, job.output, job.plot, {s.dThreshold, s.bDecibel, s.dRange});
+  job.error = std::move(outcome.error);
+  job.note = std::move(outcome.note);
+  job.nValues = outcome.nValues;
 }
 
 // Errors as they happen and, on a terminal, a progress line below them.

@@ -1,0 +1,50 @@
+#include "app/cli/TracePicture.h"
+
+#include <new>
+#include <optional>
+
+#include "app/Envelope.h"
+#include "app/Trace.h"
+#include "app/cli/EnvelopeFile.h"
+#include "app/cli/PlotFile.h"
+
+namespace cli {
+
+TraceOutcome TracePicture(const std::string& picture, const std::string& output,
+                          const std::string& plot, const TraceSettings& s) {
+  TraceOutcome outcome;
+  try {
+    Block trace;
+    {
+      platform::RowReader rows(picture);
+      TraceCurve(trace, rows, s.dThreshold);
+    }
+    Block envelope;
+    if (!ShapeEnvelope(envelope, trace, s.dRange, s.bDecibel)) {
+      outcome.error = picture + ": the picture has no columns to trace";
+      return outcome;
+    }
+    PendingFile envelopeFile(output);
+    WriteEnvelope(envelope, envelopeFile);
+    std::optional<PendingFile> plotFile;
+    if (!plot.empty() && envelope.GetSize() < 2) {
+      outcome.note = picture + " is one pixel wide: its envelope " + output +
+                     " is saved, but one value gives no plot";
+    } else if (!plot.empty()) {
+      plotFile.emplace(plot);
+      WritePlot(envelope, PlotSettings{}, *plotFile);
+    }
+    envelopeFile.Commit();
+    if (plotFile) plotFile->Commit();
+    outcome.nValues = envelope.GetSize();
+  } catch (const std::bad_alloc&) {
+    outcome.error = picture + ": not enough memory";
+  } catch (const blk::FloatingPointError& e) {
+    outcome.error = picture + ": " + e.what();
+  } catch (const std::exception& e) {
+    outcome.error = e.what();  // picture and file errors name their file
+  }
+  return outcome;
+}
+
+}  // namespace cli

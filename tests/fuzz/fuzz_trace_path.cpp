@@ -1,0 +1,120 @@
+// The whole of `imgenv trace` on arbitrary bytes: the bytes are written to a
+// picture file, which is read, traced, shaped and saved as the command line
+// does it. A refused picture leaves nothing behind (no envelope, no temporary
+// file) and says so naming the picture; an accepted one leaves an envelope file
+// with one value per pixel column.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+
+#include "FuzzCheck.h"
+#include "app/cli/EnvelopeFile.h"
+#include "app/cli/TracePicture.h"
+#include "platform/BmpReader.h"
+#include "platform/Picture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Headers can declare far more pixels than their bytes hold; decoding those
+// proves no more than decoding a smaller picture and only slows the search.
+constexpr std::uint64_t kMaxFuzzPixels = std::uint64_t{1} << 22;
+
+const fs::path& Folder() {
+  static const fs::path folder = [] {
+    const fs::path f = fs::temp_directory_path() / ("imgenv_fuzz_trace_" + std::to_string(::getpid()));
+    fs::remove_all(f);
+    fs::create_directories(f);
+    return f;
+  }();
+  return folder;
+}
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// The pixels the headers declare (0 when they say nothing), read as cheaply
+// as the formats allow and without a word on standard error.
+std::uint64_t DeclaredPixels(const std::uint8_t* data, std::size_t size) {
+  if (platform::BmpReader::HasSignature(data, size)) {
+    try {
+      const platform::BmpReader bmp(data, size, "fuzz");
+      return std::uint64_t(bmp.Width()) * std::uint64_t(bmp.Height());
+    } catch (const platform::PictureError&) {
+      return 0;
+    }
+  }
+  static const std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (size >= 8 && std::memcmp(data, kPng, 8) == 0)  // libpng would print its errors
+    return size >= 24 ? std::uint64_t{BigEndian32(data + 16)} * BigEndian32(data + 20) : 0;
+  // Qt decodes a GIF onto its whole logical screen, which its size does not give.
+  if (size >= 10 && std::memcmp(data, "GIF8", 4) == 0)
+    return std::uint64_t(data[6] | data[7] << 8) * std::uint64_t(data[8] | data[9] << 8);
+  QBuffer buffer;
+  buffer.setData(QByteArray::fromRawData(reinterpret_cast<const char*>(data),
+                                         static_cast<qsizetype>(size)));
+  buffer.open(QIODevice::ReadOnly);
+  const QSize s = QImageReader(&buffer).size();
+  return s.isValid() ? std::uint64_t(s.width()) * std::uint64_t(s.height()) : 0;
+}
+
+std::vector<std::string> Entries() {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(Folder())) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Qt's warnings outside the reading of a picture (the size probe above) are
+// noise; those while it reads are caught by the picture reader all the same.
+void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const QtMessageHandler previous = qInstallMessageHandler(Quiet);
+  (void)previous;
+  if (DeclaredPixels(data, size) > kMaxFuzzPixels) return 0;
+  // No suffix: the content alone decides between the bitmap reader and Qt.
+  const std::string picture = (Folder() / "picture").string();
+  const std::string output = (Folder() / "picture.env").string();
+  if (std::FILE* f = std::fopen(picture.c_str(), "wb")) {
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+  } else {
+    return 0;
+  }
+
+  const cli::TraceOutcome outcome = cli::TracePicture(picture, output, "", cli::TraceSettings{});
+  if (!outcome.error.empty()) {
+    FUZZ_CHECK(outcome.error.find(picture) != std::string::npos);
+    FUZZ_CHECK(Entries() == std::vector<std::string>{"picture"});
+    return 0;
+  }
+  FUZZ_CHECK((Entries() == std::vector<std::string>{"picture", "picture.env"}));
+  const platform::RowReader rows(picture);  // the verdict holds on a second reading
+  const cli::EnvelopeFile env = cli::ReadEnvelopeFile(output);
+  FUZZ_CHECK(env.header.GetSize() == rows.Width());
+  FUZZ_CHECK(outcome.nValues == rows.Width());
+  FUZZ_CHECK(env.values.GetSize() == rows.Width());
+  // Power ratios of a 60 dB range, 1 .. 10^6, or a flat trace as it is.
+  const double* v = env.values.Data();
+  const bool bFlat = std::all_of(v, v + rows.Width(), [&](double d) { return d == v[0]; });
+  for (int k = 0; k < rows.Width(); ++k)
+    FUZZ_CHECK(std::isfinite(v[k]) && (bFlat || (v[k] >= 1.0 && v[k] <= 1e6 * (1 + 1e-12))));
+  fs::remove(output);
+  return 0;
+}
