@@ -20,13 +20,13 @@ Block& Block::operator=(const Block& b) {
   return *this;
 }
 
-Block::~Block() { delete[] m_pData; }
+Block::~Block() { blk::DeleteElements(m_pData); }
 
 void Block::SetSize(int n) {
   BLOCK_ASSERT_TEXT(n >= 0, "n>=0", "Block.cpp", __LINE__);
   m_szName[0] = 0;
   m_szUnits[0] = 0;
-  delete[] m_pData;
+  blk::DeleteElements(m_pData);
   m_pData = nullptr;
   m_iSize = 0;
   if (n != 0) {

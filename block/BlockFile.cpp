@@ -110,7 +110,7 @@ bool Block::Load(const char* szFile, int iStart, int iCount) {
   // The elements are read into an array of their own first, so that a failure
   // (no memory, the file gone) leaves this Block as it was.
   const auto n = static_cast<std::size_t>(nCount);
-  std::unique_ptr<double[]> pNew(blk::TryNewElements(n));
+  blk::ElementsPtr pNew(blk::TryNewElements(n));
   if (!pNew) return false;
   File f(std::fopen(szFile, "rb"));
   if (!f) return false;

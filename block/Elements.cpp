@@ -1,6 +1,8 @@
 #include "block/Elements.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <limits>
 #include <new>
 
 #if defined(__linux__)
@@ -10,31 +12,33 @@
 namespace blk {
 namespace {
 
-void AdviseHugePages([[maybe_unused]] double* p, [[maybe_unused]] std::size_t n) {
+constexpr std::size_t kHuge = std::size_t{2} << 20;
+constexpr std::size_t kHugeWorthIt = std::size_t{1} << 19;  // elements: 4 MiB
+
+void AdviseHugePages([[maybe_unused]] void* p, [[maybe_unused]] std::size_t nBytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
-  const auto begin = reinterpret_cast<std::uintptr_t>(p);
-  const std::uintptr_t end = begin + n * sizeof(double);
-  const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
-  const std::uintptr_t last = end & ~(kHuge - 1);
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  madvise(p, nBytes, MADV_HUGEPAGE);
 #endif
 }
 
-constexpr std::size_t kHugeWorthIt = std::size_t{1} << 19;  // elements: 4 MiB
-
 }  // namespace
 
+double* TryNewElements(std::size_t n) {
+  if (n > std::numeric_limits<std::size_t>::max() / sizeof(double) - kHuge) return nullptr;
+  const std::size_t nBytes = n * sizeof(double);
+  if (n < kHugeWorthIt) return static_cast<double*>(std::malloc(nBytes ? nBytes : 1));
+  const std::size_t nRounded = (nBytes + kHuge - 1) / kHuge * kHuge;  // aligned_alloc wants it
+  void* p = std::aligned_alloc(kHuge, nRounded);
+  if (p) AdviseHugePages(p, nRounded);
+  return static_cast<double*>(p);
+}
+
 double* NewElements(std::size_t n) {
-  double* p = new double[n];
-  if (n >= kHugeWorthIt) AdviseHugePages(p, n);
+  double* p = TryNewElements(n);
+  if (!p) throw std::bad_alloc();
   return p;
 }
 
-double* TryNewElements(std::size_t n) {
-  double* p = new (std::nothrow) double[n];
-  if (p && n >= kHugeWorthIt) AdviseHugePages(p, n);
-  return p;
-}
+void DeleteElements(double* p) { std::free(p); }
 
 }  // namespace blk

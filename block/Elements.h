@@ -2,15 +2,24 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 namespace blk {
 
-// A new double[n] (not initialised). Large arrays are offered transparent huge
-// pages where the system has them: zero-filling and reading a file into them
-// then takes far fewer page faults. Released with delete[].
-double* NewElements(std::size_t n);
+// An array of n doubles (not initialised), released with DeleteElements.
+// Large arrays start on a 2 MiB boundary and are offered transparent huge
+// pages where the system has them: zero-filling them, reading a file into them
+// and writing them out then take far fewer page faults and TLB misses.
+double* NewElements(std::size_t n);  // throws std::bad_alloc
 
 // The same, returning nullptr instead of throwing when memory is short.
 double* TryNewElements(std::size_t n);
+
+void DeleteElements(double* p);
+
+struct ElementsDeleter {
+  void operator()(double* p) const { DeleteElements(p); }
+};
+using ElementsPtr = std::unique_ptr<double[], ElementsDeleter>;
 
 }  // namespace blk
