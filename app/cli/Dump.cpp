@@ -36,15 +36,12 @@ int Dump(const std::vector<std::string>& args) {
       std::fputs(kHelp, stdout);
       return 0;
     }
-    if (files.size() != 1)
-      throw UsageError(files.empty() ? "no envelope file given; see imgenv dump --help"
-                                     : "takes one envelope file, " +
-                                           std::to_string(files.size()) + " given");
-    const EnvelopeFile file = ReadEnvelopeFile(files[0]);
+    const std::string& path = OneEnvelopeFile(files, "dump");
+    const EnvelopeFile file = ReadEnvelopeFile(path);
     const int n = file.values.GetSize();
     if (iStart > n)
       throw UsageError("--start " + std::to_string(iStart) + " lies beyond the " +
-                       std::to_string(n) + " values of " + files[0]);
+                       std::to_string(n) + " values of " + path);
     const int iEnd = iCount < 0 || iCount > n - iStart ? n : iStart + iCount;
     std::string out;
     for (int k = iStart; k < iEnd; ++k) {

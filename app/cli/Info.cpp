@@ -59,12 +59,9 @@ int Info(const std::vector<std::string>& args) {
       std::fputs(kHelp, stdout);
       return 0;
     }
-    if (files.size() != 1)
-      throw UsageError(files.empty() ? "no envelope file given; see imgenv info --help"
-                                     : "takes one envelope file, " +
-                                           std::to_string(files.size()) + " given");
-    EnvelopeFile file = ReadEnvelopeFile(files[0]);
-    Print(files[0], file);
+    const std::string& path = OneEnvelopeFile(files, "info");
+    EnvelopeFile file = ReadEnvelopeFile(path);
+    Print(path, file);
     return 0;
   } catch (const std::exception& e) {
     ReportError("info", e.what());

@@ -50,6 +50,14 @@ std::vector<std::string> ParseOptions(const std::vector<std::string>& args,
   return operands;
 }
 
+const std::string& OneEnvelopeFile(const std::vector<std::string>& files, const char* szCommand) {
+  if (files.empty())
+    throw UsageError(std::string("no envelope file given; see imgenv ") + szCommand + " --help");
+  if (files.size() > 1)
+    throw UsageError("takes one envelope file, " + std::to_string(files.size()) + " given");
+  return files[0];
+}
+
 double ParseReal(const std::string& option, const std::string& text) {
   auto d = ParseNumber(text, platform::DecimalSeparator());
   if (!d) d = ParseNumber(text, '.');

@@ -27,6 +27,10 @@ struct Option {
 std::vector<std::string> ParseOptions(const std::vector<std::string>& args,
                                       const std::vector<Option>& options);
 
+// The single envelope file that info, dump and plot take; szCommand names the
+// command in the message when there is none or more than one.
+const std::string& OneEnvelopeFile(const std::vector<std::string>& files, const char* szCommand);
+
 // A number typed with a point or the user's decimal separator; a finite double.
 double ParseReal(const std::string& option, const std::string& text);
 // A whole number 0 .. 2^31 - 1 written in decimal digits.

@@ -102,18 +102,15 @@ int Plot(const std::vector<std::string>& args) {
       std::fputs(kHelp, stdout);
       return 0;
     }
-    if (files.size() != 1)
-      throw UsageError(files.empty() ? "no envelope file given; see imgenv plot --help"
-                                     : "takes one envelope file, " +
-                                           std::to_string(files.size()) + " given");
+    const std::string& path = OneEnvelopeFile(files, "plot");
     if (out.empty()) throw UsageError("no picture to write: give -o OUT.png");
     std::error_code ec;
-    if (std::filesystem::equivalent(files[0], out, ec))
+    if (std::filesystem::equivalent(path, out, ec))
       throw UsageError("-o " + out + " would replace the envelope file itself");
-    EnvelopeFile file = ReadEnvelopeFile(files[0]);
+    EnvelopeFile file = ReadEnvelopeFile(path);
     const int n = file.values.GetSize();
     if (n < 2)
-      throw FileError(files[0] + " holds " + (n == 0 ? "no values" : "one value") +
+      throw FileError(path + " holds " + (n == 0 ? "no values" : "one value") +
                       ": a plot needs at least two");
     PendingFile picture(out);
     WritePlot(file.values, s, picture);
