@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -32,11 +33,18 @@ namespace {
 // proves no more than decoding a smaller picture and only slows the search.
 constexpr std::uint64_t kMaxFuzzPixels = std::uint64_t{1} << 22;
 
+// A folder of this process's own, removed at exit. Never destroyed, so that
+// the exit handler can still use it.
 const fs::path& Folder() {
-  static const fs::path folder = [] {
-    const fs::path f = fs::temp_directory_path() / ("imgenv_fuzz_trace_" + std::to_string(::getpid()));
-    fs::remove_all(f);
-    fs::create_directories(f);
+  static const fs::path& folder = *[] {
+    auto* f = new fs::path(fs::temp_directory_path() /
+                           ("imgenv_fuzz_trace_" + std::to_string(::getpid())));
+    fs::remove_all(*f);
+    fs::create_directories(*f);
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(Folder(), ec);
+    });
     return f;
   }();
   return folder;
@@ -60,15 +68,18 @@ std::uint64_t DeclaredPixels(const std::uint8_t* data, std::size_t size) {
   static const std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (size >= 8 && std::memcmp(data, kPng, 8) == 0)  // libpng would print its errors
     return size >= 24 ? std::uint64_t{BigEndian32(data + 16)} * BigEndian32(data + 20) : 0;
-  // Qt decodes a GIF onto its whole logical screen, which its size does not give.
-  if (size >= 10 && std::memcmp(data, "GIF8", 4) == 0)
-    return std::uint64_t(data[6] | data[7] << 8) * std::uint64_t(data[8] | data[9] << 8);
+  // Qt decodes a GIF onto its whole logical screen, which its size does not
+  // give; that size covers the first frame, which may lie beyond the screen.
+  const std::uint64_t nScreen = size >= 10 && std::memcmp(data, "GIF8", 4) == 0
+                                    ? std::uint64_t(data[6] | data[7] << 8) *
+                                          std::uint64_t(data[8] | data[9] << 8)
+                                    : 0;
   QBuffer buffer;
   buffer.setData(QByteArray::fromRawData(reinterpret_cast<const char*>(data),
                                          static_cast<qsizetype>(size)));
   buffer.open(QIODevice::ReadOnly);
   const QSize s = QImageReader(&buffer).size();
-  return s.isValid() ? std::uint64_t(s.width()) * std::uint64_t(s.height()) : 0;
+  return std::max(nScreen, s.isValid() ? std::uint64_t(s.width()) * std::uint64_t(s.height()) : 0);
 }
 
 std::vector<std::string> Entries() {
