@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <system_error>
 #include <utility>
 
 #include <fcntl.h>
@@ -31,7 +32,8 @@ private:
 };
 
 [[noreturn]] void Fail(const std::string& path, const char* what, int error) {
-  throw PictureError(path + ": " + what + ": " + std::strerror(error));
+  // system_category's text, since strerror itself is not safe across threads.
+  throw PictureError(path + ": " + what + ": " + std::system_category().message(error));
 }
 
 }  // namespace
