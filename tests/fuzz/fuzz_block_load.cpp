@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -21,6 +22,9 @@ int Bounded(std::int32_t v) { return v < 0 ? -1 : v % (kMaxCount + 1); }
 
 const std::string& FilePath() {
   static const std::string path = "/tmp/imgenv_fuzz_load_" + std::to_string(::getpid()) + ".env";
+  // Registered after path exists, so it runs before path is destroyed.
+  static const bool bRemoveAtExit = std::atexit([] { std::remove(path.c_str()); }) == 0;
+  (void)bRemoveAtExit;
   return path;
 }
 
