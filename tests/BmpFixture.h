@@ -98,3 +98,21 @@ struct BmpFile {
     return b;
   }
 };
+
+// A 24-bit Windows bitmap of width x height pixels 0x00BBGGRR, top row first:
+// the plain picture that tests of the tracer, the command line and the window
+// feed in.
+inline Bytes Bitmap24(int width, int height, const std::vector<std::uint32_t>& pixels) {
+  std::vector<std::vector<std::uint32_t>> rows(height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t c = pixels[std::size_t(y) * width + x];
+      // Stored as blue, green, red: little-endian 0x00RRGGBB.
+      rows[y].push_back((c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF));
+    }
+  BmpFile f;
+  f.width = width;
+  f.height = height;
+  f.pixels = PackRows(rows, 24);
+  return f.Encode();
+}

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 
 #include "BlockTestUtil.h"
+#include "tests/BmpFixture.h"
 #include "app/Envelope.h"
 #include "app/Trace.h"
 
@@ -65,38 +66,10 @@ protected:
   std::string m_dir;
 };
 
-// A 24-bit Windows bitmap, rows stored bottom-up and padded to 4 bytes.
+// A 24-bit Windows bitmap of pixels 0x00BBGGRR, top row first, as file bytes.
 inline std::string Bitmap(int width, int height, const std::vector<std::uint32_t>& pixels) {
-  const int stride = (3 * width + 3) / 4 * 4;
-  std::string b;
-  auto put = [&](std::uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  b += "BM";
-  put(54 + stride * height, 4);
-  put(0, 4);
-  put(54, 4);
-  put(40, 4);
-  put(width, 4);
-  put(height, 4);
-  put(1, 2);
-  put(24, 2);
-  put(0, 4);
-  put(stride * height, 4);
-  put(2835, 4);
-  put(2835, 4);
-  put(0, 4);
-  put(0, 4);
-  for (int y = height - 1; y >= 0; --y) {
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t c = pixels[std::size_t(y) * width + x];  // 0x00BBGGRR
-      b += static_cast<char>((c >> 16) & 0xFF);
-      b += static_cast<char>((c >> 8) & 0xFF);
-      b += static_cast<char>(c & 0xFF);
-    }
-    b.append(static_cast<std::size_t>(stride - 3 * width), '\0');
-  }
-  return b;
+  const Bytes b = Bitmap24(width, height, pixels);
+  return std::string(b.begin(), b.end());
 }
 
 inline constexpr std::uint32_t W = 0xFFFFFF, K = 0x000000, G = 0x808080;

@@ -21,6 +21,7 @@
 #include <QToolButton>
 
 #include "BlockTestUtil.h"
+#include "tests/BmpFixture.h"
 #include "app/Envelope.h"
 #include "app/window/FileDialog.h"
 #include "app/window/Form1.h"
@@ -52,35 +53,9 @@ Picture Curve(int width, int height, RowOf rowOf, std::uint32_t ink = kBlack) {
   return p;
 }
 
-void PutLE(std::vector<unsigned char>& out, std::uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
-
-// A 24-bit Windows bitmap, bottom-up, rows padded to four bytes.
+// A 24-bit Windows bitmap of the picture.
 std::string WriteBmp(const std::string& name, const Picture& p) {
-  const std::uint32_t stride = (3 * std::uint32_t(p.width) + 3) & ~3u;
-  std::vector<unsigned char> out;
-  out.push_back('B');
-  out.push_back('M');
-  PutLE(out, 54 + stride * p.height, 4);
-  PutLE(out, 0, 4);
-  PutLE(out, 54, 4);
-  PutLE(out, 40, 4);
-  PutLE(out, p.width, 4);
-  PutLE(out, p.height, 4);
-  PutLE(out, 1, 2);
-  PutLE(out, 24, 2);
-  for (int i = 0; i < 6; ++i) PutLE(out, 0, 4);
-  for (int y = p.height - 1; y >= 0; --y) {
-    const std::size_t start = out.size();
-    for (int x = 0; x < p.width; ++x) {
-      const std::uint32_t c = p.pixels[std::size_t(y) * p.width + x];
-      out.push_back(static_cast<unsigned char>(c >> 16));  // blue
-      out.push_back(static_cast<unsigned char>(c >> 8));   // green
-      out.push_back(static_cast<unsigned char>(c));        // red
-    }
-    out.resize(start + stride, 0);
-  }
+  const Bytes out = Bitmap24(p.width, p.height, p.pixels);
   const std::string path = TempPath(name);
   WriteBytes(path, out.data(), out.size());
   return path;
