@@ -5,7 +5,7 @@
 #include <string>
 
 #include "block/Block.h"
-#include "block/Simd.h"
+#include "Simd.h"
 
 // A death-test pattern that matches text literally, whatever characters it holds.
 inline std::string LiteralPattern(const std::string& text) {

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "BlockTestUtil.h"
-#include "block/FindMaxMin.h"
+#include "FindMaxMin.h"
 
 using ::testing::ExitedWithCode;
 using D = std::vector<double>;

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "block/Elements.h"
+#include "Elements.h"
 
 Block::Block() { SetSize(0); }
 

@@ -9,8 +9,8 @@
 #include <new>
 
 #include "block/Block.h"
-#include "block/Elements.h"
-#include "block/FileSpace.h"
+#include "Elements.h"
+#include "FileSpace.h"
 
 static_assert(std::endian::native == std::endian::little,
               "the element array is written as it lies in memory");

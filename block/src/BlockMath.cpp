@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "block/Block.h"
-#include "block/FindMaxMin.h"
+#include "FindMaxMin.h"
 
 Block& Block::Fill(double dValue, int iKd, int iKf) {
   CheckVisit(iKd, iKf);

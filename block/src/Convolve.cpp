@@ -16,7 +16,7 @@
 #endif
 
 #include "block/Block.h"
-#include "block/Simd.h"
+#include "Simd.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "block/Block.h"
-#include "block/FindMaxMin.h"
+#include "FindMaxMin.h"
 #include "platform/Canvas.h"
 #include "platform/FormatFloat.h"
 #include "platform/Image.h"

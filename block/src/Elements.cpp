@@ -1,4 +1,4 @@
-#include "block/Elements.h"
+#include "Elements.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -13,7 +13,7 @@
 #endif
 
 #include "block/BandFilter.h"
-#include "block/Simd.h"
+#include "Simd.h"
 
 namespace {
 

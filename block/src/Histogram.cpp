@@ -11,7 +11,7 @@
 #endif
 
 #include "block/Block.h"
-#include "block/Simd.h"
+#include "Simd.h"
 
 namespace {
 
