@@ -20,6 +20,7 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/imgenvConfigVersion.cmake
 install(FILES ${PROJECT_BINARY_DIR}/imgenvConfig.cmake ${PROJECT_BINARY_DIR}/imgenvConfigVersion.cmake
         DESTINATION ${IMGENV_CMAKE_DIR})
 
+file(RELATIVE_PATH IMGENV_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 foreach(pc imgenv-block imgenv-block-plot)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -101,7 +101,7 @@ Block& Block::Convolve(Block& bKernel, ProgressCallback fnProgress, void* pProgr
   std::unique_ptr<double[]> pWork(new double[std::size_t(n) + std::size_t(nTaps)]);
   double* x = pWork.get();
   double* taps = x + n;
-  if (n > 0) std::memcpy(x, m_pData, sizeof(double) * std::size_t(n));
+  if (n > 0) std::memcpy(x, m_pData.get(), sizeof(double) * std::size_t(n));
   bKernel.SetCheckRange(false);
   for (int m = 0; m < nTaps; ++m) taps[m] = bKernel[m];
 
@@ -112,7 +112,7 @@ Block& Block::Convolve(Block& bKernel, ProgressCallback fnProgress, void* pProgr
       if (!fnProgress(pProgressArg)) break;
       iEnd = (iStep < n - i) ? i + iStep : n;
     }
-    ConvolveRange(x, n, taps, h, m_pData, i, iEnd);
+    ConvolveRange(x, n, taps, h, m_pData.get(), i, iEnd);
     i = iEnd;
   }
   bKernel.SetCheckRange(true);

@@ -58,7 +58,7 @@ BLOCK_TARGET_AVX void BinsAvx(const double* p, int n, double o, double s, double
 
 }  // namespace
 
-Block& Block::Histogram(Block& bHist, int iKd, int iKf) {
+Block& Block::Histogram(Block& bHist, int iKd, int iKf) const {
   CheckVisit(iKd, iKf);
   BLOCK_ASSERT_TEXT(bHist.m_iSize > 0, "bHist.GetSize()>0 (no bins to count into)",
                     "Histogram.cpp", __LINE__);
@@ -67,7 +67,7 @@ Block& Block::Histogram(Block& bHist, int iKd, int iKf) {
   if (s == 0.0)
     throw blk::FloatingPointError("Block::Histogram: the bin step is 0 (division by zero)");
   const double dLast = bHist.m_iSize - 1;
-  double* pCounts = bHist.m_pData;
+  double* pCounts = bHist.m_pData.get();
   int k = iKd;
 #if defined(__SSE2__)
   constexpr int kChunk = 256;  // a multiple of every vector width
@@ -75,10 +75,10 @@ Block& Block::Histogram(Block& bHist, int iKd, int iKf) {
   for (; iKf - k + 1 >= kChunk; k += kChunk) {
 #if defined(BLOCK_AVX_DISPATCH)
     if (blk::UseAvx())
-      BinsAvx(m_pData + k, kChunk, o, s, dLast, bins);
+      BinsAvx(m_pData.get() + k, kChunk, o, s, dLast, bins);
     else
 #endif
-      BinsSse2(m_pData + k, kChunk, o, s, dLast, bins);
+      BinsSse2(m_pData.get() + k, kChunk, o, s, dLast, bins);
     for (int b : bins)
       if (b != kNoBin) pCounts[b] += 1.0;
   }
