@@ -213,11 +213,12 @@ TEST(Histogram, FastPathMatchesThePlainLoop) {
   for (auto [iKd, iKf] : {std::pair{0, -1}, {1, 2998}, {7, 263}, {100, 99}}) {
     Block want = Bins();
     PlainHistogram(x, iKd, iKf < 0 ? x.GetSize() - 1 : iKf, want);
-    ForEachVectorPath([&](const char* szPath) {
+    {
+      const char* szPath = VectorPath();
       Block got = Bins();
       x.Histogram(got, iKd, iKf);
       EXPECT_TRUE(SameBits(got, want)) << szPath << ", range " << iKd << ".." << iKf;
-    });
+    }
   }
 }
 
@@ -387,7 +388,8 @@ TEST(Convolve, FastPathMatchesThePlainLoopBitForBit) {
       Block x(n);
       for (int i = 0; i < n; ++i) x[i] = (i % 13 == 0) ? -0.0 : dist(rng) * (i % 7 + 1e-3);
       const Block want = PlainConvolve(x, kernel);
-      ForEachVectorPath([&](const char* szPath) {
+      {
+        const char* szPath = VectorPath();
         Block whole(x);
         whole.Convolve(kernel, nullptr, nullptr, 0);
         EXPECT_TRUE(SameBits(whole, want)) << szPath << ", " << nKernel << " taps, " << n;
@@ -396,7 +398,22 @@ TEST(Convolve, FastPathMatchesThePlainLoopBitForBit) {
         stepped.Convolve(kernel, &Count, &c, 7);
         EXPECT_TRUE(SameBits(stepped, want))
             << szPath << ", " << nKernel << " taps, " << n << ", stepped";
-      });
+      }
     }
   }
+}
+
+// A callback that empties the Block it is called for, with checking off.
+bool Shrink(void* p) {
+  Block& b = *static_cast<Block*>(p);
+  b.SetSize(1);
+  b.SetCheckRange(false);
+  return true;
+}
+
+TEST(ConvolveDeath, ACallbackThatShrinksTheBlockStopsIt) {
+  Block x(100), kernel = MakeBlock({1, 2, 1});
+  EXPECT_EXIT(x.Convolve(kernel, &Shrink, &x, 4), ExitedWithCode(3),
+              LiteralPattern("Assertion failed: iEnd<=m_iSize (the progress callback shrank the "
+                             "Block), file Convolve.cpp"));
 }

@@ -6,10 +6,6 @@
 #include <climits>
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
-
 #include "block/Block.h"
 #include "Simd.h"
 
@@ -29,32 +25,25 @@ int BinOf(double x, double o, double s, double dLast) {
   return static_cast<int>(u);
 }
 
-// max(0, u) and min(dLast, u) keep u when the comparison fails, so a NaN stays
-// a NaN, and truncating a NaN gives INT_MIN (kNoBin).
-#if defined(__SSE2__)
-void BinsSse2(const double* p, int n, double o, double s, double dLast, int* pBins) {
-  const __m128d vo = _mm_set1_pd(o), vs = _mm_set1_pd(s);
-  const __m128d vZero = _mm_setzero_pd(), vLast = _mm_set1_pd(dLast);
-  for (int k = 0; k < n; k += 2) {
-    __m128d u = _mm_div_pd(_mm_sub_pd(_mm_loadu_pd(p + k), vo), vs);
-    u = _mm_min_pd(vLast, _mm_max_pd(vZero, u));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(pBins + k), _mm_cvttpd_epi32(u));
-  }
-}
-#endif
-
-#if defined(BLOCK_AVX_DISPATCH)
-BLOCK_TARGET_AVX void BinsAvx(const double* p, int n, double o, double s, double dLast,
+// The bins of n values (a multiple of four), four at a time: the same
+// division, clamping and truncation as BinOf. A NaN fails both clamping
+// comparisons and gets kNoBin.
+BLOCK_VECTOR_CLONES void Bins(const double* p, int n, double o, double s, double dLast,
                               int* pBins) {
-  const __m256d vo = _mm256_set1_pd(o), vs = _mm256_set1_pd(s);
-  const __m256d vZero = _mm256_setzero_pd(), vLast = _mm256_set1_pd(dLast);
-  for (int k = 0; k < n; k += 4) {
-    __m256d u = _mm256_div_pd(_mm256_sub_pd(_mm256_loadu_pd(p + k), vo), vs);
-    u = _mm256_min_pd(vLast, _mm256_max_pd(vZero, u));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pBins + k), _mm256_cvttpd_epi32(u));
+  using blk::V4;
+  const V4 vo = {o, o, o, o}, vs = {s, s, s, s};
+  const V4 vZero = {}, vLast = {dLast, dLast, dLast, dLast};
+  const blk::I4 iNoBin = {kNoBin, kNoBin, kNoBin, kNoBin};
+  for (int k = 0; k < n; k += blk::kV4) {
+    V4 u = (BLOCK_LOAD4(p + k) - vo) / vs;
+    u = (u < vZero) ? vZero : u;
+    u = (u > vLast) ? vLast : u;
+    const auto bNan = __builtin_convertvector(u != u, blk::I4);
+    const blk::I4 bins = __builtin_convertvector((u != u) ? vZero : u, blk::I4);
+    const blk::I4 out = bNan ? iNoBin : bins;
+    __builtin_memcpy(pBins + k, &out, sizeof out);
   }
 }
-#endif
 
 }  // namespace
 
@@ -69,20 +58,13 @@ Block& Block::Histogram(Block& bHist, int iKd, int iKf) const {
   const double dLast = bHist.m_iSize - 1;
   double* pCounts = bHist.m_pData.get();
   int k = iKd;
-#if defined(__SSE2__)
-  constexpr int kChunk = 256;  // a multiple of every vector width
+  constexpr int kChunk = 256;  // a multiple of the vector width
   int bins[kChunk];
   for (; iKf - k + 1 >= kChunk; k += kChunk) {
-#if defined(BLOCK_AVX_DISPATCH)
-    if (blk::UseAvx())
-      BinsAvx(m_pData.get() + k, kChunk, o, s, dLast, bins);
-    else
-#endif
-      BinsSse2(m_pData.get() + k, kChunk, o, s, dLast, bins);
+    Bins(m_pData.get() + k, kChunk, o, s, dLast, bins);
     for (int b : bins)
       if (b != kNoBin) pCounts[b] += 1.0;
   }
-#endif
   for (; k <= iKf; ++k) {
     const int b = BinOf(m_pData[k], o, s, dLast);
     if (b != kNoBin) pCounts[b] += 1.0;
