@@ -1,12 +1,12 @@
 # Installs the libraries as a package: find_package(imgenv) gives
-# imgenv::block, imgenv::block_plot and imgenv::canvas; pkg-config gives
+# imgenv::block, imgenv::block_plot and imgenv::platform; pkg-config gives
 # imgenv-block and imgenv-block-plot.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(IMGENV_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/imgenv)
 
-install(TARGETS block block_plot canvas EXPORT imgenvTargets
+install(TARGETS block block_plot platform EXPORT imgenvTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/block/include/ ${PROJECT_SOURCE_DIR}/platform/include/

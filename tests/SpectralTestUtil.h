@@ -49,3 +49,12 @@ inline bool Count(void* p) {
   Calls& c = *static_cast<Calls*>(p);
   return c.n++ != c.stopAt;
 }
+
+// A progress callback that shrinks the Block it is handed to one element and
+// switches its range checking off: the operation must not write beyond it.
+inline bool Shrink(void* p) {
+  Block& b = *static_cast<Block*>(p);
+  b.SetSize(1);
+  b.SetCheckRange(false);
+  return true;
+}

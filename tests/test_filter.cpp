@@ -243,14 +243,6 @@ TEST(FilterBlock, RepeatsAndSplitsAgree) {
   }
 }
 
-// A callback that shrinks the Block being filtered, with checking off.
-bool Shrink(void* p) {
-  Block& b = *static_cast<Block*>(p);
-  b.SetSize(1);
-  b.SetCheckRange(false);
-  return true;
-}
-
 TEST(FilterBlockDeath, ACallbackThatShrinksTheBlockStopsIt) {
   BandFilter f;
   f.Design(0.1, 0.02, 8);

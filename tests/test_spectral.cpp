@@ -403,14 +403,6 @@ TEST(Convolve, FastPathMatchesThePlainLoopBitForBit) {
   }
 }
 
-// A callback that empties the Block it is called for, with checking off.
-bool Shrink(void* p) {
-  Block& b = *static_cast<Block*>(p);
-  b.SetSize(1);
-  b.SetCheckRange(false);
-  return true;
-}
-
 TEST(ConvolveDeath, ACallbackThatShrinksTheBlockStopsIt) {
   Block x(100), kernel = MakeBlock({1, 2, 1});
   EXPECT_EXIT(x.Convolve(kernel, &Shrink, &x, 4), ExitedWithCode(3),
