@@ -8,9 +8,6 @@
 
 #include <climits>
 
-// Linked in by programs that carry the Qt part themselves; null otherwise.
-extern "C" const platform::QtPart* imgenv_qt_part() __attribute__((weak));
-
 namespace platform {
 namespace {
 
@@ -32,7 +29,6 @@ struct Loaded {
 // finds it in its library folder (IMGENV_QT_PART_DIR, relative to the
 // program's folder).
 Loaded Load() {
-  if (imgenv_qt_part) return {imgenv_qt_part(), {}};
   const std::string folder = ProgramFolder();
   std::string sErrors;
   for (const std::string& path :

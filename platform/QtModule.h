@@ -29,20 +29,23 @@ struct QtPart {
   int (*pRunWindow)(int argc, char** argv);
 };
 
-// The Qt part: linked into this program (the tests do that), or else loaded
-// from imgenv-qt.so beside the program or in its library folder. Null when it
-// cannot be loaded; QtPartError() then says why. Load it on the main thread
-// first where pictures may be read on several threads: Qt takes the first
-// thread that uses it for its main thread.
+// The Qt part, loaded from imgenv-qt.so beside the program or in its library
+// folder. Null when it cannot be loaded; QtPartError() then says why. Load it
+// on the main thread first where pictures may be read on several threads:
+// Qt takes the first thread that uses it for its main thread.
 const QtPart* LoadQtPart();
 const std::string& QtPartError();
 
 // Loads the Qt part on this thread when one of the files is in a format only
-// Qt reads (judged from its first bytes and its name, as the reader judges).
-// For the main thread, before pictures are read on several threads.
+// Qt reads (judged from its first bytes and its name, as the reader judges);
+// nothing to do in a program that links the Qt side. For the main thread,
+// before pictures are read on several threads.
 void LoadQtPartFor(const std::vector<std::string>& paths);
 
-// Decodes through the Qt part; a missing Qt part is the picture's error.
+// Decodes the file's bytes with Qt's image readers. A program links either
+// the Qt side itself (picture_qt: the tests, the Qt part) or the loader
+// (picture_qt_loader: imgenv), which decodes through the loaded Qt part and
+// makes a missing Qt part the picture's error.
 QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName);
 
 }  // namespace platform
