@@ -1,4 +1,4 @@
-# cmake -DBUILD=... -DSOURCE=... -DWORK=... -DCXX=... -P Run.cmake
+# cmake -DBUILD=... -DSOURCE=... -DWORK=... -DCXX=... [-DFLAGS=...] -P Run.cmake
 # Installs the build into WORK/prefix, then builds the consumer twice against
 # it, once through find_package and once through pkg-config, and runs both.
 function(run)
@@ -15,7 +15,7 @@ file(REMOVE_RECURSE ${WORK})
 run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
 
 run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/cmake -DCMAKE_PREFIX_PATH=${prefix}
-    -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=Release)
+    -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=${FLAGS}")
 run(${CMAKE_COMMAND} --build ${WORK}/cmake)
 run(${WORK}/cmake/consumer)
 
@@ -31,7 +31,7 @@ execute_process(COMMAND ${PKG_CONFIG} --cflags --libs imgenv-block-plot
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "pkg-config does not know imgenv-block-plot")
 endif()
-separate_arguments(flags UNIX_COMMAND "${flags}")
+separate_arguments(flags UNIX_COMMAND "${FLAGS} ${flags}")
 run(${CXX} ${SOURCE}/consumer.cpp -o ${WORK}/consumer-pc ${flags})
 run(${WORK}/consumer-pc)
 file(REMOVE_RECURSE ${WORK})
