@@ -100,4 +100,17 @@ TEST_F(Startup, APictureInAQtOnlyFormatLoadsTheQtPart) {
   EXPECT_EQ(Stored(Path("white.env")).size(), 1u);
 }
 
+// Several threads reading pictures in Qt's formats through the loaded part,
+// beside a bitmap, and the process ending cleanly after them.
+TEST_F(Startup, ABatchInAQtOnlyFormatOnSeveralThreads) {
+  for (const char* szName : {"a.gif", "b.gif", "c.gif", "d.gif"})
+    WriteBytes(Path(szName), kWhiteGif, sizeof kWhiteGif);
+  WriteFile(Path("e.bmp"), Bitmap(5, 4, kCurve));
+  fs::create_directories(Path("out"));
+  const Result r = Run("trace a.gif b.gif c.gif d.gif e.bmp --outdir out -j 4");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("5 pictures traced"), std::string::npos) << r.out;
+  EXPECT_EQ(Stored(Path("out/d.env")).size(), 1u);
+}
+
 }  // namespace
