@@ -1,8 +1,9 @@
 #include "app/cli/PlotFile.h"
 
-#include <QFile>
-#include <QImage>
-#include <QImageWriter>
+#include <new>
+#include <vector>
+
+#include <png.h>
 
 #include "platform/Image.h"
 
@@ -10,20 +11,32 @@ namespace cli {
 
 namespace {
 
-// The raster's 0x00BBGGRR pixels as an opaque Qt image, byte by byte.
-QImage ToQImage(const TCanvas& raster) {
-  QImage image(raster.Width(), raster.Height(), QImage::Format_RGBX8888);
+// The raster as a PNG picture, 8-bit RGB, through libpng's simplified
+// interface, into the file's temporary file.
+void WritePng(const TCanvas& raster, const PendingFile& file) {
+  const auto nPixels = static_cast<std::size_t>(raster.Width()) * static_cast<std::size_t>(raster.Height());
+  std::vector<png_byte> rgb;
+  try {
+    rgb.resize(3 * nPixels);
+  } catch (const std::bad_alloc&) {
+    throw FileError("cannot write " + file.Target() + ": not enough memory for the plot");
+  }
   for (int y = 0; y < raster.Height(); ++y) {
     const TColor* in = raster.ScanLine(y);
-    uchar* out = image.scanLine(y);
-    for (int x = 0; x < raster.Width(); ++x, out += 4) {
-      out[0] = static_cast<uchar>(in[x] & 0xFF);
-      out[1] = static_cast<uchar>((in[x] >> 8) & 0xFF);
-      out[2] = static_cast<uchar>((in[x] >> 16) & 0xFF);
-      out[3] = 0xFF;
+    png_byte* out = rgb.data() + 3 * static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.Width());
+    for (int x = 0; x < raster.Width(); ++x, out += 3) {
+      out[0] = static_cast<png_byte>(in[x] & 0xFF);
+      out[1] = static_cast<png_byte>((in[x] >> 8) & 0xFF);
+      out[2] = static_cast<png_byte>((in[x] >> 16) & 0xFF);
     }
   }
-  return image;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(raster.Width());
+  image.height = static_cast<png_uint_32>(raster.Height());
+  image.format = PNG_FORMAT_RGB;
+  if (!png_image_write_to_file(&image, file.TempPath().c_str(), 0, rgb.data(), 0, nullptr))
+    throw FileError("cannot write " + file.Target() + ": " + image.message);
 }
 
 }  // namespace
@@ -36,12 +49,7 @@ int MinPlotHeight() {
 void WritePlot(Block& bValues, const PlotSettings& s, const PendingFile& file) {
   TImage image(s.iWidth, s.iHeight);
   bValues.Draw(&image, s.dYMin, s.dYMax, s.iDivX, s.iDivY);
-  const QImage picture = ToQImage(*image.Picture());
-  if (picture.isNull())
-    throw FileError("cannot write " + file.Target() + ": not enough memory for the plot");
-  QImageWriter writer(QFile::decodeName(file.TempPath().c_str()), "png");
-  if (!writer.write(picture))
-    throw FileError("cannot write " + file.Target() + ": " + writer.errorString().toStdString());
+  WritePng(*image.Picture(), file);
 }
 
 }  // namespace cli

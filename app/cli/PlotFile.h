@@ -1,6 +1,5 @@
 // Plots as the command line writes them: a Block drawn as the window draws
-// it, saved as a PNG picture through Qt's image writer (QtGui only: no
-// application object, no window system).
+// it, saved as a PNG picture through libpng.
 #pragma once
 
 #include "app/cli/PendingFile.h"
