@@ -78,6 +78,11 @@ protected:
     return {r.code == 0 ? nCode : -1, r.out, r.err};
   }
 
+  // Runs a shell command in the test's folder.
+  Result RunShell(const std::string& command) const {
+    return Shell(command + " </dev/null >'" + Path(".stdout") + "' 2>'" + Path(".stderr") + "'");
+  }
+
   std::string m_dir;
 
 private:
