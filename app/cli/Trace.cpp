@@ -15,6 +15,7 @@
 #include "app/cli/AnonymousFile.h"
 #include "app/cli/Cli.h"
 #include "app/cli/Command.h"
+#include "app/cli/Folder.h"
 #include "app/cli/Format.h"
 #include "app/cli/Options.h"
 #include "app/cli/Output.h"
@@ -188,20 +189,6 @@ void CheckCommandLine(const std::vector<std::string>& pictures, Settings& s) {
   if (!s.bPlotFolder && pictures.size() > 1)
     throw UsageError("--plot names the plot of one picture, " + std::to_string(pictures.size()) +
                      " given; use --plot DIR");
-}
-
-// Creates folder and its parents; something other than a folder in the way
-// is an error naming it.
-void MakeFolder(const std::string& option, const std::string& folder) {
-  std::error_code ec;
-  if (fs::create_directories(folder, ec) || !ec) return;
-  for (fs::path p = fs::path(folder).lexically_normal(); !p.empty() && p != p.parent_path();
-       p = p.parent_path()) {
-    std::error_code ecType;
-    if (fs::exists(p, ecType) && !fs::is_directory(p, ecType))
-      throw FileError(option + " " + folder + ": " + p.string() + " is in the way, not a folder");
-  }
-  throw FileError(option + " " + folder + ": cannot create the folder: " + ec.message());
 }
 
 // Output names for every picture; two outputs of one name, or an output that
