@@ -148,6 +148,8 @@ TEST_F(Cli, CommandLineErrors) {
       {"dump x.env --satrt 1", 2, "unknown option --satrt; did you mean --start?", en},
       {"frobnicate", 2, "imgenv: unknown command \"frobnicate\"; see imgenv --help\n", en},
       {"trcae curve.bmp", 2, "imgenv: unknown command \"trcae\" (did you mean trace?); see imgenv --help\n", en},
+      {"--verison", 2, "imgenv: unknown option --verison (did you mean --version?); see imgenv --help\n", en},
+      {"-x", 2, "imgenv: unknown option -x; see imgenv --help\n", en},
       {"help frobnicate", 2, "imgenv: unknown command \"frobnicate\"; see imgenv --help\n", en},
       {"help trace dump", 2, "imgenv help: explains one command; see imgenv --help\n", en},
   };
@@ -240,6 +242,7 @@ TEST_F(Cli, HelpAndVersion) {
   const Result all = Run("--help");
   EXPECT_EQ(all.code, 0);
   EXPECT_EQ(Run("help").out, all.out);
+  EXPECT_EQ(Run("help --help").out, all.out);
   EXPECT_EQ(Run("-h").out, all.out);
   for (const char* command : {"trace PICTURE", "info FILE", "dump FILE", "plot FILE", "help COMMAND"})
     EXPECT_NE(all.out.find(command), std::string::npos) << command;

@@ -33,7 +33,15 @@ const Entry* FindCommand(const std::string& name) {
   return nullptr;
 }
 
+bool IsOverviewOption(const std::string& arg) { return arg == "--help" || arg == "-h"; }
+
 int UnknownCommand(const std::string& name) {
+  if (name.rfind('-', 0) == 0) {
+    const std::string near = Nearest(name, {"--help", "--version"});
+    std::fprintf(stderr, "imgenv: unknown option %s%s; see imgenv --help\n", name.c_str(),
+                 near.empty() ? "" : (" (did you mean " + near + "?)").c_str());
+    return kExitUsage;
+  }
   std::vector<std::string> names;
   for (const Entry& e : kCommands) names.emplace_back(e.szName);
   const std::string near = Nearest(name, names);
@@ -44,7 +52,7 @@ int UnknownCommand(const std::string& name) {
 
 // imgenv help [COMMAND].
 int Help(const std::vector<std::string>& args) {
-  if (args.empty()) {
+  if (args.empty() || (args.size() == 1 && IsOverviewOption(args[0]))) {
     PrintUsage();
     return kExitSuccess;
   }
@@ -88,7 +96,7 @@ int Run(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 1 ? 2 : 1), argv + argc);
   if (const Entry* e = FindCommand(command)) return e->run(args);
   if (command == "help") return Help(args);
-  if (command == "--help" || command == "-h") {
+  if (IsOverviewOption(command)) {
     PrintUsage();
     return kExitSuccess;
   }
