@@ -117,6 +117,8 @@ TEST_F(CliDocs, FilesParse) {
   const Result man = RunShell("groff -man -ww -z '" + kCliDir + "imgenv.1'");
   EXPECT_EQ(man.code, 0);
   EXPECT_EQ(man.err, "");
+  EXPECT_NE(ManPage().find("\"imgenv " IMGENV_VERSION "\""), std::string::npos)
+      << "the manual page names the version the program prints";
   EXPECT_EQ(RunShell("bash -n '" + kCliDir + "completion/imgenv.bash'").code, 0);
   const Result zsh = RunShell("zsh -n '" + kCliDir + "completion/_imgenv'");
   EXPECT_EQ(zsh.code, 0) << zsh.err;
