@@ -13,7 +13,7 @@ namespace {
 
 // The raster as a PNG picture, 8-bit RGB, through libpng's simplified
 // interface, into the file's temporary file.
-void WritePng(const TCanvas& raster, const PendingFile& file) {
+void WritePng(const TCanvas& raster, const Output& file) {
   const auto nPixels = static_cast<std::size_t>(raster.Width()) * static_cast<std::size_t>(raster.Height());
   std::vector<png_byte> rgb;
   try {
