@@ -14,7 +14,8 @@ namespace {
 // The raster as a PNG picture, 8-bit RGB, through libpng's simplified
 // interface, into the file's temporary file.
 void WritePng(const TCanvas& raster, const Output& file) {
-  const auto nPixels = static_cast<std::size_t>(raster.Width()) * static_cast<std::size_t>(raster.Height());
+  const auto nWidth = static_cast<std::size_t>(raster.Width());
+  const auto nPixels = nWidth * static_cast<std::size_t>(raster.Height());
   std::vector<png_byte> rgb;
   try {
     rgb.resize(3 * nPixels);
@@ -23,7 +24,7 @@ void WritePng(const TCanvas& raster, const Output& file) {
   }
   for (int y = 0; y < raster.Height(); ++y) {
     const TColor* in = raster.ScanLine(y);
-    png_byte* out = rgb.data() + 3 * static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.Width());
+    png_byte* out = rgb.data() + 3 * static_cast<std::size_t>(y) * nWidth;
     for (int x = 0; x < raster.Width(); ++x, out += 3) {
       out[0] = static_cast<png_byte>(in[x] & 0xFF);
       out[1] = static_cast<png_byte>((in[x] >> 8) & 0xFF);

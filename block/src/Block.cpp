@@ -91,6 +91,7 @@ Block& Block::CopyRange(const Block& b, int iKd, int iKf, int iKn) {
   BLOCK_ASSERT_TEXT(&b != this || iKn + n <= iKd || iKd + n <= iKn,
                     "&b!=this || no overlap (copy within one Block overlaps itself)",
                     "Block.cpp", __LINE__);
-  std::memcpy(m_pData.get() + iKn, b.m_pData.get() + iKd, sizeof(double) * static_cast<std::size_t>(n));
+  std::memcpy(m_pData.get() + iKn, b.m_pData.get() + iKd,
+              sizeof(double) * static_cast<std::size_t>(n));
   return *this;
 }

@@ -27,51 +27,73 @@ double PlainOutput(const double* x, int n, const double* taps, int h, int i) {
   return sum;
 }
 
-// Outputs i .. i + kBlock - 1, all with every tap inside the samples, one
+// Outputs i .. i + 8 N - 1, all with every tap inside the samples, one
 // vector lane per output. The eight accumulators are named locals, not an
 // array, so that they stay in registers across the taps.
-constexpr int kBlock = 8 * blk::kV4;
-
-BLOCK_VECTOR_INLINE void BlockOutputs(const double* x, const double* taps, int h, int i, double* out) {
-  using blk::V4;
-  V4 a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {}, a6 = {}, a7 = {};
+template <int N>
+BLOCK_VECTOR_INLINE void BlockOutputs(const double* x, const double* taps, int h, int i,
+                                      double* out) {
+  using V = typename blk::Lanes<N>::V;
+  V a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {}, a6 = {}, a7 = {};
   const double* xs = x + (i - h);
   const int nTaps = 2 * h + 1;
   for (int q = 0; q < nTaps; ++q) {
-    const double d = taps[nTaps - 1 - q];
-    const V4 t = {d, d, d, d};
+    V t;
+    for (int l = 0; l < N; ++l) t[l] = taps[nTaps - 1 - q];
     const double* xq = xs + q;
-    a0 += t * BLOCK_LOAD4(xq);
-    a1 += t * BLOCK_LOAD4(xq + 4);
-    a2 += t * BLOCK_LOAD4(xq + 8);
-    a3 += t * BLOCK_LOAD4(xq + 12);
-    a4 += t * BLOCK_LOAD4(xq + 16);
-    a5 += t * BLOCK_LOAD4(xq + 20);
-    a6 += t * BLOCK_LOAD4(xq + 24);
-    a7 += t * BLOCK_LOAD4(xq + 28);
+    a0 += t * BLOCK_LOAD(N, xq);
+    a1 += t * BLOCK_LOAD(N, xq + N);
+    a2 += t * BLOCK_LOAD(N, xq + 2 * N);
+    a3 += t * BLOCK_LOAD(N, xq + 3 * N);
+    a4 += t * BLOCK_LOAD(N, xq + 4 * N);
+    a5 += t * BLOCK_LOAD(N, xq + 5 * N);
+    a6 += t * BLOCK_LOAD(N, xq + 6 * N);
+    a7 += t * BLOCK_LOAD(N, xq + 7 * N);
   }
-  BLOCK_STORE4(out, a0);
-  BLOCK_STORE4(out + 4, a1);
-  BLOCK_STORE4(out + 8, a2);
-  BLOCK_STORE4(out + 12, a3);
-  BLOCK_STORE4(out + 16, a4);
-  BLOCK_STORE4(out + 20, a5);
-  BLOCK_STORE4(out + 24, a6);
-  BLOCK_STORE4(out + 28, a7);
+  BLOCK_STORE(N, out, a0);
+  BLOCK_STORE(N, out + N, a1);
+  BLOCK_STORE(N, out + 2 * N, a2);
+  BLOCK_STORE(N, out + 3 * N, a3);
+  BLOCK_STORE(N, out + 4 * N, a4);
+  BLOCK_STORE(N, out + 5 * N, a5);
+  BLOCK_STORE(N, out + 6 * N, a6);
+  BLOCK_STORE(N, out + 7 * N, a7);
 }
 
 // Outputs iBegin .. iEnd - 1 into out.
-BLOCK_VECTOR_CLONES void ConvolveRange(const double* x, int n, const double* taps, int h,
-                                       double* out, int iBegin, int iEnd) {
+template <int N>
+BLOCK_VECTOR_INLINE void ConvolveRangeOf(const double* x, int n, const double* taps, int h,
+                                         double* out, int iBegin, int iEnd) {
+  constexpr int kBlock = 8 * N;
   int i = iBegin;
   // Outputs h .. n - 1 - h see every tap.
   const std::int64_t iInnerEnd = std::min<std::int64_t>(iEnd, std::int64_t{n} - h);
   for (; i < h && i < iEnd; ++i) out[i] = PlainOutput(x, n, taps, h, i);
-  for (; i + kBlock <= iInnerEnd; i += kBlock) BlockOutputs(x, taps, h, i, out + i);
+  for (; i + kBlock <= iInnerEnd; i += kBlock) BlockOutputs<N>(x, taps, h, i, out + i);
   for (; i < iEnd; ++i) out[i] = PlainOutput(x, n, taps, h, i);
 }
 
 }  // namespace
+
+namespace blk {
+
+#if defined(BLOCK_VERSIONS)
+BLOCK_BASELINE void ConvolveRange(const double* x, int n, const double* taps, int h, double* out,
+                                  int iBegin, int iEnd) {
+  ::ConvolveRangeOf<2>(x, n, taps, h, out, iBegin, iEnd);
+}
+BLOCK_AVX void ConvolveRange(const double* x, int n, const double* taps, int h, double* out,
+                             int iBegin, int iEnd) {
+  ::ConvolveRangeOf<4>(x, n, taps, h, out, iBegin, iEnd);
+}
+#else
+void ConvolveRange(const double* x, int n, const double* taps, int h, double* out, int iBegin,
+                   int iEnd) {
+  ::ConvolveRangeOf<2>(x, n, taps, h, out, iBegin, iEnd);
+}
+#endif
+
+}  // namespace blk
 
 Block& Block::Convolve(Block& bKernel, ProgressCallback fnProgress, void* pProgressArg,
                        int nProgressCalls) {
@@ -91,7 +113,7 @@ Block& Block::Convolve(Block& bKernel, ProgressCallback fnProgress, void* pProgr
   blk::RunInProgressSteps(n, fnProgress, pProgressArg, nProgressCalls, [&](int i, int iEnd) {
     BLOCK_ASSERT_TEXT(iEnd <= m_iSize, "iEnd<=m_iSize (the progress callback shrank the Block)",
                       "Convolve.cpp", __LINE__);
-    ConvolveRange(x, n, taps, h, m_pData.get(), i, iEnd);
+    blk::ConvolveRange(x, n, taps, h, m_pData.get(), i, iEnd);
   });
   bKernel.SetCheckRange(true);
   return *this;

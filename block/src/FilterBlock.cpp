@@ -10,12 +10,12 @@
 #include "ProgressSteps.h"
 #include "Simd.h"
 
-namespace {
+namespace blk {
 
 // The state and coefficients of all sections, one array per field. Sections
 // beyond those in use have no gain and no feedback; nothing reads their output.
 struct Cascade {
-  static_assert(Max_Filter_Power % blk::kV4 == 0, "whole vectors of sections");
+  static_assert(Max_Filter_Power % 4 == 0, "whole vectors of sections");
   alignas(32) double g[Max_Filter_Power] = {};
   alignas(32) double a1[Max_Filter_Power] = {};
   alignas(32) double a2[Max_Filter_Power] = {};
@@ -35,32 +35,51 @@ struct Cascade {
 };
 
 // Steps t = tFrom .. tTo - 1 with all S sections busy: section 0 takes x[t],
-// the last one hands out sample t - (S - 1), written back into x. Four
-// sections to a vector; the vectors cover all S sections.
-BLOCK_VECTOR_CLONES void Steady(Cascade& c, double* x, int tFrom, int tTo, int S) {
-  using blk::V4;
-  const int nEnd = blk::kV4 * ((S + blk::kV4 - 1) / blk::kV4);
+// the last one hands out sample t - (S - 1), written back into x. N sections
+// to a vector; the vectors cover all S sections.
+template <int N>
+BLOCK_VECTOR_INLINE void SteadyOf(Cascade& c, double* x, int tFrom, int tTo, int S) {
+  using V = typename blk::Lanes<N>::V;
+  const int nEnd = N * ((S + N - 1) / N);
   for (int t = tFrom; t < tTo; ++t) {
-    V4 prev = {0.0, 0.0, 0.0, x[t]};  // its top lane feeds section 0
-    for (int v = 0; v < nEnd; v += blk::kV4) {
-      const V4 Y1 = BLOCK_LOAD4(c.y1 + v), Y2 = BLOCK_LOAD4(c.y2 + v);
-      // Outputs of sections v-1 .. v+2: prev[3], Y1[0], Y1[1], Y1[2].
-      const V4 in = __builtin_shufflevector(prev, Y1, 3, 4, 5, 6);
-      const V4 y = in * BLOCK_LOAD4(c.g + v) - BLOCK_LOAD4(c.a1 + v) * Y1 -
-                   BLOCK_LOAD4(c.a2 + v) * Y2;
-      BLOCK_STORE4(c.y2 + v, Y1);
-      BLOCK_STORE4(c.y1 + v, y);
+    V prev = {};
+    prev[N - 1] = x[t];  // its last lane feeds section 0
+    for (int v = 0; v < nEnd; v += N) {
+      const V Y1 = BLOCK_LOAD(N, c.y1 + v), Y2 = BLOCK_LOAD(N, c.y2 + v);
+      // Outputs of sections v-1 .. v+N-2: prev's last lane, then Y1's first.
+      V in;
+      if constexpr (N == 2)
+        in = __builtin_shufflevector(prev, Y1, 1, 2);
+      else
+        in = __builtin_shufflevector(prev, Y1, 3, 4, 5, 6);
+      const V y = in * BLOCK_LOAD(N, c.g + v) - BLOCK_LOAD(N, c.a1 + v) * Y1 -
+                  BLOCK_LOAD(N, c.a2 + v) * Y2;
+      BLOCK_STORE(N, c.y2 + v, Y1);
+      BLOCK_STORE(N, c.y1 + v, y);
       prev = Y1;
     }
     x[t - (S - 1)] = c.y1[S - 1];
   }
 }
 
-}  // namespace
+#if defined(BLOCK_VERSIONS)
+BLOCK_BASELINE void FilterSteady(Cascade& c, double* x, int tFrom, int tTo, int S) {
+  SteadyOf<2>(c, x, tFrom, tTo, S);
+}
+BLOCK_AVX void FilterSteady(Cascade& c, double* x, int tFrom, int tTo, int S) {
+  SteadyOf<4>(c, x, tFrom, tTo, S);
+}
+#else
+void FilterSteady(Cascade& c, double* x, int tFrom, int tTo, int S) {
+  SteadyOf<2>(c, x, tFrom, tTo, S);
+}
+#endif
+
+}  // namespace blk
 
 void BandFilter::RunInterleaved(double* x, int n) {
   const int S = m_iSections;
-  Cascade c;
+  blk::Cascade c;
   for (int s = 0; s < S; ++s) {
     const FilterSection& f = m_Sections[s];
     c.g[s] = f.m_dGain, c.a1[s] = f.m_dA1, c.a2[s] = f.m_dA2;
@@ -68,7 +87,7 @@ void BandFilter::RunInterleaved(double* x, int n) {
   }
   // Fill the pipeline: at step t, sections 0..t are busy.
   for (int t = 0; t < S - 1; ++t) c.Step(x[t], 0, t);
-  Steady(c, x, S - 1, n, S);
+  blk::FilterSteady(c, x, S - 1, n, S);
   // Drain it: the first sections are done.
   for (int t = n; t < n + S - 1; ++t) {
     c.Step(0.0, t - n + 1, S - 1);

@@ -24,35 +24,37 @@ int BinOf(double x, double o, double s, double dLast) {
   return static_cast<int>(u);
 }
 
-// The bins of kChunk values, four at a time: the same division, clamping and
+// The bins of kChunk values, N at a time: the same division, clamping and
 // truncation as BinOf. A NaN fails both clamping comparisons and is then set
 // to kNoBin.
 constexpr int kChunk = 256;
 
+template <int N>
 BLOCK_VECTOR_INLINE void ChunkBins(const double* p, double o, double s, double dLast,
                                    int* pBins) {
-  using blk::V4;
-  const V4 vo = {o, o, o, o}, vs = {s, s, s, s};
-  const V4 vZero = {}, vLast = {dLast, dLast, dLast, dLast};
-  const V4 vNoBin = {kNoBin, kNoBin, kNoBin, kNoBin};
-  for (int k = 0; k < kChunk; k += blk::kV4) {
-    V4 u = (BLOCK_LOAD4(p + k) - vo) / vs;
+  using V = typename blk::Lanes<N>::V;
+  V vo, vs, vLast, vNoBin;
+  for (int l = 0; l < N; ++l) vo[l] = o, vs[l] = s, vLast[l] = dLast, vNoBin[l] = kNoBin;
+  const V vZero = {};
+  for (int k = 0; k < kChunk; k += N) {
+    V u = (BLOCK_LOAD(N, p + k) - vo) / vs;
     u = (u < vZero) ? vZero : u;
     u = (u > vLast) ? vLast : u;
     u = (u == u) ? u : vNoBin;
-    const blk::I4 bins = __builtin_convertvector(u, blk::I4);
+    const auto bins = __builtin_convertvector(u, typename blk::Lanes<N>::I);
     __builtin_memcpy(pBins + k, &bins, sizeof bins);
   }
 }
 
 // Counts the values of the whole chunks among p[0 .. n - 1] into pCounts, in
 // the order of the values; returns how many values that was.
-BLOCK_VECTOR_CLONES int CountChunks(const double* p, int n, double o, double s, double dLast,
-                                    double* pCounts) {
+template <int N>
+BLOCK_VECTOR_INLINE int CountChunksOf(const double* p, int n, double o, double s, double dLast,
+                                      double* pCounts) {
   int bins[kChunk];
   int k = 0;
   for (; n - k >= kChunk; k += kChunk) {
-    ChunkBins(p + k, o, s, dLast, bins);
+    ChunkBins<N>(p + k, o, s, dLast, bins);
     for (int b : bins)
       if (b != kNoBin) pCounts[b] += 1.0;
   }
@@ -60,6 +62,26 @@ BLOCK_VECTOR_CLONES int CountChunks(const double* p, int n, double o, double s, 
 }
 
 }  // namespace
+
+namespace blk {
+
+#if defined(BLOCK_VERSIONS)
+BLOCK_BASELINE int CountHistogramChunks(const double* p, int n, double o, double s,
+                                        double dLast, double* pCounts) {
+  return CountChunksOf<2>(p, n, o, s, dLast, pCounts);
+}
+BLOCK_AVX int CountHistogramChunks(const double* p, int n, double o, double s, double dLast,
+                                   double* pCounts) {
+  return CountChunksOf<4>(p, n, o, s, dLast, pCounts);
+}
+#else
+int CountHistogramChunks(const double* p, int n, double o, double s, double dLast,
+                         double* pCounts) {
+  return CountChunksOf<2>(p, n, o, s, dLast, pCounts);
+}
+#endif
+
+}  // namespace blk
 
 Block& Block::Histogram(Block& bHist, int iKd, int iKf) const {
   CheckVisit(iKd, iKf);
@@ -72,7 +94,8 @@ Block& Block::Histogram(Block& bHist, int iKd, int iKf) const {
   const double dLast = bHist.m_iSize - 1;
   double* pCounts = bHist.m_pData.get();
   int k = iKd;
-  if (iKd <= iKf) k += CountChunks(m_pData.get() + iKd, iKf - iKd + 1, o, s, dLast, pCounts);
+  if (iKd <= iKf)
+    k += blk::CountHistogramChunks(m_pData.get() + iKd, iKf - iKd + 1, o, s, dLast, pCounts);
   for (; k <= iKf; ++k) {
     const int b = BinOf(m_pData[k], o, s, dLast);
     if (b != kNoBin) pCounts[b] += 1.0;

@@ -1,32 +1,47 @@
 // Vector code of the block library, written once with the compiler's vector
-// types: four doubles to a vector. Functions marked BLOCK_VECTOR_CLONES are
-// compiled twice on x86-64, for AVX and for the SSE2 baseline, and the
-// processor's best is picked when the program is loaded. Both do the same
-// operations in the same order, so their results are the same bit for bit.
+// types as templates on the number of lanes. Each kernel has two versions on
+// x86-64, chosen by the processor when the program is loaded: two lanes (the
+// SSE2 every such processor has) and four (AVX). Both do the same operations
+// in the same order, so their results are the same bit for bit.
 #pragma once
 
 #include <cstdint>
 
 namespace blk {
 
-using V4 = double __attribute__((vector_size(32)));
-using I4 = std::int32_t __attribute__((vector_size(16)));
-// The same, for loads and stores at any address of a double array.
-using V4Unaligned = double __attribute__((vector_size(32), aligned(8), may_alias));
+template <int N>
+struct Lanes;
 
-inline constexpr int kV4 = 4;
+template <>
+struct Lanes<2> {
+  using V = double __attribute__((vector_size(16)));
+  using Unaligned = double __attribute__((vector_size(16), aligned(8), may_alias));
+  using I = std::int32_t __attribute__((vector_size(8)));
+};
+
+template <>
+struct Lanes<4> {
+  using V = double __attribute__((vector_size(32)));
+  using Unaligned = double __attribute__((vector_size(32), aligned(8), may_alias));
+  using I = std::int32_t __attribute__((vector_size(16)));
+};
 
 }  // namespace blk
 
-#define BLOCK_LOAD4(p) (*reinterpret_cast<const ::blk::V4Unaligned*>(p))
-#define BLOCK_STORE4(p, v) (*reinterpret_cast<::blk::V4Unaligned*>(p) = (v))
+// Loads and stores of N lanes at any address of a double array.
+#define BLOCK_LOAD(N, p) (*reinterpret_cast<const typename ::blk::Lanes<N>::Unaligned*>(p))
+#define BLOCK_STORE(N, p, v) (*reinterpret_cast<typename ::blk::Lanes<N>::Unaligned*>(p) = (v))
 
-// For the helpers of a cloned function: inlined into each clone, so that
-// they are compiled for its instruction set.
+// For the kernels (templates on N): inlined into each version, so that they
+// are compiled for its instruction set.
 #define BLOCK_VECTOR_INLINE [[gnu::always_inline]] inline
 
+// The two versions of a function: BLOCK_BASELINE for two lanes, BLOCK_AVX for
+// four, both declared with the same name and parameters, in namespace blk
+// (Clang calls the AVX version of a function with internal linkage unused,
+// though it dispatches to it).
 #if defined(__x86_64__) && defined(__GNUC__)
-#define BLOCK_VECTOR_CLONES __attribute__((target_clones("avx", "default")))
-#else
-#define BLOCK_VECTOR_CLONES
+#define BLOCK_VERSIONS 1
+#define BLOCK_BASELINE __attribute__((target("default")))
+#define BLOCK_AVX __attribute__((target("avx")))
 #endif
