@@ -14,8 +14,11 @@ namespace {
 
 // A pixel on a long line counts only with this much pen.
 constexpr float kOnLine = 0.8f;
-// The part of the pen-paper distance a blend may lie off their line.
-constexpr float kOffBlend = 0.35f;
+// The part of the pen-paper distance a blend may lie off their line, and
+// how far beyond the pen it may reach (strokes darker at their core than
+// the pen found from many cores).
+constexpr float kOffBlend = 0.3f;
+constexpr float kBeyond = 1.3f;
 // The size of a colour cell when the pens are counted, in CIE76 units.
 constexpr double kCell = 8.0;
 // The columns sampled across the region to find the pen.
@@ -69,7 +72,7 @@ void BlendCoverage::Row(const std::uint32_t* row, int y, int x0, int n, float* o
     }
     const float share = dot / e2;
     const float off2 = d2 - dot * share;
-    float c = off2 <= kOffBlend * kOffBlend * e2 ? share : 0.0f;
+    float c = share <= kBeyond && off2 <= kOffBlend * kOffBlend * e2 ? share : 0.0f;
     if ((bOnRow || onColumn[i]) && c < kOnLine) c = 0.0f;
     out[i] = c;
   }

@@ -12,7 +12,7 @@ namespace {
 constexpr int kSamples = 600;     // sampled columns (rows) across the picture
 constexpr int kReach = 2;         // a wobbling line: ink within this many pixels
 constexpr double kCover = 0.5;    // of the samples, for a line
-constexpr int kMaxFrameLines = 3; // more strong lines in one direction: a grid
+constexpr float kStrong = 0.6f;   // of the darkest strokes' contrast: a frame line
 
 float Contrast(std::uint32_t pixel, const Rgb& paper) {
   const Rgb p = ToRgb(pixel);
@@ -48,15 +48,18 @@ std::vector<Band> FindBands(const std::vector<float>& ink, int nLines, int nAcro
     while (band.last + 1 < nLines &&
            covered[static_cast<std::size_t>(band.last + 1)] >= kCover * nAcross)
       ++band.last;
-    double sum = 0;
-    int n = 0, jFirst = nAcross, jLast = -1;
-    for (int k = band.first; k <= band.last; ++k)
+    int jFirst = nAcross, jLast = -1;
+    for (int k = band.first; k <= band.last; ++k) {
+      // The line's own row: the one of most ink, its fringe rows have less.
+      double sum = 0;
+      int n = 0;
       for (int j = 0; j < nAcross; ++j)
         if (at(k, j) > 0) {
           sum += at(k, j), ++n;
           jFirst = std::min(jFirst, j), jLast = std::max(jLast, j);
         }
-    band.strength = n > 0 ? static_cast<float>(sum / n) : 0.0f;
+      if (n >= kCover * nAcross) band.strength = std::max(band.strength, static_cast<float>(sum / n));
+    }
     band.from = jLast >= 0 ? across[static_cast<std::size_t>(jFirst)] : 0;
     band.to = jLast >= 0 ? across[static_cast<std::size_t>(jLast)] : 0;
     for (int k = band.first; k <= band.last; ++k) on[static_cast<std::size_t>(k)] = 1;
@@ -87,8 +90,21 @@ std::vector<Band> FrameLines(const std::vector<Band>& bands, const std::vector<B
         break;
       }
   }
-  if (frame.size() > static_cast<std::size_t>(kMaxFrameLines)) frame.clear();
   return frame;
+}
+
+// The 90th percentile of the contrasts of ink off the lines.
+float InkContrast(const std::vector<float>& ink, int nLines, int nAcross,
+                  const std::vector<std::uint8_t>& on) {
+  std::vector<float> c;
+  for (int i = 0; i < nLines; ++i)
+    if (!on[static_cast<std::size_t>(i)])
+      for (int j = 0; j < nAcross; ++j)
+        if (const float v = ink[static_cast<std::size_t>(i) * nAcross + j]; v > 0) c.push_back(v);
+  if (c.empty()) return 0.0f;
+  const auto at = c.begin() + static_cast<std::ptrdiff_t>(c.size() * 9 / 10);
+  std::nth_element(c.begin(), at, c.end());
+  return *at;
 }
 
 }  // namespace
@@ -110,6 +126,7 @@ Lines FindLines(const platform::TBitmap& bitmap, const Background& paper) {
     }
   }
   lines.horizontal = FindBands(ink, height, nColumns, columns, lines.onRow);
+  lines.inkContrast = InkContrast(ink, height, nColumns, lines.onRow);
 
   // Vertical lines: every column, at the sampled rows.
   ink.assign(static_cast<std::size_t>(width) * nRows, 0.0f);
@@ -128,23 +145,21 @@ Lines FindLines(const platform::TBitmap& bitmap, const Background& paper) {
 }
 
 Rect PlotArea(const Lines& lines, int width, int height) {
-  float strongest = 0.0f;
-  for (const auto* bands : {&lines.horizontal, &lines.vertical})
-    for (const Band& b : *bands) strongest = std::max(strongest, b.strength);
-  const float minStrength = 0.6f * strongest;
+  const float minStrength = kStrong * lines.inkContrast;
   const int reach = std::max(width, height) / 20 + kReach;
   const std::vector<Band> across = FrameLines(lines.horizontal, lines.vertical, minStrength, reach);
   const std::vector<Band> down = FrameLines(lines.vertical, lines.horizontal, minStrength, reach);
   if (across.empty() || down.empty()) return {0, 0, width, height};
 
   int left = 0, right = width, top = 0, bottom = height;
+  // The bands come in order: the outermost of each half.
   for (const Band& b : down) {
-    if (b.last < width / 2) left = std::max(left, b.last + 1);
-    if (b.first >= width / 2) right = std::min(right, b.first);
+    if (b.last < width / 2 && left == 0) left = b.last + 1;
+    if (b.first >= width / 2) right = b.first;
   }
   for (const Band& b : across) {
-    if (b.last < height / 2) top = std::max(top, b.last + 1);
-    if (b.first >= height / 2) bottom = std::min(bottom, b.first);
+    if (b.last < height / 2 && top == 0) top = b.last + 1;
+    if (b.first >= height / 2) bottom = b.first;
   }
   if (right - left < 2 || bottom - top < 2) return {0, 0, width, height};
   return {left, top, right - left, bottom - top};

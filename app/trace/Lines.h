@@ -29,13 +29,14 @@ struct Lines {
   std::vector<Band> vertical;       // left to right
   std::vector<std::uint8_t> onRow;  // 1 for rows on a horizontal line
   std::vector<std::uint8_t> onColumn;
+  float inkContrast = 0;  // of the darkest strokes off the lines (curve, text)
 };
 
 Lines FindLines(const platform::TBitmap& bitmap, const Background& paper);
 
-// The inside of a frame or of a pair of axes, else the whole picture: strong
-// lines (as strong as the strongest) that meet at a corner, at most three of
-// them in each direction (more are a grid).
+// The inside of a frame or of a pair of axes, else the whole picture: the
+// outermost strong lines (nearly as strong as the darkest strokes off the
+// lines: grid and ruling are fainter) that meet a strong line across.
 Rect PlotArea(const Lines& lines, int width, int height);
 
 }  // namespace trace
