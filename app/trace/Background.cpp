@@ -14,7 +14,7 @@ constexpr int kStride = 3;
 // Samples across a row (column) for its correction, and the rows (columns)
 // each way over which corrections are smoothed.
 constexpr int kCorrectionSamples = 300;
-constexpr int kWindow = 12;
+constexpr int kWindow = 4;
 
 float Median(std::vector<float>& v) {
   if (v.empty()) return 0.0f;
@@ -77,8 +77,8 @@ Background::Background(const platform::TBitmap& bitmap) {
                      return a.r + a.g + a.b < b.r + b.g + b.b;
                    });
   m_typical = sorted[sorted.size() / 2];
-  m_rows.assign(static_cast<std::size_t>(height), Rgb{});
-  m_columns.assign(static_cast<std::size_t>(width), Rgb{});
+  m_rows.assign(static_cast<std::size_t>(height), Rgb{1.0f, 1.0f, 1.0f});
+  m_columns.assign(static_cast<std::size_t>(width), Rgb{1.0f, 1.0f, 1.0f});
   m_rows = Correction(bitmap, true);
   m_columns = Correction(bitmap, false);
 }
@@ -87,18 +87,26 @@ std::vector<Rgb> Background::Correction(const platform::TBitmap& bitmap, bool bR
   const int n = bRows ? bitmap.Height() : bitmap.Width();
   const int across = bRows ? bitmap.Width() : bitmap.Height();
   const int step = std::max(1, across / kCorrectionSamples);
-  // The median difference of each line, channel by channel.
-  std::vector<Rgb> median(static_cast<std::size_t>(n));
-  std::vector<float> r, g, b;
+  // The light of each line against the tiles', from its lighter (darker)
+  // pixels, those of paper even where a wide stroke runs along the line.
+  // Light multiplies: a shadow darkens bright and dim paper alike.
+  std::vector<Rgb> median(static_cast<std::size_t>(n), Rgb{1.0f, 1.0f, 1.0f});
+  std::vector<Rgb> d;
   for (int i = 0; i < n; ++i) {
-    r.clear(), g.clear(), b.clear();
+    d.clear();
     for (int j = step / 2; j < across; j += step) {
       const int x = bRows ? j : i, y = bRows ? i : j;
       const Rgb p = ToRgb(bitmap.Pixel(x, y)), q = At(x, y);
-      r.push_back(p.r - q.r), g.push_back(p.g - q.g), b.push_back(p.b - q.b);
+      d.push_back({(p.r + 1) / (q.r + 1), (p.g + 1) / (q.g + 1), (p.b + 1) / (q.b + 1)});
     }
-    median[static_cast<std::size_t>(i)] = {Median(r), Median(g), Median(b)};
+    if (d.empty()) continue;
+    const auto at = d.begin() + static_cast<std::ptrdiff_t>(
+                                    static_cast<double>(d.size() - 1) * (m_bDark ? 0.1 : 0.9));
+    std::nth_element(d.begin(), at, d.end(),
+                     [](const Rgb& a, const Rgb& b) { return a.r + a.g + a.b < b.r + b.g + b.b; });
+    median[static_cast<std::size_t>(i)] = *at;
   }
+  std::vector<float> r, g, b;
   // Then the median over a window of lines: a line across the picture is a
   // few lines thick, a shadow many.
   std::vector<Rgb> smooth(static_cast<std::size_t>(n));
@@ -123,7 +131,7 @@ Rgb Background::At(int x, int y) const {
   const Rgb t = Tiled(x, y);
   const Rgb& r = m_rows[static_cast<std::size_t>(y)];
   const Rgb& c = m_columns[static_cast<std::size_t>(x)];
-  return {t.r + r.r + c.r, t.g + r.g + c.g, t.b + r.b + c.b};
+  return {(t.r + 1) * r.r * c.r - 1, (t.g + 1) * r.g * c.g - 1, (t.b + 1) * r.b * c.b - 1};
 }
 
 Rgb Background::Tiled(int x, int y) const {
@@ -163,8 +171,9 @@ void Background::Row(int y, int x0, int x1, Rgb* out) const {
     const Rgb a = column[static_cast<std::size_t>(ix)];
     const Rgb b = column[static_cast<std::size_t>(std::min(ix + 1, m_nX - 1))];
     const Rgb& c = m_columns[static_cast<std::size_t>(x)];
-    out[x - x0] = {a.r + (b.r - a.r) * tx + row.r + c.r, a.g + (b.g - a.g) * tx + row.g + c.g,
-                   a.b + (b.b - a.b) * tx + row.b + c.b};
+    out[x - x0] = {(a.r + (b.r - a.r) * tx + 1) * row.r * c.r - 1,
+                   (a.g + (b.g - a.g) * tx + 1) * row.g * c.g - 1,
+                   (a.b + (b.b - a.b) * tx + 1) * row.b * c.b - 1};
   }
 }
 

@@ -4,8 +4,8 @@
 // strokes up to half a tile thick do not count as paper, and blended
 // bilinearly between tile centres. Shadows too steep for the tiles (a lid's
 // shadow fading within a few rows of the edge) are followed row by row and
-// column by column: the typical difference of a row's pixels from the tiles'
-// paper, smoothed over some rows so that lines across the picture stay ink.
+// column by column: the light of a row's paper against the tiles', smoothed
+// over some rows so that lines across the picture stay ink.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +41,7 @@ public:
 private:
   // The tiles' paper without the corrections of rows and columns.
   Rgb Tiled(int x, int y) const;
-  // The typical difference of each row (column) from the paper so far.
+  // The light of each row (column) against the paper so far, per channel.
   std::vector<Rgb> Correction(const platform::TBitmap& bitmap, bool bRows) const;
 
   // Fractional tile coordinate of a pixel coordinate, clamped to the tiles.
@@ -53,7 +53,7 @@ private:
   bool m_bDark = false;
   Rgb m_typical;
   std::vector<Rgb> m_tiles;  // row-major, m_nX per row
-  std::vector<Rgb> m_rows;   // added to the tiles' paper in each row
+  std::vector<Rgb> m_rows;   // the light of each row: times the tiles' paper
   std::vector<Rgb> m_columns;
 };
 

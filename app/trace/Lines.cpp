@@ -76,10 +76,12 @@ std::vector<int> Spread(int n) {
   return at;
 }
 
-// The strong bands that meet a strong band of the other direction.
+// The strong thin bands that meet a strong thin band of the other direction.
 std::vector<Band> FrameLines(const std::vector<Band>& bands, const std::vector<Band>& others,
-                             float minStrength, int reach) {
-  auto strong = [&](const Band& b) { return b.strength >= minStrength; };
+                             float minStrength, int reach, int thickest) {
+  auto strong = [&](const Band& b) {
+    return b.strength >= minStrength && b.last - b.first + 1 <= thickest;
+  };
   std::vector<Band> frame;
   for (const Band& b : bands) {
     if (!strong(b)) continue;
@@ -93,14 +95,17 @@ std::vector<Band> FrameLines(const std::vector<Band>& bands, const std::vector<B
   return frame;
 }
 
-// The 90th percentile of the contrasts of ink off the lines.
-float InkContrast(const std::vector<float>& ink, int nLines, int nAcross,
-                  const std::vector<std::uint8_t>& on) {
+// The 90th percentile of the contrasts of ink off the lines, in the rows'
+// samples at the given columns.
+float InkContrast(const std::vector<float>& ink, const std::vector<int>& columns, const Lines& lines) {
   std::vector<float> c;
-  for (int i = 0; i < nLines; ++i)
-    if (!on[static_cast<std::size_t>(i)])
-      for (int j = 0; j < nAcross; ++j)
-        if (const float v = ink[static_cast<std::size_t>(i) * nAcross + j]; v > 0) c.push_back(v);
+  const std::size_t nAcross = columns.size();
+  for (std::size_t i = 0; i < lines.onRow.size(); ++i)
+    if (!lines.onRow[i])
+      for (std::size_t j = 0; j < nAcross; ++j)
+        if (const float v = ink[i * nAcross + j];
+            v > 0 && !lines.onColumn[static_cast<std::size_t>(columns[j])])
+          c.push_back(v);
   if (c.empty()) return 0.0f;
   const auto at = c.begin() + static_cast<std::ptrdiff_t>(c.size() * 9 / 10);
   std::nth_element(c.begin(), at, c.end());
@@ -126,10 +131,9 @@ Lines FindLines(const platform::TBitmap& bitmap, const Background& paper) {
     }
   }
   lines.horizontal = FindBands(ink, height, nColumns, columns, lines.onRow);
-  lines.inkContrast = InkContrast(ink, height, nColumns, lines.onRow);
 
   // Vertical lines: every column, at the sampled rows.
-  ink.assign(static_cast<std::size_t>(width) * nRows, 0.0f);
+  std::vector<float> down(static_cast<std::size_t>(width) * nRows, 0.0f);
   std::vector<Rgb> line(static_cast<std::size_t>(width));
   for (int i = 0; i < nRows; ++i) {
     const int y = rows[static_cast<std::size_t>(i)];
@@ -137,18 +141,24 @@ Lines FindLines(const platform::TBitmap& bitmap, const Background& paper) {
     paper.Row(y, 0, width, line.data());
     for (int x = 0; x < width; ++x) {
       const float c = Contrast(row[x], line[static_cast<std::size_t>(x)]);
-      if (c > kInkContrast) ink[static_cast<std::size_t>(x) * nRows + i] = c;
+      if (c > kInkContrast) down[static_cast<std::size_t>(x) * nRows + i] = c;
     }
   }
-  lines.vertical = FindBands(ink, width, nRows, rows, lines.onColumn);
+  lines.vertical = FindBands(down, width, nRows, rows, lines.onColumn);
+  lines.inkContrast = InkContrast(ink, columns, lines);
   return lines;
 }
 
 Rect PlotArea(const Lines& lines, int width, int height) {
   const float minStrength = kStrong * lines.inkContrast;
   const int reach = std::max(width, height) / 20 + kReach;
-  const std::vector<Band> across = FrameLines(lines.horizontal, lines.vertical, minStrength, reach);
-  const std::vector<Band> down = FrameLines(lines.vertical, lines.horizontal, minStrength, reach);
+  // Frames are drawn thin and straight; a band as thick as a marker stroke
+  // is a flat stretch of the curve.
+  const int thickest = std::min(width, height) / 50 + 2 * kReach + 1;
+  const std::vector<Band> across =
+      FrameLines(lines.horizontal, lines.vertical, minStrength, reach, thickest);
+  const std::vector<Band> down =
+      FrameLines(lines.vertical, lines.horizontal, minStrength, reach, thickest);
   if (across.empty() || down.empty()) return {0, 0, width, height};
 
   int left = 0, right = width, top = 0, bottom = height;

@@ -50,9 +50,17 @@ class Canvas:
 
     def line(self, xs, ys, colour, width):
         pts = [(x * SS + (SS - 1) / 2, y * SS + (SS - 1) / 2) for x, y in zip(xs, ys)]
-        self.draw.line(pts, fill=colour, width=max(1, int(round(width * SS))), joint="curve")
         r = width * SS / 2
-        for p in (pts[0], pts[-1]):
+        if width <= 6:
+            self.draw.line(pts, fill=colour, width=max(1, int(round(width * SS))), joint="curve")
+            stamps = (pts[0], pts[-1])
+        else:  # a wide stroke: a round brush along the path, no seams
+            stamps = []
+            for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+                n = max(1, int(np.hypot(x1 - x0, y1 - y0) / 2))
+                stamps += [(x0 + (x1 - x0) * k / n, y0 + (y1 - y0) * k / n) for k in range(n)]
+            stamps.append(pts[-1])
+        for p in stamps:
             self.draw.ellipse([p[0] - r, p[1] - r, p[0] + r, p[1] + r], fill=colour)
 
     def text(self, x, y, s, colour, size):
