@@ -13,6 +13,7 @@ constexpr int kSamples = 600;     // sampled columns (rows) across the picture
 constexpr int kReach = 2;         // a wobbling line: ink within this many pixels
 constexpr double kCover = 0.5;    // of the samples, for a line
 constexpr float kStrong = 0.6f;   // of the darkest strokes' contrast: a frame line
+constexpr float kBorder = 2 * kInkContrast;  // a border's contrast with the paper
 
 float Contrast(std::uint32_t pixel, const Rgb& paper) {
   const Rgb p = ToRgb(pixel);
@@ -112,6 +113,25 @@ float InkContrast(const std::vector<float>& ink, const std::vector<int>& columns
   return *at;
 }
 
+// Rows (bRows) or columns at both ends whose median contrast with the paper
+// is a border's: the first and one past the last line inside them.
+std::pair<int, int> Borders(const platform::TBitmap& bitmap, const Rgb& paper, bool bRows) {
+  const int n = bRows ? bitmap.Height() : bitmap.Width();
+  const int across = bRows ? bitmap.Width() : bitmap.Height();
+  const std::vector<int> at = Spread(across);
+  std::vector<float> c(at.size());
+  auto border = [&](int i) {
+    for (std::size_t j = 0; j < at.size(); ++j)
+      c[j] = Contrast(bRows ? bitmap.Pixel(at[j], i) : bitmap.Pixel(i, at[j]), paper);
+    std::nth_element(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(c.size() / 2), c.end());
+    return c[c.size() / 2] > kBorder;
+  };
+  int lo = 0, hi = n;
+  while (lo < n / 4 && border(lo)) ++lo;
+  while (hi > n - n / 4 && border(hi - 1)) --hi;
+  return {lo, hi};
+}
+
 }  // namespace
 
 Lines FindLines(const platform::TBitmap& bitmap, const Background& paper) {
@@ -146,6 +166,9 @@ Lines FindLines(const platform::TBitmap& bitmap, const Background& paper) {
   }
   lines.vertical = FindBands(down, width, nRows, rows, lines.onColumn);
   lines.inkContrast = InkContrast(ink, columns, lines);
+  const auto [x0, x1] = Borders(bitmap, paper.Typical(), false);
+  const auto [y0, y1] = Borders(bitmap, paper.Typical(), true);
+  lines.inside = {x0, y0, x1 - x0, y1 - y0};
   return lines;
 }
 
@@ -159,19 +182,21 @@ Rect PlotArea(const Lines& lines, int width, int height) {
       FrameLines(lines.horizontal, lines.vertical, minStrength, reach, thickest);
   const std::vector<Band> down =
       FrameLines(lines.vertical, lines.horizontal, minStrength, reach, thickest);
-  if (across.empty() || down.empty()) return {0, 0, width, height};
+  const int x0 = lines.inside.x, x1 = x0 + lines.inside.width;
+  const int y0 = lines.inside.y, y1 = y0 + lines.inside.height;
+  if (across.empty() || down.empty()) return {x0, y0, x1 - x0, y1 - y0};
 
-  int left = 0, right = width, top = 0, bottom = height;
-  // The bands come in order: the outermost of each half.
+  // The bands come in order: the outermost of each half, inside the borders.
+  int left = x0, right = x1, top = y0, bottom = y1;
   for (const Band& b : down) {
-    if (b.last < width / 2 && left == 0) left = b.last + 1;
-    if (b.first >= width / 2) right = b.first;
+    if (b.last < width / 2 && b.first >= x0 && left == x0) left = b.last + 1;
+    if (b.first >= width / 2 && b.last < x1) right = b.first;
   }
   for (const Band& b : across) {
-    if (b.last < height / 2 && top == 0) top = b.last + 1;
-    if (b.first >= height / 2) bottom = b.first;
+    if (b.last < height / 2 && b.first >= y0 && top == y0) top = b.last + 1;
+    if (b.first >= height / 2 && b.last < y1) bottom = b.first;
   }
-  if (right - left < 2 || bottom - top < 2) return {0, 0, width, height};
+  if (right - left < 2 || bottom - top < 2) return {x0, y0, x1 - x0, y1 - y0};
   return {left, top, right - left, bottom - top};
 }
 
