@@ -60,9 +60,10 @@ ColumnRuns Scan(const platform::TBitmap& bitmap, const Rect& r, Coverage& covera
                 bool bFirstOnly) {
   ColumnRuns runs(r.width, bFirstOnly);
   std::vector<float> row(static_cast<std::size_t>(r.width));
+  std::vector<std::uint8_t> quiet(static_cast<std::size_t>(r.width / ColumnRuns::kSegment + 1));
   for (int y = r.y; y < r.y + r.height && !runs.Done(); ++y) {
-    coverage.Row(bitmap.ScanLine(y) + r.x, y, r.x, r.width, row.data());
-    runs.Add(row.data(), y);
+    coverage.Row(bitmap.ScanLine(y) + r.x, y, r.x, r.width, row.data(), quiet.data());
+    runs.Add(row.data(), quiet.data(), y);
   }
   runs.Finish();
   return runs;

@@ -9,21 +9,25 @@
 #include "app/Colour.h"
 #include "app/trace/Background.h"
 #include "app/trace/Lines.h"
+#include "app/trace/Runs.h"
 
 namespace trace {
 
 class Coverage {
 public:
   virtual ~Coverage() = default;
-  // Pixels row[0 .. n - 1] of row y, starting at column x0, into out.
-  virtual void Row(const std::uint32_t* row, int y, int x0, int n, float* out) = 0;
+  // Pixels row[0 .. n - 1] of row y, starting at column x0, into out; and
+  // for every ColumnRuns::kSegment of them whether all are 0.
+  virtual void Row(const std::uint32_t* row, int y, int x0, int n, float* out,
+                   std::uint8_t* quiet) = 0;
 };
 
 // 1 where the luminance is below the threshold, as the plain trace has it.
 class DarkCoverage final : public Coverage {
 public:
   explicit DarkCoverage(double dThreshold);
-  void Row(const std::uint32_t* row, int y, int x0, int n, float* out) override;
+  void Row(const std::uint32_t* row, int y, int x0, int n, float* out,
+           std::uint8_t* quiet) override;
 
 private:
   std::uint64_t m_limit;
@@ -33,7 +37,8 @@ private:
 class PenCoverage final : public Coverage {
 public:
   PenCoverage(std::uint32_t pen, double dTolerance);
-  void Row(const std::uint32_t* row, int y, int x0, int n, float* out) override;
+  void Row(const std::uint32_t* row, int y, int x0, int n, float* out,
+           std::uint8_t* quiet) override;
 
 private:
   colour::Lab m_pen;
@@ -49,17 +54,20 @@ private:
 class BlendCoverage final : public Coverage {
 public:
   BlendCoverage(std::uint32_t pen, const Background& paper, const Lines& lines);
-  void Row(const std::uint32_t* row, int y, int x0, int n, float* out) override;
+  void Row(const std::uint32_t* row, int y, int x0, int n, float* out,
+           std::uint8_t* quiet) override;
   // The coverage of one pixel (x, y) of colour pixel.
   float At(std::uint32_t pixel, int x, int y) const;
 
 private:
   float Share(const Rgb& p, const Rgb& b, bool bOnLine) const;
+  // Whether pixels row[0 .. n - 1] are all so near the paper b that none
+  // has a share of pen worth counting.
+  bool NearPaper(const std::uint32_t* row, int n, const Rgb& b) const;
 
   Rgb m_pen;
   const Background& m_paper;
   const Lines& m_lines;
-  std::vector<Rgb> m_row;
 };
 
 // The pen's colour: the commonest colour at the cores of the strokes that

@@ -9,16 +9,18 @@ namespace trace {
 
 namespace {
 
-constexpr int kSamples = 600;     // sampled columns (rows) across the picture
+constexpr int kSamples = 300;     // sampled columns (rows) across the picture
 constexpr int kReach = 2;         // a wobbling line: ink within this many pixels
 constexpr double kCover = 0.5;    // of the samples, for a line
 constexpr float kStrong = 0.6f;   // of the darkest strokes' contrast: a frame line
 constexpr float kBorder = 2 * kInkContrast;  // a border's contrast with the paper
 
+// The sRGB distance of a pixel from the paper; 0 when it is no ink.
 float Contrast(std::uint32_t pixel, const Rgb& paper) {
   const Rgb p = ToRgb(pixel);
-  return std::sqrt((p.r - paper.r) * (p.r - paper.r) + (p.g - paper.g) * (p.g - paper.g) +
-                   (p.b - paper.b) * (p.b - paper.b));
+  const float d2 = (p.r - paper.r) * (p.r - paper.r) + (p.g - paper.g) * (p.g - paper.g) +
+                   (p.b - paper.b) * (p.b - paper.b);
+  return d2 > kInkContrast * kInkContrast ? std::sqrt(d2) : 0.0f;
 }
 
 // ink[i * nAcross + j]: contrast of sample j on line i (0: paper). Returns the
@@ -30,15 +32,14 @@ std::vector<Band> FindBands(const std::vector<float>& ink, int nLines, int nAcro
   on.assign(static_cast<std::size_t>(nLines), 0);
   auto at = [&](int i, int j) { return ink[static_cast<std::size_t>(i) * nAcross + j]; };
   std::vector<int> covered(static_cast<std::size_t>(nLines), 0);
+  std::vector<std::uint8_t> any(static_cast<std::size_t>(nAcross));
   for (int i = 0; i < nLines; ++i) {
-    int n = 0;
-    for (int j = 0; j < nAcross; ++j)
-      for (int k = std::max(0, i - kReach); k <= std::min(nLines - 1, i + kReach); ++k)
-        if (at(k, j) > 0) {
-          ++n;
-          break;
-        }
-    covered[static_cast<std::size_t>(i)] = n;
+    std::fill(any.begin(), any.end(), 0);
+    for (int k = std::max(0, i - kReach); k <= std::min(nLines - 1, i + kReach); ++k) {
+      const float* line = &ink[static_cast<std::size_t>(k) * nAcross];
+      for (int j = 0; j < nAcross; ++j) any[static_cast<std::size_t>(j)] |= line[j] > 0;
+    }
+    covered[static_cast<std::size_t>(i)] = static_cast<int>(std::count(any.begin(), any.end(), 1));
   }
   for (int i = 0; i < nLines;) {
     if (covered[static_cast<std::size_t>(i)] < kCover * nAcross) {
@@ -144,9 +145,10 @@ Lines FindLines(const platform::TBitmap& bitmap, const Background& paper) {
   std::vector<float> ink(static_cast<std::size_t>(height) * nColumns, 0.0f);
   for (int y = 0; y < height; ++y) {
     const std::uint32_t* row = bitmap.ScanLine(y);
+    const Background::RowPaper line(paper, y);
     for (int j = 0; j < nColumns; ++j) {
       const int x = columns[static_cast<std::size_t>(j)];
-      const float c = Contrast(row[x], paper.At(x, y));
+      const float c = Contrast(row[x], line.At(x));
       if (c > kInkContrast) ink[static_cast<std::size_t>(y) * nColumns + j] = c;
     }
   }
@@ -154,13 +156,12 @@ Lines FindLines(const platform::TBitmap& bitmap, const Background& paper) {
 
   // Vertical lines: every column, at the sampled rows.
   std::vector<float> down(static_cast<std::size_t>(width) * nRows, 0.0f);
-  std::vector<Rgb> line(static_cast<std::size_t>(width));
   for (int i = 0; i < nRows; ++i) {
     const int y = rows[static_cast<std::size_t>(i)];
     const std::uint32_t* row = bitmap.ScanLine(y);
-    paper.Row(y, 0, width, line.data());
+    const Background::RowPaper line(paper, y);
     for (int x = 0; x < width; ++x) {
-      const float c = Contrast(row[x], line[static_cast<std::size_t>(x)]);
+      const float c = Contrast(row[x], line.At(x));
       if (c > kInkContrast) down[static_cast<std::size_t>(x) * nRows + i] = c;
     }
   }

@@ -26,6 +26,7 @@ ColumnRuns::ColumnRuns(int width, bool bFirstOnly)
     : m_bFirstOnly(bFirstOnly),
       m_nOpen(width),
       m_open(static_cast<std::size_t>(width)),
+      m_active(static_cast<std::size_t>(width), 0),
       m_runs(static_cast<std::size_t>(width)) {}
 
 void ColumnRuns::Close(std::size_t x) {
@@ -50,12 +51,25 @@ void ColumnRuns::Close(std::size_t x) {
   }
 }
 
-void ColumnRuns::Add(const float* coverage, int y) {
+void ColumnRuns::Add(const float* coverage, const std::uint8_t* quiet, int y) {
   const std::size_t width = m_open.size();
-  for (std::size_t x = 0; x < width; ++x) {
+  for (std::size_t x0 = 0; x0 < width; x0 += kSegment) {
+    const std::size_t x1 = std::min(width, x0 + kSegment);
+    if (quiet && quiet[x0 / kSegment] &&
+        std::none_of(m_active.begin() + static_cast<std::ptrdiff_t>(x0),
+                     m_active.begin() + static_cast<std::ptrdiff_t>(x1),
+                     [](std::uint8_t a) { return a != 0; }))
+      continue;
+    AddSpan(coverage, x0, x1, y);
+  }
+}
+
+void ColumnRuns::AddSpan(const float* coverage, std::size_t x0, std::size_t x1, int y) {
+  for (std::size_t x = x0; x < x1; ++x) {
     Open& o = m_open[x];
     const float c = coverage[x];
     if (o.state == State::kDone) continue;
+    if (c <= kFringe && !m_active[x]) continue;
     const double w = std::min(c, 1.0f);
     if (c >= kCurve) {
       if (o.state == State::kFringe) Close(x);
@@ -73,6 +87,7 @@ void ColumnRuns::Add(const float* coverage, int y) {
       if (o.state == State::kRun || o.state == State::kFringe) Close(x);
       else if (o.state == State::kPaper) o.weight = 0, o.moment = 0;
     }
+    m_active[x] = o.state != State::kDone && (o.state != State::kPaper || o.weight > 0);
   }
 }
 

@@ -21,8 +21,13 @@ public:
   // bFirstOnly: a column is finished with its first run.
   ColumnRuns(int width, bool bFirstOnly);
 
-  // The coverage of row y, one value per column of the region.
-  void Add(const float* coverage, int y);
+  // Columns are passed in segments of this many: a row's quiet segments,
+  // all paper, cost nothing where no run is open.
+  static constexpr int kSegment = 16;
+
+  // The coverage of row y, one value per column of the region; quiet[i]
+  // nonzero when coverage[i * kSegment ...] is all 0 (no flags: none quiet).
+  void Add(const float* coverage, const std::uint8_t* quiet, int y);
   // Closes the runs still open at the bottom.
   void Finish();
   // With bFirstOnly: every column has its run.
@@ -42,10 +47,12 @@ private:
   };
 
   void Close(std::size_t x);
+  void AddSpan(const float* coverage, std::size_t x0, std::size_t x1, int y);
 
   bool m_bFirstOnly;
   int m_nOpen;
   std::vector<Open> m_open;
+  std::vector<std::uint8_t> m_active;  // 1: a run, fringe or pending fringe open
   std::vector<std::vector<Run>> m_runs;
 };
 
