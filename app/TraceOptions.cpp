@@ -13,22 +13,70 @@
 #include "app/trace/Lines.h"
 #include "app/trace/Ridge.h"
 #include "app/trace/Runs.h"
+#include "app/trace/Samples.h"
 
 namespace trace {
 
 namespace {
 
-// What the picture itself says, worked out only when an automatic choice
-// needs it.
-struct Scene {
-  Background paper;
-  Lines lines;
-  explicit Scene(const platform::TBitmap& bitmap)
-      : paper(bitmap), lines(FindLines(bitmap, paper)) {}
+// The rows of a picture, top first, as many times over as asked.
+class Rows {
+public:
+  virtual ~Rows() = default;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // The next row; Rewind starts again at the top.
+  virtual const std::uint32_t* Next() = 0;
+  virtual void Rewind() = 0;
 };
 
-Rect RegionOf(const TraceOptions& o, const platform::TBitmap& bitmap, const Scene* scene) {
-  const int width = bitmap.Width(), height = bitmap.Height();
+class BitmapRows final : public Rows {
+public:
+  explicit BitmapRows(const platform::TBitmap& bitmap) : m_bitmap(bitmap) {}
+  int Width() const override { return m_bitmap.Width(); }
+  int Height() const override { return m_bitmap.Height(); }
+  const std::uint32_t* Next() override { return m_bitmap.ScanLine(m_y++); }
+  void Rewind() override { m_y = 0; }
+
+private:
+  const platform::TBitmap& m_bitmap;
+  int m_y = 0;
+};
+
+// A picture file read row by row, again from the top for each pass: no
+// decoded copy of the whole picture is kept.
+class FileRows final : public Rows {
+public:
+  explicit FileRows(const std::string& path)
+      : m_path(path), m_rows(std::make_unique<platform::RowReader>(path)) {}
+  int Width() const override { return m_rows->Width(); }
+  int Height() const override { return m_rows->Height(); }
+  const std::uint32_t* Next() override { return m_rows->NextRow(); }
+  void Rewind() override { m_rows = std::make_unique<platform::RowReader>(m_path); }
+
+private:
+  std::string m_path;
+  std::unique_ptr<platform::RowReader> m_rows;
+};
+
+// What the picture itself says, worked out only when an automatic choice
+// needs it, from one pass over its rows.
+struct Scene {
+  Samples samples;
+  Background paper;
+  Lines lines;
+  explicit Scene(Rows& rows)
+      : samples(Sample(rows)), paper(samples), lines(FindLines(samples, paper)) {}
+
+  static Samples Sample(Rows& rows) {
+    Samples samples(rows.Width(), rows.Height());
+    for (int y = 0; y < rows.Height(); ++y) samples.Add(rows.Next(), y);
+    rows.Rewind();
+    return samples;
+  }
+};
+
+Rect RegionOf(const TraceOptions& o, int width, int height, const Scene* scene) {
   if (o.region) {
     const Rect& r = *o.region;
     if (r.width <= 0 || r.height <= 0)
@@ -56,13 +104,13 @@ double HeightOf(const Run& run, Edge edge) {
 
 // The runs of every column of the region, row by row; with bFirstOnly the
 // scan stops when every column has its first run.
-ColumnRuns Scan(const platform::TBitmap& bitmap, const Rect& r, Coverage& coverage,
-                bool bFirstOnly) {
+ColumnRuns Scan(Rows& rows, const Rect& r, Coverage& coverage, bool bFirstOnly) {
   ColumnRuns runs(r.width, bFirstOnly);
   std::vector<float> row(static_cast<std::size_t>(r.width));
   std::vector<std::uint8_t> quiet(static_cast<std::size_t>(r.width / ColumnRuns::kSegment + 1));
+  for (int y = 0; y < r.y; ++y) rows.Next();
   for (int y = r.y; y < r.y + r.height && !runs.Done(); ++y) {
-    coverage.Row(bitmap.ScanLine(y) + r.x, y, r.x, r.width, row.data(), quiet.data());
+    coverage.Row(rows.Next() + r.x, y, r.x, r.width, row.data(), quiet.data());
     runs.Add(row.data(), quiet.data(), y);
   }
   runs.Finish();
@@ -84,18 +132,20 @@ bool TraceOptions::IsPlain() const {
   return !region && !bRegionAuto && !pen && !bPenAuto && edge == Edge::kTop && !bTrim;
 }
 
-TraceResult TraceWithOptions(const platform::TBitmap& bitmap, const TraceOptions& o) {
+namespace {
+
+TraceResult Trace(Rows& rows, const TraceOptions& o) {
   TraceResult result;
   std::unique_ptr<Scene> scene;
-  if (o.bRegionAuto || o.bPenAuto) scene = std::make_unique<Scene>(bitmap);
-  result.region = RegionOf(o, bitmap, o.bRegionAuto ? scene.get() : nullptr);
+  if (o.bRegionAuto || o.bPenAuto) scene = std::make_unique<Scene>(rows);
+  result.region = RegionOf(o, rows.Width(), rows.Height(), o.bRegionAuto ? scene.get() : nullptr);
   result.edge = o.edge;
   const Rect& r = result.region;
 
   std::unique_ptr<Coverage> coverage;
   const BlendCoverage* blend = nullptr;
   if (o.bPenAuto) {
-    result.pen = FindPen(bitmap, r, scene->paper, scene->lines);
+    result.pen = FindPen(scene->samples, r, scene->paper, scene->lines);
     if (result.pen) {
       const colour::Lab paper = colour::ToLab(
           static_cast<std::uint32_t>(std::lround(scene->paper.Typical().r)) |
@@ -120,7 +170,7 @@ TraceResult TraceWithOptions(const platform::TBitmap& bitmap, const TraceOptions
   const bool bFollow = o.bPenAuto;
   std::vector<int> chosen(static_cast<std::size_t>(r.width), -1);
   if (coverage) {
-    const ColumnRuns runs = Scan(bitmap, r, *coverage, !bFollow);
+    const ColumnRuns runs = Scan(rows, r, *coverage, !bFollow);
     if (bFollow) chosen = FollowCurve(runs);
     else
       for (int x = 0; x < r.width; ++x)
@@ -129,10 +179,7 @@ TraceResult TraceWithOptions(const platform::TBitmap& bitmap, const TraceOptions
     const int bottom = r.y + r.height;
     // The pen found, a wide stroke's centre line is known.
     std::vector<double> centres;
-    if (blend && o.edge == Edge::kCentre)
-      centres = StrokeCentres(runs, chosen, r.x, [&](int x, int y) {
-        return blend->At(bitmap.Pixel(x, y), x, y) >= 0.5f;
-      });
+    if (blend && o.edge == Edge::kCentre) centres = StrokeCentres(runs, chosen);
     for (int x = 0; x < r.width; ++x) {
       const int k = chosen[static_cast<std::size_t>(x)];
       if (k < 0) continue;
@@ -159,6 +206,18 @@ TraceResult TraceWithOptions(const platform::TBitmap& bitmap, const TraceOptions
   result.trace.FillGaps();
   if (!result.bNothing) result.warnings = CheckTrace(result.trace, r.height);
   return result;
+}
+
+}  // namespace
+
+TraceResult TraceWithOptions(const platform::TBitmap& bitmap, const TraceOptions& options) {
+  BitmapRows rows(bitmap);
+  return Trace(rows, options);
+}
+
+TraceResult TraceWithOptions(const std::string& picture, const TraceOptions& options) {
+  FileRows rows(picture);
+  return Trace(rows, options);
 }
 
 }  // namespace trace

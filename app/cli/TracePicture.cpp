@@ -20,11 +20,7 @@ namespace {
 trace::TraceResult TraceFile(const std::string& picture, const TraceSettings& s) {
   trace::TraceOptions options = s.options;
   options.dThreshold = s.dThreshold;
-  if (!options.IsPlain()) {
-    platform::TBitmap bitmap;
-    bitmap.LoadFromFile(picture);
-    return trace::TraceWithOptions(bitmap, options);
-  }
+  if (!options.IsPlain()) return trace::TraceWithOptions(picture, options);
   trace::TraceResult result;
   platform::RowReader rows(picture);
   TraceCurve(result.trace, rows, s.dThreshold);

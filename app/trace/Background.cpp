@@ -13,9 +13,7 @@ namespace {
 constexpr int kStride = 3;
 constexpr int kTileSamples = 24;
 
-// Samples across a row (column) for its correction, and the rows (columns)
-// each way over which corrections are smoothed.
-constexpr int kCorrectionSamples = 160;
+// The rows (columns) each way over which corrections are smoothed.
 constexpr int kWindow = 4;
 
 float Median(std::vector<float>& v) {
@@ -47,34 +45,40 @@ Rgb Band(std::vector<std::uint32_t>& pixels, double from, double to) {
 
 }  // namespace
 
-Background::Background(const platform::TBitmap& bitmap) {
-  const int width = bitmap.Width(), height = bitmap.Height();
+Background::Background(const Samples& samples) {
+  const int width = samples.Width(), height = samples.Height();
   // Tiles nearly twice as wide as a marker stroke, some ten across.
   m_iTile = std::clamp(std::min(width, height) / 10, 64, 256);
   m_nX = std::max(1, (width + m_iTile - 1) / m_iTile);
   m_nY = std::max(1, (height + m_iTile - 1) / m_iTile);
+  const std::vector<int>& rows = samples.Rows();
 
   std::vector<std::uint32_t> all;
-  for (int y = 0; y < height; y += kStride * 4)
-    for (int x = 0; x < width; x += kStride * 4) all.push_back(bitmap.Pixel(x, y));
+  for (std::size_t i = 0; i < rows.size(); i += 4)
+    for (int x = 0; x < width; x += kStride * 4) all.push_back(samples.Across(i)[x]);
   if (!all.empty()) {
     std::nth_element(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(all.size() / 2),
                      all.end(), [](std::uint32_t a, std::uint32_t b) { return Key(a) < Key(b); });
     m_bDark = Key(all[all.size() / 2]) < 3 * 110;
   }
 
+  // Each tile from the sampled rows through it.
   m_tiles.resize(static_cast<std::size_t>(m_nX) * static_cast<std::size_t>(m_nY));
-  std::vector<std::uint32_t> pixels;
+  std::vector<std::vector<std::uint32_t>> pixels(static_cast<std::size_t>(m_nX));
   const int stride = std::max(kStride, m_iTile / kTileSamples);
-  for (int ty = 0; ty < m_nY; ++ty)
+  std::size_t i = 0;
+  for (int ty = 0; ty < m_nY; ++ty) {
+    for (auto& p : pixels) p.clear();
+    for (; i < rows.size() && rows[i] < (ty + 1) * m_iTile; ++i)
+      for (int x = 0; x < width; x += stride)
+        pixels[static_cast<std::size_t>(x / m_iTile)].push_back(samples.Across(i)[x]);
     for (int tx = 0; tx < m_nX; ++tx) {
-      pixels.clear();
-      const int y1 = std::min(height, (ty + 1) * m_iTile), x1 = std::min(width, (tx + 1) * m_iTile);
-      for (int y = ty * m_iTile; y < y1; y += stride)
-        for (int x = tx * m_iTile; x < x1; x += stride) pixels.push_back(bitmap.Pixel(x, y));
+      std::vector<std::uint32_t>& p = pixels[static_cast<std::size_t>(tx)];
       Rgb& tile = m_tiles[static_cast<std::size_t>(ty * m_nX + tx)];
-      if (!pixels.empty()) tile = m_bDark ? Band(pixels, 0.03, 0.2) : Band(pixels, 0.8, 0.97);
+      if (!p.empty()) tile = m_bDark ? Band(p, 0.03, 0.2) : Band(p, 0.8, 0.97);
+      else if (ty > 0) tile = m_tiles[static_cast<std::size_t>((ty - 1) * m_nX + tx)];
     }
+  }
   std::vector<Rgb> sorted(m_tiles);
   std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2),
                    sorted.end(), [](const Rgb& a, const Rgb& b) {
@@ -89,14 +93,12 @@ Background::Background(const platform::TBitmap& bitmap) {
            m_tx[static_cast<std::size_t>(x)]);
   m_rows.assign(static_cast<std::size_t>(height), Rgb{1.0f, 1.0f, 1.0f});
   m_columns.assign(static_cast<std::size_t>(width), Rgb{1.0f, 1.0f, 1.0f});
-  m_rows = Correction(bitmap, true);
-  m_columns = Correction(bitmap, false);
+  m_rows = Correction(samples, true);
+  m_columns = Correction(samples, false);
 }
 
-std::vector<Rgb> Background::Correction(const platform::TBitmap& bitmap, bool bRows) const {
-  const int n = bRows ? bitmap.Height() : bitmap.Width();
-  const int across = bRows ? bitmap.Width() : bitmap.Height();
-  const int step = std::max(1, across / kCorrectionSamples);
+std::vector<Rgb> Background::Correction(const Samples& samples, bool bRows) const {
+  const int n = bRows ? samples.Height() : samples.Width();
   // The light of each line against the tiles', from its lighter (darker)
   // pixels, those of paper even where a wide stroke runs along the line.
   // Light multiplies: a shadow darkens bright and dim paper alike.
@@ -104,21 +106,22 @@ std::vector<Rgb> Background::Correction(const platform::TBitmap& bitmap, bool bR
   auto light = [](const Rgb& p, const Rgb& q) {
     return Rgb{(p.r + 1) / (q.r + 1), (p.g + 1) / (q.g + 1), (p.b + 1) / (q.b + 1)};
   };
-  // Samples of line i: d[i * nSamples ...], gathered row by row.
-  std::vector<int> at;
-  for (int j = step / 2; j < across; j += step) at.push_back(j);
+  // Rows from the sampled columns, columns from the sampled rows: d[i *
+  // nSamples ...] for line i.
+  const std::vector<int>& at = bRows ? samples.Columns() : samples.Rows();
   const std::size_t nSamples = at.size();
   std::vector<Rgb> d(static_cast<std::size_t>(n) * nSamples);
   if (bRows) {
     for (int y = 0; y < n; ++y) {
       const RowPaper paper(*this, y);
+      const std::uint32_t* down = samples.Down(y);
       for (std::size_t j = 0; j < nSamples; ++j)
-        d[static_cast<std::size_t>(y) * nSamples + j] = light(ToRgb(bitmap.Pixel(at[j], y)), paper.At(at[j]));
+        d[static_cast<std::size_t>(y) * nSamples + j] = light(ToRgb(down[j]), paper.At(at[j]));
     }
   } else {
     for (std::size_t j = 0; j < nSamples; ++j) {
       const RowPaper paper(*this, at[j]);
-      const std::uint32_t* row = bitmap.ScanLine(at[j]);
+      const std::uint32_t* row = samples.Across(j);
       for (int x = 0; x < n; ++x)
         d[static_cast<std::size_t>(x) * nSamples + j] = light(ToRgb(row[x]), paper.At(x));
     }

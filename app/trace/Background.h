@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Picture.h"
+#include "app/trace/Samples.h"
 
 namespace trace {
 
@@ -28,7 +28,7 @@ inline Rgb ToRgb(std::uint32_t colour) {
 
 class Background {
 public:
-  explicit Background(const platform::TBitmap& bitmap);
+  explicit Background(const Samples& samples);
 
   bool IsDark() const { return m_bDark; }
   // The paper at pixel (x, y).
@@ -63,7 +63,7 @@ private:
   // The tiles' paper without the corrections of rows and columns.
   Rgb Tiled(int x, int y) const;
   // The light of each row (column) against the paper so far, per channel.
-  std::vector<Rgb> Correction(const platform::TBitmap& bitmap, bool bRows) const;
+  std::vector<Rgb> Correction(const Samples& samples, bool bRows) const;
 
   // Fractional tile coordinate of a pixel coordinate, clamped to the tiles.
   static void Locate(float at, int n, int& i, float& t);

@@ -27,8 +27,6 @@ constexpr float kOffBlend = 0.3f;
 constexpr float kBeyond = 1.3f;
 // The size of a colour cell when the pens are counted, in CIE76 units.
 constexpr double kCell = 8.0;
-// The columns sampled across the region to find the pen.
-constexpr int kPenSamples = 300;
 
 constexpr int kSegment = ColumnRuns::kSegment;
 
@@ -148,7 +146,7 @@ float BlendCoverage::At(std::uint32_t pixel, int x, int y) const {
                m_lines.onRow[static_cast<std::size_t>(y)] || m_lines.onColumn[static_cast<std::size_t>(x)]);
 }
 
-std::optional<std::uint32_t> FindPen(const platform::TBitmap& bitmap, const Rect& region,
+std::optional<std::uint32_t> FindPen(const Samples& samples, const Rect& region,
                                      const Background& paper, const Lines& lines) {
   struct Core {
     std::uint32_t colour;
@@ -156,24 +154,28 @@ std::optional<std::uint32_t> FindPen(const platform::TBitmap& bitmap, const Rect
     float contrast;
   };
   std::vector<Core> cores;
-  const int step = std::max(1, region.width / kPenSamples);
+  // The sampled columns in the region, off the long lines.
   std::vector<int> columns;
-  for (int x = region.x + step / 2; x < region.x + region.width; x += step)
-    if (!lines.onColumn[static_cast<std::size_t>(x)]) columns.push_back(x);
+  std::vector<std::size_t> index;
+  for (std::size_t j = 0; j < samples.Columns().size(); ++j) {
+    const int x = samples.Columns()[j];
+    if (x >= region.x && x < region.x + region.width && !lines.onColumn[static_cast<std::size_t>(x)])
+      columns.push_back(x), index.push_back(j);
+  }
   // Down each column, the pixel of most contrast in each run of ink; the
   // columns side by side, row by row.
   std::vector<float> best(columns.size(), 0.0f);
   std::vector<std::uint32_t> bestColour(columns.size(), 0);
   for (int y = region.y; y <= region.y + region.height; ++y) {
     const bool bRow = y < region.y + region.height && !lines.onRow[static_cast<std::size_t>(y)];
-    const std::uint32_t* row = bRow ? bitmap.ScanLine(y) : nullptr;
+    const std::uint32_t* row = bRow ? samples.Down(y) : nullptr;
     const std::optional<Background::RowPaper> line =
         bRow ? std::optional<Background::RowPaper>(std::in_place, paper, y) : std::nullopt;
     for (std::size_t j = 0; j < columns.size(); ++j) {
       float c = 0.0f;
       std::uint32_t pixel = 0;
       if (bRow) {
-        pixel = row[columns[j]] & 0xFFFFFF;
+        pixel = row[index[j]];
         const Rgb p = ToRgb(pixel), b = line->At(columns[j]);
         const float d2 = (p.r - b.r) * (p.r - b.r) + (p.g - b.g) * (p.g - b.g) + (p.b - b.b) * (p.b - b.b);
         if (d2 > kInkContrast * kInkContrast) c = std::sqrt(d2);

@@ -71,9 +71,9 @@ private:
 };
 
 // The pen's colour: the commonest colour at the cores of the strokes that
-// cross the sampled columns of the region, off the long lines, the stronger
+// cross the sampled columns in the region, off the long lines, the stronger
 // strokes counting more. None when nothing but paper is there.
-std::optional<std::uint32_t> FindPen(const platform::TBitmap& bitmap, const Rect& region,
+std::optional<std::uint32_t> FindPen(const Samples& samples, const Rect& region,
                                      const Background& paper, const Lines& lines);
 
 }  // namespace trace

@@ -9,7 +9,6 @@ namespace trace {
 
 namespace {
 
-constexpr int kSamples = 300;     // sampled columns (rows) across the picture
 constexpr int kReach = 2;         // a wobbling line: ink within this many pixels
 constexpr double kCover = 0.5;    // of the samples, for a line
 constexpr float kStrong = 0.6f;   // of the darkest strokes' contrast: a frame line
@@ -71,12 +70,6 @@ std::vector<Band> FindBands(const std::vector<float>& ink, int nLines, int nAcro
   return bands;
 }
 
-std::vector<int> Spread(int n) {
-  const int step = std::max(1, n / kSamples);
-  std::vector<int> at;
-  for (int i = step / 2; i < n; i += step) at.push_back(i);
-  return at;
-}
 
 // The strong thin bands that meet a strong thin band of the other direction.
 std::vector<Band> FrameLines(const std::vector<Band>& bands, const std::vector<Band>& others,
@@ -116,14 +109,14 @@ float InkContrast(const std::vector<float>& ink, const std::vector<int>& columns
 
 // Rows (bRows) or columns at both ends whose median contrast with the paper
 // is a border's: the first and one past the last line inside them.
-std::pair<int, int> Borders(const platform::TBitmap& bitmap, const Rgb& paper, bool bRows) {
-  const int n = bRows ? bitmap.Height() : bitmap.Width();
-  const int across = bRows ? bitmap.Width() : bitmap.Height();
-  const std::vector<int> at = Spread(across);
-  std::vector<float> c(at.size());
+std::pair<int, int> Borders(const Samples& samples, const Rgb& paper, bool bRows) {
+  const int n = bRows ? samples.Height() : samples.Width();
+  const std::size_t across = bRows ? samples.Columns().size() : samples.Rows().size();
+  std::vector<float> c(across);
   auto border = [&](int i) {
-    for (std::size_t j = 0; j < at.size(); ++j)
-      c[j] = Contrast(bRows ? bitmap.Pixel(at[j], i) : bitmap.Pixel(i, at[j]), paper);
+    if (across == 0) return false;
+    for (std::size_t j = 0; j < across; ++j)
+      c[j] = Contrast(bRows ? samples.Down(i)[j] : samples.Across(j)[i], paper);
     std::nth_element(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(c.size() / 2), c.end());
     return c[c.size() / 2] > kBorder;
   };
@@ -135,40 +128,36 @@ std::pair<int, int> Borders(const platform::TBitmap& bitmap, const Rgb& paper, b
 
 }  // namespace
 
-Lines FindLines(const platform::TBitmap& bitmap, const Background& paper) {
-  const int width = bitmap.Width(), height = bitmap.Height();
-  const std::vector<int> columns = Spread(width), rows = Spread(height);
+Lines FindLines(const Samples& samples, const Background& paper) {
+  const int width = samples.Width(), height = samples.Height();
+  const std::vector<int>& columns = samples.Columns();
+  const std::vector<int>& rows = samples.Rows();
   const int nColumns = static_cast<int>(columns.size()), nRows = static_cast<int>(rows.size());
   Lines lines;
 
   // Horizontal lines: every row, at the sampled columns.
   std::vector<float> ink(static_cast<std::size_t>(height) * nColumns, 0.0f);
   for (int y = 0; y < height; ++y) {
-    const std::uint32_t* row = bitmap.ScanLine(y);
+    const std::uint32_t* row = samples.Down(y);
     const Background::RowPaper line(paper, y);
-    for (int j = 0; j < nColumns; ++j) {
-      const int x = columns[static_cast<std::size_t>(j)];
-      const float c = Contrast(row[x], line.At(x));
-      if (c > kInkContrast) ink[static_cast<std::size_t>(y) * nColumns + j] = c;
-    }
+    for (int j = 0; j < nColumns; ++j)
+      ink[static_cast<std::size_t>(y) * nColumns + j] =
+          Contrast(row[j], line.At(columns[static_cast<std::size_t>(j)]));
   }
   lines.horizontal = FindBands(ink, height, nColumns, columns, lines.onRow);
 
   // Vertical lines: every column, at the sampled rows.
   std::vector<float> down(static_cast<std::size_t>(width) * nRows, 0.0f);
   for (int i = 0; i < nRows; ++i) {
-    const int y = rows[static_cast<std::size_t>(i)];
-    const std::uint32_t* row = bitmap.ScanLine(y);
-    const Background::RowPaper line(paper, y);
-    for (int x = 0; x < width; ++x) {
-      const float c = Contrast(row[x], line.At(x));
-      if (c > kInkContrast) down[static_cast<std::size_t>(x) * nRows + i] = c;
-    }
+    const std::uint32_t* row = samples.Across(static_cast<std::size_t>(i));
+    const Background::RowPaper line(paper, rows[static_cast<std::size_t>(i)]);
+    for (int x = 0; x < width; ++x)
+      down[static_cast<std::size_t>(x) * nRows + i] = Contrast(row[x], line.At(x));
   }
   lines.vertical = FindBands(down, width, nRows, rows, lines.onColumn);
   lines.inkContrast = InkContrast(ink, columns, lines);
-  const auto [x0, x1] = Borders(bitmap, paper.Typical(), false);
-  const auto [y0, y1] = Borders(bitmap, paper.Typical(), true);
+  const auto [x0, x1] = Borders(samples, paper.Typical(), false);
+  const auto [y0, y1] = Borders(samples, paper.Typical(), true);
   lines.inside = {x0, y0, x1 - x0, y1 - y0};
   return lines;
 }

@@ -14,6 +14,9 @@ struct Run {
   int last = 0;       // its bottom row
   double centre = 0;  // the coverage-weighted centre row
   double weight = 0;  // the sum of its coverages
+  // Row by row, how far the curve reaches left and right of the column (the
+  // nearer side, this pixel included; 0 off the curve), unless bFirstOnly.
+  std::vector<std::uint16_t> across;
 };
 
 class ColumnRuns {
@@ -44,15 +47,19 @@ private:
     int last = 0;
     double weight = 0;   // the sum of coverages
     double moment = 0;   // the sum of coverage times row
+    std::vector<std::uint16_t> across;
   };
 
   void Close(std::size_t x);
   void AddSpan(const float* coverage, std::size_t x0, std::size_t x1, int y);
+  // How far the curve reaches left and right along row y.
+  void Across(const float* coverage, const std::uint8_t* quiet);
 
   bool m_bFirstOnly;
   int m_nOpen;
   std::vector<Open> m_open;
   std::vector<std::uint8_t> m_active;  // 1: a run, fringe or pending fringe open
+  std::vector<std::uint16_t> m_across; // of the row being added
   std::vector<std::vector<Run>> m_runs;
 };
 
