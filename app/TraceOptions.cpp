@@ -12,6 +12,7 @@
 #include "app/trace/Coverage.h"
 #include "app/trace/Lines.h"
 #include "app/trace/Ridge.h"
+#include "app/trace/RowStore.h"
 #include "app/trace/Runs.h"
 #include "app/trace/Samples.h"
 
@@ -59,18 +60,49 @@ private:
   std::unique_ptr<platform::RowReader> m_rows;
 };
 
+// The rows of the first pass, kept for the second when they are plain
+// enough to keep in little room (a drawing on clean paper); else read again.
+class KeptRows final : public Rows {
+public:
+  KeptRows(Rows& rows, std::unique_ptr<RowStore> store)
+      : m_rows(rows), m_store(std::move(store)), m_row(static_cast<std::size_t>(rows.Width())) {}
+  int Width() const override { return m_rows.Width(); }
+  int Height() const override { return m_rows.Height(); }
+  const std::uint32_t* Next() override {
+    m_store->Row(m_y++, m_row.data());
+    return m_row.data();
+  }
+  void Rewind() override { m_y = 0; }
+
+private:
+  Rows& m_rows;
+  std::unique_ptr<RowStore> m_store;
+  std::vector<std::uint32_t> m_row;
+  int m_y = 0;
+};
+
 // What the picture itself says, worked out only when an automatic choice
 // needs it, from one pass over its rows.
 struct Scene {
+  std::unique_ptr<RowStore> store;  // before the samples that fill it
   Samples samples;
   Background paper;
   Lines lines;
   explicit Scene(Rows& rows)
-      : samples(Sample(rows)), paper(samples), lines(FindLines(samples, paper)) {}
+      : samples(Sample(rows, store)), paper(samples), lines(FindLines(samples, paper)) {}
 
-  static Samples Sample(Rows& rows) {
-    Samples samples(rows.Width(), rows.Height());
-    for (int y = 0; y < rows.Height(); ++y) samples.Add(rows.Next(), y);
+  static Samples Sample(Rows& rows, std::unique_ptr<RowStore>& store) {
+    const int width = rows.Width(), height = rows.Height();
+    Samples samples(width, height);
+    // A quarter of the decoded picture's size at most.
+    store = std::make_unique<RowStore>(width, height,
+                                       static_cast<std::size_t>(width) * static_cast<std::size_t>(height) / 4);
+    for (int y = 0; y < height; ++y) {
+      const std::uint32_t* row = rows.Next();
+      samples.Add(row, y);
+      store->Add(row);
+    }
+    if (!store->Complete()) store.reset();
     rows.Rewind();
     return samples;
   }
@@ -169,8 +201,10 @@ TraceResult Trace(Rows& rows, const TraceOptions& o) {
   // A found pen: the curve is followed through whatever else is drawn.
   const bool bFollow = o.bPenAuto;
   std::vector<int> chosen(static_cast<std::size_t>(r.width), -1);
+  std::unique_ptr<Rows> kept;
+  if (scene && scene->store) kept = std::make_unique<KeptRows>(rows, std::move(scene->store));
   if (coverage) {
-    const ColumnRuns runs = Scan(rows, r, *coverage, !bFollow);
+    const ColumnRuns runs = Scan(kept ? *kept : rows, r, *coverage, !bFollow);
     if (bFollow) chosen = FollowCurve(runs);
     else
       for (int x = 0; x < r.width; ++x)

@@ -13,7 +13,9 @@ namespace {
 constexpr int kStride = 3;
 constexpr int kTileSamples = 24;
 
-// The rows (columns) each way over which corrections are smoothed.
+// The samples across a row (column) for its correction, and the rows
+// (columns) each way over which corrections are smoothed.
+constexpr std::size_t kCorrectionSamples = 100;
 constexpr int kWindow = 4;
 
 float Median(std::vector<float>& v) {
@@ -108,7 +110,10 @@ std::vector<Rgb> Background::Correction(const Samples& samples, bool bRows) cons
   };
   // Rows from the sampled columns, columns from the sampled rows: d[i *
   // nSamples ...] for line i.
-  const std::vector<int>& at = bRows ? samples.Columns() : samples.Rows();
+  const std::vector<int>& all = bRows ? samples.Columns() : samples.Rows();
+  const std::size_t step = all.size() / kCorrectionSamples + 1;
+  std::vector<int> at, index;  // the positions used, and their indices among the samples
+  for (std::size_t j = step / 2; j < all.size(); j += step) at.push_back(all[j]), index.push_back(static_cast<int>(j));
   const std::size_t nSamples = at.size();
   std::vector<Rgb> d(static_cast<std::size_t>(n) * nSamples);
   if (bRows) {
@@ -116,12 +121,13 @@ std::vector<Rgb> Background::Correction(const Samples& samples, bool bRows) cons
       const RowPaper paper(*this, y);
       const std::uint32_t* down = samples.Down(y);
       for (std::size_t j = 0; j < nSamples; ++j)
-        d[static_cast<std::size_t>(y) * nSamples + j] = light(ToRgb(down[j]), paper.At(at[j]));
+        d[static_cast<std::size_t>(y) * nSamples + j] =
+            light(ToRgb(down[index[j]]), paper.At(at[j]));
     }
   } else {
     for (std::size_t j = 0; j < nSamples; ++j) {
       const RowPaper paper(*this, at[j]);
-      const std::uint32_t* row = samples.Across(j);
+      const std::uint32_t* row = samples.Across(static_cast<std::size_t>(index[j]));
       for (int x = 0; x < n; ++x)
         d[static_cast<std::size_t>(x) * nSamples + j] = light(ToRgb(row[x]), paper.At(x));
     }
@@ -155,28 +161,6 @@ void Background::Locate(float at, int n, int& i, float& t) {
   t = n > 1 ? f - static_cast<float>(i) : 0.0f;
 }
 
-Rgb Background::At(int x, int y) const {
-  const Rgb t = Tiled(x, y);
-  const Rgb& r = m_rows[static_cast<std::size_t>(y)];
-  const Rgb& c = m_columns[static_cast<std::size_t>(x)];
-  return {(t.r + 1) * r.r * c.r - 1, (t.g + 1) * r.g * c.g - 1, (t.b + 1) * r.b * c.b - 1};
-}
-
-Rgb Background::Tiled(int x, int y) const {
-  int ix, iy;
-  float tx, ty;
-  const float inv = 1.0f / static_cast<float>(m_iTile);
-  Locate((static_cast<float>(x) + 0.5f) * inv - 0.5f, m_nX, ix, tx);
-  Locate((static_cast<float>(y) + 0.5f) * inv - 0.5f, m_nY, iy, ty);
-  const int ix1 = std::min(ix + 1, m_nX - 1), iy1 = std::min(iy + 1, m_nY - 1);
-  auto tile = [&](int i, int j) { return m_tiles[static_cast<std::size_t>(j * m_nX + i)]; };
-  const Rgb a = tile(ix, iy), b = tile(ix1, iy), c = tile(ix, iy1), d = tile(ix1, iy1);
-  auto mix = [&](float p, float q, float r, float s) {
-    return (p * (1 - tx) + q * tx) * (1 - ty) + (r * (1 - tx) + s * tx) * ty;
-  };
-  return {mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b)};
-}
-
 Background::RowPaper::RowPaper(const Background& paper, int y)
     : m_paper(paper), m_tiles(static_cast<std::size_t>(paper.m_nX) + 1), m_light(paper.m_rows[static_cast<std::size_t>(y)]) {
   int iy;
@@ -190,11 +174,6 @@ Background::RowPaper::RowPaper(const Background& paper, int y)
                                             a.b + (c.b - a.b) * ty};
   }
   m_tiles.back() = m_tiles[static_cast<std::size_t>(paper.m_nX - 1)];
-}
-
-void Background::Row(int y, int x0, int x1, Rgb* out) const {
-  const RowPaper paper(*this, y);
-  for (int x = x0; x < x1; ++x) out[x - x0] = paper.At(x);
 }
 
 }  // namespace trace

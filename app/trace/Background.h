@@ -30,12 +30,6 @@ class Background {
 public:
   explicit Background(const Samples& samples);
 
-  bool IsDark() const { return m_bDark; }
-  // The paper at pixel (x, y).
-  Rgb At(int x, int y) const;
-  // The paper along row y, columns x0 .. x1 - 1, into out[0 .. x1 - x0 - 1].
-  void Row(int y, int x0, int x1, Rgb* out) const;
-
   // The paper of one row, pixel by pixel.
   class RowPaper {
   public:
@@ -60,8 +54,6 @@ public:
   Rgb Typical() const { return m_typical; }
 
 private:
-  // The tiles' paper without the corrections of rows and columns.
-  Rgb Tiled(int x, int y) const;
   // The light of each row (column) against the paper so far, per channel.
   std::vector<Rgb> Correction(const Samples& samples, bool bRows) const;
 

@@ -132,18 +132,10 @@ void BlendCoverage::Row(const std::uint32_t* row, int y, int x0, int n, float* o
   for (int i = 0; i < n; i += kSegment) {
     const int k = std::min(n - i, kSegment);
     quiet[i / kSegment] = NearPaper(row + i, k, paper.At(x0 + i + k / 2));
-    if (quiet[i / kSegment]) {
-      std::fill(out + i, out + i + k, 0.0f);
-      continue;
-    }
+    if (quiet[i / kSegment]) continue;  // its coverage is not read
     for (int j = i; j < i + k; ++j)
       out[j] = Share(ToRgb(row[j]), paper.At(x0 + j), bOnRow || onColumn[j]);
   }
-}
-
-float BlendCoverage::At(std::uint32_t pixel, int x, int y) const {
-  return Share(ToRgb(pixel), m_paper.At(x, y),
-               m_lines.onRow[static_cast<std::size_t>(y)] || m_lines.onColumn[static_cast<std::size_t>(x)]);
 }
 
 std::optional<std::uint32_t> FindPen(const Samples& samples, const Rect& region,

@@ -17,7 +17,8 @@ class Coverage {
 public:
   virtual ~Coverage() = default;
   // Pixels row[0 .. n - 1] of row y, starting at column x0, into out; and
-  // for every ColumnRuns::kSegment of them whether all are 0.
+  // for every ColumnRuns::kSegment of them whether all are 0 (their values in
+  // out are then left as they were).
   virtual void Row(const std::uint32_t* row, int y, int x0, int n, float* out,
                    std::uint8_t* quiet) = 0;
 };
@@ -56,8 +57,6 @@ public:
   BlendCoverage(std::uint32_t pen, const Background& paper, const Lines& lines);
   void Row(const std::uint32_t* row, int y, int x0, int n, float* out,
            std::uint8_t* quiet) override;
-  // The coverage of one pixel (x, y) of colour pixel.
-  float At(std::uint32_t pixel, int x, int y) const;
 
 private:
   float Share(const Rgb& p, const Rgb& b, bool bOnLine) const;

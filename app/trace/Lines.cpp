@@ -3,6 +3,7 @@
 #include "app/trace/Lines.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace trace {
@@ -30,15 +31,20 @@ std::vector<Band> FindBands(const std::vector<float>& ink, int nLines, int nAcro
   std::vector<Band> bands;
   on.assign(static_cast<std::size_t>(nLines), 0);
   auto at = [&](int i, int j) { return ink[static_cast<std::size_t>(i) * nAcross + j]; };
+  // Which samples of each line are ink, 64 to a word.
+  const std::size_t nWords = static_cast<std::size_t>(nAcross + 63) / 64;
+  std::vector<std::uint64_t> bits(static_cast<std::size_t>(nLines) * nWords, 0);
+  for (int i = 0; i < nLines; ++i)
+    for (int j = 0; j < nAcross; ++j)
+      if (at(i, j) > 0) bits[static_cast<std::size_t>(i) * nWords + static_cast<std::size_t>(j) / 64] |= std::uint64_t{1} << (j % 64);
   std::vector<int> covered(static_cast<std::size_t>(nLines), 0);
-  std::vector<std::uint8_t> any(static_cast<std::size_t>(nAcross));
   for (int i = 0; i < nLines; ++i) {
-    std::fill(any.begin(), any.end(), 0);
-    for (int k = std::max(0, i - kReach); k <= std::min(nLines - 1, i + kReach); ++k) {
-      const float* line = &ink[static_cast<std::size_t>(k) * nAcross];
-      for (int j = 0; j < nAcross; ++j) any[static_cast<std::size_t>(j)] |= line[j] > 0;
+    for (std::size_t w = 0; w < nWords; ++w) {
+      std::uint64_t any = 0;
+      for (int k = std::max(0, i - kReach); k <= std::min(nLines - 1, i + kReach); ++k)
+        any |= bits[static_cast<std::size_t>(k) * nWords + w];
+      covered[static_cast<std::size_t>(i)] += std::popcount(any);
     }
-    covered[static_cast<std::size_t>(i)] = static_cast<int>(std::count(any.begin(), any.end(), 1));
   }
   for (int i = 0; i < nLines;) {
     if (covered[static_cast<std::size_t>(i)] < kCover * nAcross) {

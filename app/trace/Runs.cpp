@@ -27,6 +27,7 @@ ColumnRuns::ColumnRuns(int width, bool bFirstOnly)
       m_nOpen(width),
       m_open(static_cast<std::size_t>(width)),
       m_active(static_cast<std::size_t>(width), 0),
+      m_busy(static_cast<std::size_t>(width / kSegment + 1), 0),
       m_runs(static_cast<std::size_t>(width)) {}
 
 void ColumnRuns::Close(std::size_t x) {
@@ -69,6 +70,11 @@ void ColumnRuns::Across(const float* coverage, const std::uint8_t* quiet) {
   }
   run = 0;
   for (std::size_t x = width; x-- > 0;) {
+    if (quiet && quiet[x / kSegment]) {  // all 0 already
+      x -= x % kSegment;
+      run = 0;
+      continue;
+    }
     run = m_across[x] > 0 ? static_cast<std::uint16_t>(std::min(run + 1, 0xFFFF)) : 0;
     m_across[x] = std::min(m_across[x], run);
   }
@@ -78,20 +84,22 @@ void ColumnRuns::Add(const float* coverage, const std::uint8_t* quiet, int y) {
   const std::size_t width = m_open.size();
   if (!m_bFirstOnly) Across(coverage, quiet);
   for (std::size_t x0 = 0; x0 < width; x0 += kSegment) {
-    const std::size_t x1 = std::min(width, x0 + kSegment);
-    if (quiet && quiet[x0 / kSegment] &&
-        std::none_of(m_active.begin() + static_cast<std::ptrdiff_t>(x0),
-                     m_active.begin() + static_cast<std::ptrdiff_t>(x1),
-                     [](std::uint8_t a) { return a != 0; }))
-      continue;
-    AddSpan(coverage, x0, x1, y);
+    const bool bQuiet = quiet && quiet[x0 / kSegment];
+    if (bQuiet && m_busy[x0 / kSegment] == 0) continue;
+    AddSpan(bQuiet ? nullptr : coverage, x0, std::min(width, x0 + kSegment), y);
   }
+}
+
+void ColumnRuns::SetActive(std::size_t x, bool bActive) {
+  if (m_active[x] == bActive) return;
+  m_active[x] = bActive;
+  m_busy[x / kSegment] += bActive ? 1 : -1;
 }
 
 void ColumnRuns::AddSpan(const float* coverage, std::size_t x0, std::size_t x1, int y) {
   for (std::size_t x = x0; x < x1; ++x) {
     Open& o = m_open[x];
-    const float c = coverage[x];
+    const float c = coverage ? coverage[x] : 0.0f;
     if (o.state == State::kDone) continue;
     if (c <= kFringe && !m_active[x]) continue;
     const double w = std::min(c, 1.0f);
@@ -112,7 +120,7 @@ void ColumnRuns::AddSpan(const float* coverage, std::size_t x0, std::size_t x1, 
       if (o.state == State::kRun || o.state == State::kFringe) Close(x);
       else if (o.state == State::kPaper) o.weight = 0, o.moment = 0;
     }
-    m_active[x] = o.state != State::kDone && (o.state != State::kPaper || o.weight > 0);
+    SetActive(x, o.state != State::kDone && (o.state != State::kPaper || o.weight > 0));
   }
 }
 

@@ -26,10 +26,11 @@ public:
 
   // Columns are passed in segments of this many: a row's quiet segments,
   // all paper, cost nothing where no run is open.
-  static constexpr int kSegment = 16;
+  static constexpr int kSegment = 32;
 
   // The coverage of row y, one value per column of the region; quiet[i]
-  // nonzero when coverage[i * kSegment ...] is all 0 (no flags: none quiet).
+  // nonzero when coverage[i * kSegment ...] is all 0, and then not read (no
+  // flags: none quiet).
   void Add(const float* coverage, const std::uint8_t* quiet, int y);
   // Closes the runs still open at the bottom.
   void Finish();
@@ -51,7 +52,9 @@ private:
   };
 
   void Close(std::size_t x);
+  // Columns x0 .. x1 - 1; coverage null: all 0.
   void AddSpan(const float* coverage, std::size_t x0, std::size_t x1, int y);
+  void SetActive(std::size_t x, bool bActive);
   // How far the curve reaches left and right along row y.
   void Across(const float* coverage, const std::uint8_t* quiet);
 
@@ -59,6 +62,7 @@ private:
   int m_nOpen;
   std::vector<Open> m_open;
   std::vector<std::uint8_t> m_active;  // 1: a run, fringe or pending fringe open
+  std::vector<int> m_busy;             // active columns in each segment
   std::vector<std::uint16_t> m_across; // of the row being added
   std::vector<std::vector<Run>> m_runs;
 };

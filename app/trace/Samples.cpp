@@ -8,7 +8,7 @@ namespace trace {
 
 namespace {
 
-constexpr int kSamples = 300;
+constexpr int kSamples = 200;
 
 }  // namespace
 
