@@ -2,9 +2,18 @@
 // the failure of a picture without a curve and the warning of a frame.
 #include "CliTestUtil.h"
 
-#include "app/cli/EnvelopeFile.h"
+#include <cstring>
 
 namespace {
+
+// The origin and the step in an envelope file's header (bytes 12 and 20).
+std::pair<double, double> OriginAndStep(const std::string& path) {
+  const std::string bytes = Slurp(path);
+  double origin = 0, step = 0;
+  EXPECT_GE(bytes.size(), 32u) << path;
+  if (bytes.size() >= 32) std::memcpy(&origin, bytes.data() + 12, 8), std::memcpy(&step, bytes.data() + 20, 8);
+  return {origin, step};
+}
 
 // A 40 x 30 picture with a black border all round and a stroke inside.
 std::string Framed() {
@@ -44,9 +53,7 @@ TEST_F(Cli, ATraceAlongAFrameIsSavedWithAWarning) {
   EXPECT_EQ(a.err, "");
   EXPECT_EQ(a.out, "framed.bmp: region 1,1,38,28, pen #000000 --pen-tolerance 50, edge centre, origin 8\n"
                    "1 picture traced, 24 values written, 0 failed\n");
-  const cli::EnvelopeFile env = cli::ReadEnvelopeFile(Path("framed.env"));
-  EXPECT_EQ(env.header.GetOrigin(), 8.0);
-  EXPECT_EQ(env.header.GetStep(), 1.0);
+  EXPECT_EQ(OriginAndStep(Path("framed.env")), std::make_pair(8.0, 1.0));
 }
 
 TEST_F(Cli, RegionTrimAndEdge) {
@@ -58,7 +65,7 @@ TEST_F(Cli, RegionTrimAndEdge) {
   for (const auto& c : cases) {
     const Result r = Run(std::string("trace curve.bmp --linear -o out.env ") + c.args);
     EXPECT_EQ(r.code, 0) << c.args << ": " << r.err;
-    EXPECT_EQ(cli::ReadEnvelopeFile(Path("out.env")).header.GetOrigin(), c.origin) << c.args;
+    EXPECT_EQ(OriginAndStep(Path("out.env")).first, c.origin) << c.args;
   }
   // The plain trace, asked for in so many words, is the plain trace.
   Run("trace curve.bmp -o plain.env");
