@@ -102,8 +102,11 @@ struct Scene {
       samples.Add(row, y);
       store->Add(row);
     }
-    if (!store->Complete()) store.reset();
-    rows.Rewind();
+    // The second pass reads the kept rows, or the picture again.
+    if (!store->Complete()) {
+      store.reset();
+      rows.Rewind();
+    }
     return samples;
   }
 };
