@@ -15,11 +15,20 @@ constexpr double kCover = 0.5;    // of the samples, for a line
 constexpr float kStrong = 0.6f;   // of the darkest strokes' contrast: a frame line
 constexpr float kBorder = 2 * kInkContrast;  // a border's contrast with the paper
 
+// Pieces of a row looked at whole, and how near the paper a piece of one
+// colour must be for no pixel of it to be ink.
+constexpr int kPiece = 32;
+constexpr float kPaperOnly = 0.75f * kInkContrast;
+
+float Contrast2(std::uint32_t pixel, const Rgb& paper) {
+  const Rgb p = ToRgb(pixel);
+  return (p.r - paper.r) * (p.r - paper.r) + (p.g - paper.g) * (p.g - paper.g) +
+         (p.b - paper.b) * (p.b - paper.b);
+}
+
 // The sRGB distance of a pixel from the paper; 0 when it is no ink.
 float Contrast(std::uint32_t pixel, const Rgb& paper) {
-  const Rgb p = ToRgb(pixel);
-  const float d2 = (p.r - paper.r) * (p.r - paper.r) + (p.g - paper.g) * (p.g - paper.g) +
-                   (p.b - paper.b) * (p.b - paper.b);
+  const float d2 = Contrast2(pixel, paper);
   return d2 > kInkContrast * kInkContrast ? std::sqrt(d2) : 0.0f;
 }
 
@@ -157,8 +166,16 @@ Lines FindLines(const Samples& samples, const Background& paper) {
   for (int i = 0; i < nRows; ++i) {
     const std::uint32_t* row = samples.Across(static_cast<std::size_t>(i));
     const Background::RowPaper line(paper, rows[static_cast<std::size_t>(i)]);
-    for (int x = 0; x < width; ++x)
-      down[static_cast<std::size_t>(x) * nRows + i] = Contrast(row[x], line.At(x));
+    for (int x0 = 0; x0 < width; x0 += kPiece) {
+      const int x1 = std::min(width, x0 + kPiece);
+      // A piece of one colour well within the ink contrast of the paper at
+      // its middle is paper all along (the paper changes slowly).
+      if (std::all_of(row + x0, row + x1, [&](std::uint32_t p) { return p == row[x0]; }) &&
+          Contrast2(row[x0], line.At((x0 + x1) / 2)) < kPaperOnly * kPaperOnly)
+        continue;
+      for (int x = x0; x < x1; ++x)
+        down[static_cast<std::size_t>(x) * nRows + i] = Contrast(row[x], line.At(x));
+    }
   }
   lines.vertical = FindBands(down, width, nRows, rows, lines.onColumn);
   lines.inkContrast = InkContrast(ink, columns, lines);
