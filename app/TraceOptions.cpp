@@ -169,79 +169,91 @@ bool TraceOptions::IsPlain() const {
 
 namespace {
 
+// The pen's colour as --pen-tolerance needs it to do the same: half way from
+// the pen to the paper.
+double ToleranceOf(std::uint32_t pen, const Background& paper) {
+  const Rgb t = paper.Typical();
+  auto channel = [](float v) { return static_cast<std::uint32_t>(std::lround(v)); };
+  const colour::Lab lab = colour::ToLab(channel(t.r) | channel(t.g) << 8 | channel(t.b) << 16);
+  return std::clamp(0.5 * colour::DeltaE76(colour::ToLab(pen), lab), 1.0, kMaxPenTolerance);
+}
+
+// The coverage rule of the options, the pen it uses in result; none when no
+// pen was found on the paper.
+std::unique_ptr<Coverage> CoverageOf(const TraceOptions& o, const Scene* scene, TraceResult& result) {
+  if (o.bPenAuto) {
+    result.pen = FindPen(scene->samples, result.region, scene->paper, scene->lines);
+    if (!result.pen) return nullptr;
+    result.dPenTolerance = ToleranceOf(*result.pen, scene->paper);
+    return std::make_unique<BlendCoverage>(*result.pen, scene->paper, scene->lines);
+  }
+  if (o.pen) {
+    result.pen = o.pen;
+    result.dPenTolerance = o.dPenTolerance;
+    return std::make_unique<PenCoverage>(*o.pen, o.dPenTolerance);
+  }
+  return std::make_unique<DarkCoverage>(o.dThreshold);
+}
+
+// The height of every column from the runs chosen in it (chosen[x] < 0:
+// none, 0 stays).
+void Heights(const ColumnRuns& runs, const std::vector<int>& chosen, const TraceOptions& o,
+             TraceResult& result) {
+  const Rect& r = result.region;
+  const int bottom = r.y + r.height;
+  // The pen found, a wide stroke's centre line is known.
+  const std::vector<double> centres =
+      o.bPenAuto && o.edge == Edge::kCentre ? StrokeCentres(runs, chosen) : std::vector<double>{};
+  for (int x = 0; x < r.width; ++x) {
+    const int k = chosen[static_cast<std::size_t>(x)];
+    if (k < 0) continue;
+    const Run& run = runs.Column(x)[static_cast<std::size_t>(k)];
+    result.trace[x] =
+        bottom - (centres.empty() ? HeightOf(run, o.edge) : centres[static_cast<std::size_t>(x)]);
+  }
+}
+
+// Where the first and the last column with a curve lie; bNothing when none
+// has one. With bTrim the columns outside them are dropped.
+void Ends(const std::vector<int>& chosen, bool bTrim, TraceResult& result) {
+  const int width = result.region.width;
+  int first = 0, last = width - 1;
+  while (first <= last && chosen[static_cast<std::size_t>(first)] < 0) ++first;
+  while (last >= first && chosen[static_cast<std::size_t>(last)] < 0) --last;
+  result.bNothing = first > last;
+  result.iOrigin = result.region.x;
+  if (!bTrim) return;
+  Block kept;
+  const int n = result.bNothing ? 0 : last - first + 1;
+  kept.SetSize(n);
+  if (n > 0) kept.CopyRange(result.trace, first, last, 0);
+  result.trace = kept;
+  result.iOrigin += result.bNothing ? 0 : first;
+}
+
 TraceResult Trace(Rows& rows, const TraceOptions& o) {
   TraceResult result;
   std::unique_ptr<Scene> scene;
   if (o.bRegionAuto || o.bPenAuto) scene = std::make_unique<Scene>(rows);
   result.region = RegionOf(o, rows.Width(), rows.Height(), o.bRegionAuto ? scene.get() : nullptr);
   result.edge = o.edge;
-  const Rect& r = result.region;
+  result.trace.SetSize(result.region.width);
 
-  std::unique_ptr<Coverage> coverage;
-  const BlendCoverage* blend = nullptr;
-  if (o.bPenAuto) {
-    result.pen = FindPen(scene->samples, r, scene->paper, scene->lines);
-    if (result.pen) {
-      const colour::Lab paper = colour::ToLab(
-          static_cast<std::uint32_t>(std::lround(scene->paper.Typical().r)) |
-          static_cast<std::uint32_t>(std::lround(scene->paper.Typical().g)) << 8 |
-          static_cast<std::uint32_t>(std::lround(scene->paper.Typical().b)) << 16);
-      // Half way from the pen to the paper: what --pen needs to do the same.
-      result.dPenTolerance = std::clamp(
-          0.5 * colour::DeltaE76(colour::ToLab(*result.pen), paper), 1.0, kMaxPenTolerance);
-      auto b = std::make_unique<BlendCoverage>(*result.pen, scene->paper, scene->lines);
-      blend = b.get();
-      coverage = std::move(b);
-    }
-  } else if (o.pen) {
-    result.pen = o.pen;
-    result.dPenTolerance = o.dPenTolerance;
-    coverage = std::make_unique<PenCoverage>(*o.pen, o.dPenTolerance);
-  } else {
-    coverage = std::make_unique<DarkCoverage>(o.dThreshold);
-  }
-
-  // A found pen: the curve is followed through whatever else is drawn.
-  const bool bFollow = o.bPenAuto;
-  std::vector<int> chosen(static_cast<std::size_t>(r.width), -1);
-  std::unique_ptr<Rows> kept;
-  if (scene && scene->store) kept = std::make_unique<KeptRows>(rows, std::move(scene->store));
-  if (coverage) {
-    const ColumnRuns runs = Scan(kept ? *kept : rows, r, *coverage, !bFollow);
-    if (bFollow) chosen = FollowCurve(runs);
+  std::vector<int> chosen(static_cast<std::size_t>(result.region.width), -1);
+  if (const std::unique_ptr<Coverage> coverage = CoverageOf(o, scene.get(), result)) {
+    std::unique_ptr<Rows> kept;
+    if (scene && scene->store) kept = std::make_unique<KeptRows>(rows, std::move(scene->store));
+    // A found pen: the curve is followed through whatever else is drawn.
+    const ColumnRuns runs = Scan(kept ? *kept : rows, result.region, *coverage, !o.bPenAuto);
+    if (o.bPenAuto) chosen = FollowCurve(runs);
     else
-      for (int x = 0; x < r.width; ++x)
+      for (int x = 0; x < result.region.width; ++x)
         if (!runs.Column(x).empty()) chosen[static_cast<std::size_t>(x)] = 0;
-    result.trace.SetSize(r.width);
-    const int bottom = r.y + r.height;
-    // The pen found, a wide stroke's centre line is known.
-    std::vector<double> centres;
-    if (blend && o.edge == Edge::kCentre) centres = StrokeCentres(runs, chosen);
-    for (int x = 0; x < r.width; ++x) {
-      const int k = chosen[static_cast<std::size_t>(x)];
-      if (k < 0) continue;
-      const Run& run = runs.Column(x)[static_cast<std::size_t>(k)];
-      result.trace[x] = bottom - (centres.empty() ? HeightOf(run, o.edge) : centres[static_cast<std::size_t>(x)]);
-    }
-  } else {
-    result.trace.SetSize(r.width);
+    Heights(runs, chosen, o, result);
   }
-
-  int first = 0, last = r.width - 1;
-  while (first <= last && chosen[static_cast<std::size_t>(first)] < 0) ++first;
-  while (last >= first && chosen[static_cast<std::size_t>(last)] < 0) --last;
-  result.bNothing = first > last;
-  result.iOrigin = r.x;
-  if (o.bTrim) {
-    Block kept;
-    const int n = result.bNothing ? 0 : last - first + 1;
-    kept.SetSize(n);
-    if (n > 0) kept.CopyRange(result.trace, first, last, 0);
-    result.trace = kept;
-    result.iOrigin = r.x + (result.bNothing ? 0 : first);
-  }
+  Ends(chosen, o.bTrim, result);
   result.trace.FillGaps();
-  if (!result.bNothing) result.warnings = CheckTrace(result.trace, r.height);
+  if (!result.bNothing) result.warnings = CheckTrace(result.trace, result.region.height);
   return result;
 }
 
