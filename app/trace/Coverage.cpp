@@ -27,6 +27,8 @@ constexpr float kOffBlend = 0.3f;
 constexpr float kBeyond = 1.3f;
 // The size of a colour cell when the pens are counted, in CIE76 units.
 constexpr double kCell = 8.0;
+// The commonest cells that are weighed as the pen's.
+constexpr std::size_t kCellsTried = 24;
 
 constexpr int kSegment = ColumnRuns::kSegment;
 
@@ -144,6 +146,7 @@ std::optional<std::uint32_t> FindPen(const Samples& samples, const Rect& region,
     std::uint32_t colour;
     colour::Lab lab;
     float contrast;
+    std::size_t column;  // among the sampled columns
   };
   std::vector<Core> cores;
   // The sampled columns in the region, off the long lines.
@@ -175,29 +178,50 @@ std::optional<std::uint32_t> FindPen(const Samples& samples, const Rect& region,
       if (c > 0.0f) {
         if (c > best[j]) best[j] = c, bestColour[j] = pixel;
       } else if (best[j] > 0.0f) {
-        cores.push_back({bestColour[j], colour::ToLab(bestColour[j]), best[j]});
+        cores.push_back({bestColour[j], colour::ToLab(bestColour[j]), best[j], j});
         best[j] = 0.0f;
       }
     }
   }
   if (cores.empty()) return std::nullopt;
 
-  // The colour cell with the most contrast in it, then the mean of the cores
-  // near that cell's own mean.
-  std::map<std::tuple<int, int, int>, std::pair<double, colour::Lab>> cells;
+  // The colours in cells; the pen's cell is the one whose colour (within
+  // half a cell more) is met in the most columns: the curve runs across the
+  // plot, text and specks stand in a few places. The most contrast decides
+  // between equals.
+  struct Cell {
+    int nCores = 0;
+    colour::Lab sum;
+  };
+  std::map<std::tuple<int, int, int>, Cell> cells;
   for (const Core& c : cores) {
-    auto& [weight, sum] = cells[{static_cast<int>(std::floor(c.lab.L / kCell)),
-                                 static_cast<int>(std::floor(c.lab.a / kCell)),
-                                 static_cast<int>(std::floor(c.lab.b / kCell))}];
-    weight += c.contrast;
-    sum.L += c.contrast * c.lab.L, sum.a += c.contrast * c.lab.a, sum.b += c.contrast * c.lab.b;
+    Cell& cell = cells[{static_cast<int>(std::floor(c.lab.L / kCell)),
+                        static_cast<int>(std::floor(c.lab.a / kCell)),
+                        static_cast<int>(std::floor(c.lab.b / kCell))}];
+    ++cell.nCores;
+    cell.sum.L += c.lab.L, cell.sum.a += c.lab.a, cell.sum.b += c.lab.b;
   }
-  auto top = std::max_element(cells.begin(), cells.end(), [](const auto& p, const auto& q) {
-    return p.second.first < q.second.first;
-  });
-  const double w = top->second.first;
-  const colour::Lab centre{top->second.second.L / w, top->second.second.a / w,
-                           top->second.second.b / w};
+  std::vector<colour::Lab> means;
+  for (const auto& [key, cell] : cells)
+    means.push_back({cell.sum.L / cell.nCores, cell.sum.a / cell.nCores, cell.sum.b / cell.nCores});
+  std::vector<std::size_t> order(means.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::vector<int> counts;
+  for (const auto& [key, cell] : cells) counts.push_back(cell.nCores);
+  const std::size_t nTried = std::min<std::size_t>(order.size(), kCellsTried);
+  std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(nTried), order.end(),
+                    [&](std::size_t a, std::size_t b) { return counts[a] > counts[b]; });
+  colour::Lab centre = means[order[0]];
+  std::pair<std::size_t, double> top{0, 0.0};
+  std::vector<std::uint8_t> seen(columns.size());
+  for (std::size_t k = 0; k < nTried; ++k) {
+    std::fill(seen.begin(), seen.end(), 0);
+    double contrast = 0;
+    for (const Core& c : cores)
+      if (colour::DeltaE76(c.lab, means[order[k]]) <= 1.5 * kCell) seen[c.column] = 1, contrast += c.contrast;
+    const std::pair<std::size_t, double> score{static_cast<std::size_t>(std::count(seen.begin(), seen.end(), 1)), contrast};
+    if (score > top) top = score, centre = means[order[k]];
+  }
   double r = 0, g = 0, b = 0, n = 0;
   for (const Core& c : cores)
     if (colour::DeltaE76(c.lab, centre) <= 1.5 * kCell) {
