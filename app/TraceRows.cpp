@@ -8,5 +8,6 @@ void TraceCurve(Block& bTrace, platform::RowReader& rows, double dThreshold) {
   bTrace.SetSize(width);
   trace::ColumnScan scan(bTrace, width, height, dThreshold);
   for (int y = 0; y < height && !scan.Done(); ++y) scan.Scan(rows.NextRow(), y);
+  rows.Finish();  // damage below the deepest column refuses the picture all the same
   bTrace.FillGaps();
 }

@@ -1,26 +1,39 @@
 #include "platform/Picture.h"
 
+#include <cstring>
 #include <new>
-#include <optional>
-#include <strings.h>
 
 #include "block/Assert.h"
-#include "platform/BmpReader.h"
-#include "platform/FileBytes.h"
-#include "platform/QtPicture.h"
+#include "platform/PictureSource.h"
 
 namespace platform {
 namespace {
 
-// Files that start with "BM", or are named as bitmaps, are judged by our own
-// reader (a ".bmp" without the signature is refused, not guessed at); every
-// other file goes to Qt, which recognises formats by their content.
-bool IsBitmap(const FileBytes& bytes, const std::string& path) {
-  if (BmpReader::HasSignature(bytes.Data(), bytes.Size())) return true;
-  const std::size_t n = path.size();
-  return n >= 4 && (strcasecmp(path.c_str() + n - 4, ".bmp") == 0 ||
-                    strcasecmp(path.c_str() + n - 4, ".dib") == 0);
+enum class Format { kBitmap, kPng, kJpeg, kOther };
+
+// The signature bytes decide; the name is never asked.
+Format FormatOf(const PictureFile& file) {
+  std::uint8_t head[8] = {};
+  const std::size_t n = file.ReadSome(0, head, sizeof head);
+  static const std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (n >= 2 && head[0] == 'B' && head[1] == 'M') return Format::kBitmap;
+  if (n == 8 && std::memcmp(head, kPng, 8) == 0) return Format::kPng;
+  if (n >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return Format::kJpeg;
+  return Format::kOther;
 }
+
+std::unique_ptr<PictureSource> Open(const std::string& path) {
+  auto file = std::make_unique<PictureFile>(path);
+  switch (FormatOf(*file)) {
+    case Format::kBitmap: return OpenBitmap(std::move(file));
+    case Format::kPng: return OpenPng(std::move(file));
+    case Format::kJpeg: return OpenJpeg(std::move(file));
+    case Format::kOther: break;
+  }
+  return OpenWithQt(*file);
+}
+
+}  // namespace
 
 std::vector<std::uint32_t> AllocatePixels(const std::string& path, int iWidth, int iHeight) {
   try {
@@ -31,88 +44,53 @@ std::vector<std::uint32_t> AllocatePixels(const std::string& path, int iWidth, i
   }
 }
 
-}  // namespace
-
-void TBitmap::LoadFromFile(const std::string& path) {
-  const FileBytes bytes = ReadFileBytes(path);
-  if (IsBitmap(bytes, path)) {
-    const BmpReader bmp(bytes.Data(), bytes.Size(), path);
-    bytes.CheckIntact();
-    if (!bmp.IsRunLength() && bmp.Width() == m_iWidth && bmp.Height() == m_iHeight &&
-        m_pixels.size() == static_cast<std::size_t>(m_iWidth) * static_cast<std::size_t>(m_iHeight)) {
-      // The reader has checked every byte, so nothing can fail from here on:
-      // the picture of the same size (a reload, mostly) is overwritten in place,
-      // unless the file is cut short meanwhile.
-      bmp.Decode(m_pixels.data());
-      bytes.CheckIntact();
-      return;
-    }
-    std::vector<std::uint32_t> pixels = AllocatePixels(path, bmp.Width(), bmp.Height());
-    bmp.Decode(pixels.data());
-    bytes.CheckIntact();
-    Assign(bmp.Width(), bmp.Height(), std::move(pixels));
-  } else {
-    const QtPicture picture(bytes.Data(), bytes.Size(), path);
-    bytes.CheckIntact();
-    std::vector<std::uint32_t> pixels = AllocatePixels(path, picture.Width(), picture.Height());
-    const auto nWidth = static_cast<std::size_t>(picture.Width());
-    for (int y = 0; y < picture.Height(); ++y) picture.ExpandRow(y, pixels.data() + y * nWidth);
-    Assign(picture.Width(), picture.Height(), std::move(pixels));
-  }
+PictureSize ReadPictureSize(const std::string& path) {
+  const std::unique_ptr<PictureSource> source = Open(path);
+  return {source->Width(), source->Height()};
 }
 
-// Uncompressed bitmaps are expanded row by row from the file's bytes; run-length
-// bitmaps and Qt's formats are decoded whole up front, which also checks them.
+void TBitmap::LoadFromFile(const std::string& path) {
+  RowReader rows(path);
+  std::vector<std::uint32_t> pixels = AllocatePixels(path, rows.Width(), rows.Height());
+  const auto nWidth = static_cast<std::size_t>(rows.Width());
+  for (int y = 0; y < rows.Height(); ++y)
+    ExpandPixels(rows.NextPixels(), rows.Width(), pixels.data() + static_cast<std::size_t>(y) * nWidth);
+  Assign(rows.Width(), rows.Height(), std::move(pixels));
+}
+
 class RowReader::Impl {
 public:
-  explicit Impl(const std::string& path) : m_bytes(ReadFileBytes(path)) {
-    if (IsBitmap(m_bytes, path)) {
-      m_bmp.emplace(m_bytes.Data(), m_bytes.Size(), path);
-      m_bytes.CheckIntact();
-      m_iWidth = m_bmp->Width();
-      m_iHeight = m_bmp->Height();
-      if (m_bmp->IsRunLength()) {
-        m_decoded = AllocatePixels(path, m_iWidth, m_iHeight);
-        m_bmp->Decode(m_decoded.data());
-        m_bytes.CheckIntact();
-        m_bmp.reset();
-        m_bytes = {};
-      }
-    } else {
-      m_qt.emplace(m_bytes.Data(), m_bytes.Size(), path);
-      m_bytes.CheckIntact();
-      m_iWidth = m_qt->Width();
-      m_iHeight = m_qt->Height();
-      m_bytes = {};
-    }
-    if (m_decoded.empty()) m_row.resize(static_cast<std::size_t>(m_iWidth));
+  explicit Impl(const std::string& path)
+      : m_source(Open(path)), m_row(static_cast<std::size_t>(m_source->Width())) {}
+
+  int Width() const { return m_source->Width(); }
+  int Height() const { return m_source->Height(); }
+
+  PixelRow NextPixels() {
+    BLOCK_ASSERT(m_iNext < Height(), "platform/Picture.cpp", __LINE__);
+    const PixelRow row = m_source->NextRow();
+    if (++m_iNext == Height()) Finish();
+    return row;
   }
 
-  int Width() const { return m_iWidth; }
-  int Height() const { return m_iHeight; }
-
   const std::uint32_t* NextRow() {
-    BLOCK_ASSERT(m_iNext < m_iHeight, "platform/Picture.cpp", __LINE__);
-    const int y = m_iNext++;
-    if (!m_decoded.empty()) return m_decoded.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_iWidth);
-    if (m_bmp) {
-      m_bmp->ExpandRow(y, m_row.data());
-      m_bytes.CheckIntact();
-    } else {
-      m_qt->ExpandRow(y, m_row.data());
-    }
+    const PixelRow row = NextPixels();
+    if (row.eLayout == PixelLayout::kRgbx32) return reinterpret_cast<const std::uint32_t*>(row.pBytes);
+    ExpandPixels(row, Width(), m_row.data());
     return m_row.data();
   }
 
+  void Finish() {
+    if (m_bFinished) return;
+    m_bFinished = true;
+    m_source->Finish();
+  }
+
 private:
-  FileBytes m_bytes;
-  std::optional<BmpReader> m_bmp;
-  std::optional<QtPicture> m_qt;
-  std::vector<std::uint32_t> m_decoded;
+  std::unique_ptr<PictureSource> m_source;
   std::vector<std::uint32_t> m_row;
-  int m_iWidth = 0;
-  int m_iHeight = 0;
   int m_iNext = 0;
+  bool m_bFinished = false;
 };
 
 RowReader::RowReader(const std::string& path) : m_impl(std::make_unique<Impl>(path)) {}
@@ -120,5 +98,7 @@ RowReader::~RowReader() = default;
 int RowReader::Width() const { return m_impl->Width(); }
 int RowReader::Height() const { return m_impl->Height(); }
 const std::uint32_t* RowReader::NextRow() { return m_impl->NextRow(); }
+PixelRow RowReader::NextPixels() { return m_impl->NextPixels(); }
+void RowReader::Finish() { m_impl->Finish(); }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/QtPicture.h"
 
 #include <mutex>
+#include <new>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -9,7 +10,6 @@
 #include <QThread>
 #include <QtGlobal>
 
-#include "platform/BmpBytes.h"
 #include "platform/Picture.h"
 #include "platform/PngCheck.h"
 
@@ -56,8 +56,19 @@ private:
   QString m_first;
 };
 
-[[noreturn]] void Fail(const std::string& sName, const QString& reason) {
-  throw PictureError(sName + ": " + reason.toStdString());
+QtDecoded Failed(const std::string& sName, const QString& reason) {
+  QtDecoded failed;
+  failed.sError = sName + ": " + reason.toStdString();
+  return failed;
+}
+
+// The formats whose Qt readers notice damage: the others (XBM, XPM, the
+// Netpbm family, TGA, WBMP, SVG) read cut-short or garbled data as a picture.
+bool IsTrusted(const QByteArray& format) {
+  static const char* const kTrusted[] = {"gif", "tiff", "webp", "ico", "cur", "icns"};
+  for (const char* s : kTrusted)
+    if (format == s) return true;
+  return false;
 }
 
 // Alpha composited over white, rounded to the nearest level.
@@ -74,16 +85,26 @@ void CompositeOverWhite(QImage& image) {
 
 }  // namespace
 
-QtPicture::QtPicture(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName) {
+QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName) {
   const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(pBytes),
                                                   static_cast<qsizetype>(nBytes));
   QBuffer buffer;
   buffer.setData(data);
   buffer.open(QIODevice::ReadOnly);
-  const QByteArray suffix = QFileInfo(QString::fromStdString(sName)).suffix().toLower().toLatin1();
-  QImageReader reader(&buffer, suffix);
+  QImageReader reader(&buffer);  // no format named: the content decides
+  const QByteArray format = reader.format();
+  if (format.isEmpty()) return Failed(sName, "Unsupported image format");
+  if (!IsTrusted(format))
+    return Failed(sName, QString("%1 pictures are not read, since damage in them goes unnoticed")
+                             .arg(QString::fromLatin1(format).toUpper()));
   // Qt's PNG reading lets libpng print its errors: damaged PNGs stop here first.
-  CheckPngs(reader.format().toStdString(), pBytes, nBytes, sName);
+  try {
+    CheckPngs(format.toStdString(), pBytes, nBytes, sName);
+  } catch (const PictureError& e) {
+    QtDecoded failed;
+    failed.sError = e.what();
+    return failed;
+  }
   reader.setAutoTransform(true);  // photographs upright, as viewers show them
   // Our own cap on pixels holds instead of Qt's allocation limit (256 MB). The
   // limit is process-wide: set it once, before any reader runs.
@@ -97,25 +118,29 @@ QtPicture::QtPicture(const std::uint8_t* pBytes, std::size_t nBytes, const std::
     if (size.isValid() &&
         static_cast<std::uint64_t>(size.width()) * static_cast<std::uint64_t>(size.height()) >
             kMaxPicturePixels)
-      Fail(sName, QString("%1x%2 pixels exceed the limit of %3 pixels")
-                      .arg(size.width()).arg(size.height()).arg(kMaxPicturePixels));
+      return Failed(sName, QString("%1x%2 pixels exceed the limit of %3 pixels")
+                               .arg(size.width()).arg(size.height()).arg(kMaxPicturePixels));
     image = reader.read();
-    if (!warnings.First().isEmpty()) Fail(sName, warnings.First());
+    if (!warnings.First().isEmpty()) return Failed(sName, warnings.First());
   }
-  if (image.isNull()) Fail(sName, reader.errorString());
+  if (image.isNull()) return Failed(sName, reader.errorString());
 
-  if (image.hasAlphaChannel()) {
-    m_image = image.convertToFormat(QImage::Format_RGBA8888);
-    if (!m_image.isNull()) CompositeOverWhite(m_image);
-  } else {
-    m_image = image.convertToFormat(QImage::Format_RGBX8888);
+  const bool bAlpha = image.hasAlphaChannel();
+  image = image.convertToFormat(bAlpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
+  if (image.isNull()) return Failed(sName, "not enough memory to convert the picture");
+  if (bAlpha) CompositeOverWhite(image);
+  QtDecoded decoded;
+  decoded.iWidth = image.width();
+  decoded.iHeight = image.height();
+  try {
+    decoded.pixels.resize(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
+  } catch (const std::bad_alloc&) {
+    return Failed(sName, "not enough memory to convert the picture");
   }
-  if (m_image.isNull()) Fail(sName, "not enough memory to convert the picture");
-}
-
-void QtPicture::ExpandRow(int y, std::uint32_t* pOut) const {
-  const std::uint8_t* p = m_image.constScanLine(y);
-  for (int x = 0; x < m_image.width(); ++x, p += 4) pOut[x] = bmp::Rgb(p[0], p[1], p[2]);
+  for (int y = 0; y < image.height(); ++y)
+    ExpandPixels({image.constScanLine(y), PixelLayout::kRgbx32}, image.width(),
+                 decoded.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width()));
+  return decoded;
 }
 
 }  // namespace platform

@@ -1,36 +1,30 @@
-// Pictures in the formats other than Windows bitmaps (PNG, JPEG, GIF, TIFF,
-// WebP and whatever else Qt has image plugins for), read by QImageReader.
-// Needs QtGui only: no application object and no window system (the format
-// plugins are found through Qt's default plugin path). Pictures may be read on
-// several threads at once; Qt's warnings go to the reading thread's picture.
+// Pictures in the formats that Qt's image readers decode for us (GIF, TIFF,
+// WebP, icons), behind a header that needs no Qt: the part that links Qt can
+// live in a library of its own, loaded only when such a picture is read.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-#include <QImage>
+#include <vector>
 
 namespace platform {
 
-class QtPicture {
-public:
-  // Decodes the whole picture, turned upright where the file says so (EXIF
-  // orientation); a picture with transparency is composited over white.
-  // Throws PictureError naming the file and Qt's reason, also when Qt warns
-  // while reading (libjpeg's "Premature end of JPEG file", for instance), or
-  // libpng's reason for a damaged PNG.
-  // sName names the file in messages; its suffix hints the format.
-  QtPicture(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName);
-
-  int Width() const { return m_image.width(); }
-  int Height() const { return m_image.height(); }
-
-  // Row y (0 is the top row) into Width() pixels 0x00BBGGRR.
-  void ExpandRow(int y, std::uint32_t* pOut) const;
-
-private:
-  QImage m_image;  // Format_RGBX8888 or Format_RGBA8888 with every alpha 255
+// A picture decoded whole: 0x00BBGGRR pixels, top row first; or, when it
+// cannot be read, sError naming the file and the reason (pixels then empty).
+struct QtDecoded {
+  int iWidth = 0;
+  int iHeight = 0;
+  std::vector<std::uint32_t> pixels;
+  std::string sError;
 };
+
+// Decodes the file's bytes, the format found from the bytes alone, turned
+// upright where the file says so (EXIF orientation); transparency is
+// composited over white. A picture whose format Qt's reader takes damaged
+// without a word (XBM, XPM, PBM/PGM/PPM, TGA, WBMP, SVG) is refused, as is one
+// that Qt warns about while reading ("Premature end of JPEG file"), or one
+// whose embedded PNG libpng refuses. sName names the file in messages.
+QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName);
 
 }  // namespace platform

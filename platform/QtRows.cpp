@@ -1,0 +1,17 @@
+// The formats left to Qt: the whole file in memory, decoded whole.
+#include "platform/PictureSource.h"
+#include "platform/QtPicture.h"
+
+namespace platform {
+
+std::unique_ptr<PictureSource> OpenWithQt(const PictureFile& file) {
+  QtDecoded decoded;
+  {
+    const std::vector<std::uint8_t> bytes = file.ReadAll();
+    decoded = DecodeWithQt(bytes.data(), bytes.size(), file.Path());
+  }
+  if (!decoded.sError.empty()) throw PictureError(decoded.sError);
+  return DecodedRows(decoded.iWidth, decoded.iHeight, std::move(decoded.pixels));
+}
+
+}  // namespace platform
