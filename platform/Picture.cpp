@@ -61,15 +61,15 @@ void TBitmap::LoadFromFile(const std::string& path) {
 class RowReader::Impl {
 public:
   explicit Impl(const std::string& path)
-      : m_source(Open(path)), m_row(static_cast<std::size_t>(m_source->Width())) {}
+      : m_source(Open(path)), m_row(static_cast<std::size_t>(m_source->Width())), m_iHeight(m_source->Height()) {}
 
   int Width() const { return m_source->Width(); }
   int Height() const { return m_source->Height(); }
 
   PixelRow NextPixels() {
-    BLOCK_ASSERT(m_iNext < Height(), "platform/Picture.cpp", __LINE__);
+    BLOCK_ASSERT(m_iNext < m_iHeight, "platform/Picture.cpp", __LINE__);
     const PixelRow row = m_source->NextRow();
-    if (++m_iNext == Height()) Finish();
+    if (++m_iNext == m_iHeight) Finish();
     return row;
   }
 
@@ -89,6 +89,7 @@ public:
 private:
   std::unique_ptr<PictureSource> m_source;
   std::vector<std::uint32_t> m_row;
+  int m_iHeight;
   int m_iNext = 0;
   bool m_bFinished = false;
 };

@@ -1,7 +1,6 @@
 // TBitmap and RowReader over files: bitmaps through our reader, other formats
 // through Qt (headless: no application object), one verdict for both.
-#include <csignal>
-
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QBuffer>
@@ -69,13 +68,16 @@ std::string LoadError(const std::string& path) {
   return "(loaded)";
 }
 
+// The verdict of a reader that reads only the top row, then Finish.
 std::string RowReaderError(const std::string& path) {
   try {
     RowReader reader(path);
+    reader.NextRow();
+    reader.Finish();
   } catch (const PictureError& e) {
     return e.what();
   }
-  return "(opened)";
+  return "(read)";
 }
 
 Bytes Pal8(const Rows& indices, std::uint32_t compression = 0, Bytes rle = {}) {
@@ -192,9 +194,32 @@ TEST(TBitmap, RefusesFilesItCannotRead) {
   EXPECT_EQ(LoadError(empty), empty + " is empty");
   const std::string text = WriteFile("notes.txt", {'h', 'e', 'l', 'l', 'o', '\n'});
   EXPECT_EQ(LoadError(text), text + ": Unsupported image format");
-  // Named as a bitmap, it is judged as one.
-  const std::string png = WriteFile("png.bmp", Encoded(QImage(2, 2, QImage::Format_RGB32), "PNG"));
-  EXPECT_EQ(LoadError(png), png + " is not a Windows bitmap: it does not start with \"BM\"");
+  const std::string fifo = TempPath("fifo.bmp");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(LoadError(fifo), fifo + " is not a regular file");  // at once: no writer is awaited
+  EXPECT_EQ(RowReaderError(fifo), fifo + " is not a regular file");
+  ::unlink(fifo.c_str());
+  EXPECT_EQ(LoadError(testing::TempDir()), testing::TempDir() + " is not a regular file");
+  // Formats whose Qt readers take damage without a word are not read at all.
+  const std::string xbm = WriteFile("cut.xbm", Bytes{'#', 'd', 'e', 'f', 'i', 'n', 'e', ' ', 'w', '_', 'w', 'i', 'd', 't', 'h', ' ', '8', '\n',
+                                                     '#', 'd', 'e', 'f', 'i', 'n', 'e', ' ', 'w', '_', 'h', 'e', 'i', 'g', 'h', 't', ' ', '8', '\n',
+                                                     's', 't', 'a', 't', 'i', 'c', ' ', 'c', 'h', 'a', 'r', ' ', 'w', '_', 'b', 'i', 't', 's', '[', ']', ' ', '=', ' ', '{', '0', 'x', '0', '1', ','});
+  EXPECT_EQ(LoadError(xbm), xbm + ": XBM pictures are not read, since damage in them goes unnoticed");
+}
+
+// The bytes decide the format, never the name.
+TEST(TBitmap, ReadsEveryFormatByItsContent) {
+  QImage image(3, 2, QImage::Format_RGB32);
+  image.fill(qRgb(0x12, 0x34, 0x56));
+  image.setPixel(1, 1, qRgb(0, 0, 0));
+  const Rows expected = {{0x563412, 0x563412, 0x563412}, {0x563412, K, 0x563412}};
+  EXPECT_EQ(Load(WriteFile("png.bmp", Encoded(image, "PNG"))), expected);
+  EXPECT_EQ(Load(WriteFile("bmp.png", Encoded(image, "BMP"))), expected);
+  EXPECT_EQ(Load(WriteFile("tif.jpg", Encoded(image, "TIFF"))), expected);
+  EXPECT_EQ(Load(WriteFile("gif.png", kTransparentGif)), (Rows{{W}}));
+  QImage grey(8, 8, QImage::Format_Grayscale8);
+  grey.fill(200);
+  EXPECT_EQ(Load(WriteFile("jpeg.gif", Encoded(grey, "JPEG"))), Rows(8, std::vector<std::uint32_t>(8, 0xC8C8C8)));
 }
 
 TEST(TBitmap, CompositesTransparencyOverWhite) {
@@ -255,7 +280,7 @@ TEST(TBitmap, RefusesDamagedPngsQuietly) {
       {"short.png", badData, "Not enough image data"},
       {"icon.ico", Ico(badData), "Not enough image data"},  // Qt hands icons to libpng too
       {"icon.icns", Icns(badData), "Not enough image data"},
-      {"text.png", Bytes(20, 'x'), "Not a PNG file"},
+      {"text.png", Bytes(20, 'x'), "Unsupported image format"},  // named, not made, a PNG
       {"huge.png", Png({{"IHDR", {0, 1, 0, 0, 0, 1, 0, 0, 8, 0, 0, 0, 0}}, {"IDAT", image}}),
        "65536x65536 pixels exceed the limit of 1073741824 pixels"},
   };
@@ -307,6 +332,7 @@ TEST(RowReader, GivesTheRowsLoadFromFileGives) {
   }
 }
 
+// Finish reads what the rows did not: the verdict is the one of a whole load.
 TEST(RowReader, RefusesDamageInRowsThatAreNeverRead) {
   // The bottom row, read last, holds the bad index.
   const std::string badIndex = WriteFile("index.bmp", Pal8({{0, 1}, {1, 0}, {0, 9}}));
@@ -335,8 +361,8 @@ TEST(RowReaderDeathTest, ReadingPastTheLastRowIsAContractViolation) {
       "Abnormal program termination");
 }
 
-// A mapped file that someone else cuts short while its rows are read: the
-// pages it lost must not stop the program, and the reader names the file.
+// A file that someone else cuts short while its rows are read: the reader
+// names the file.
 TEST(RowReader, ReportsAFileCutShortWhileItIsRead) {
   BmpFile f;
   f.width = 1000;
@@ -351,16 +377,4 @@ TEST(RowReader, ReportsAFileCutShortWhileItIsRead) {
   } catch (const PictureError& e) {
     EXPECT_EQ(std::string(e.what()), path + " was cut short while it was being read");
   }
-}
-
-TEST(RowReaderDeathTest, OtherBusErrorsStillEndTheProgram) {
-  const std::string path = WriteFile("mapped.bmp", Pal8({{0, 1}}));
-  // Passed on to the handler from before (the sanitizers' one in their
-  // builds), else ended by the default action.
-  EXPECT_DEATH(
-      {
-        RowReader reader(path);  // the bus error handler is in place
-        ::raise(SIGBUS);
-      },
-      "");
 }
