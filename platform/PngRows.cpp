@@ -2,7 +2,7 @@
 // are asked for, the end chunks read by Finish. Pixels are those Qt's reader
 // gives: 16-bit channels rounded to 8 bits (v * 255 / 65535, to nearest), a
 // transparent colour or alpha composited over white, palette indices beyond
-// the palette taking its last colour. libpng's errors become the picture's,
+// the palette taking its first colour. libpng's errors become the picture's,
 // and its warnings (harmless by their nature) are dropped: nothing is printed.
 #include <algorithm>
 #include <array>
@@ -63,10 +63,10 @@ void KeepError(png_structp png, png_const_charp szMessage) {
 
 void DropWarning(png_structp, png_const_charp) {}
 
-// 16 bits to 8, to nearest, as Qt rounds them.
+// 16 bits to 8, to nearest (v / 257 rounded), as Qt rounds them.
 inline std::uint32_t Round16(const std::uint8_t* p) {
   const std::uint32_t v = std::uint32_t{p[0]} << 8 | p[1];
-  return (v - (v >> 8) + 0x80) >> 8;
+  return (v + 128) / 257;
 }
 
 inline std::uint32_t OverWhite(std::uint32_t c, std::uint32_t a) {
@@ -195,7 +195,7 @@ bool PngRows::Start() {
 }
 
 // Every possible index a colour, so that no index needs a check: those beyond
-// a short palette take its last colour, as Qt's conversion clamps them.
+// a short palette take its first colour, as with Qt's reader.
 void PngRows::BuildTable(int iColourType, int iDepth) {
   if (iColourType == PNG_COLOR_TYPE_PALETTE) {
     png_colorp pPalette = nullptr;
@@ -205,7 +205,7 @@ void PngRows::BuildTable(int iColourType, int iDepth) {
     int nAlpha = 0;
     if (png_get_valid(m_png, m_info, PNG_INFO_tRNS)) png_get_tRNS(m_png, m_info, &pAlpha, &nAlpha, nullptr);
     for (int i = 0; i < 256; ++i) {
-      const int k = std::min(i, nColours - 1);
+      const int k = i < nColours ? i : 0;
       const std::uint32_t a = k < nAlpha ? pAlpha[k] : 255;
       m_table[i] = Rgb(OverWhite(pPalette[k].red, a), OverWhite(pPalette[k].green, a),
                        OverWhite(pPalette[k].blue, a));
@@ -270,7 +270,7 @@ PixelRow PngRows::Convert(const std::uint8_t* p) {
       for (int x = 0; x < n; ++x, p += 2) q[x] = Rgb(Round16(p), Round16(p), Round16(p));
       break;
     case Conversion::kGrey16Key:
-      for (int x = 0; x < n; ++x, p += 2) q[x] = Key(p, 1) ? 0xFFFFFF : Rgb(p[0], p[0], p[0]);
+      for (int x = 0; x < n; ++x, p += 2) q[x] = Key(p, 1) ? 0xFFFFFF : Rgb(Round16(p), Round16(p), Round16(p));
       break;
     case Conversion::kGreyAlpha8:
       for (int x = 0; x < n; ++x, p += 2) {
