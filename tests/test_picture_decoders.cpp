@@ -173,3 +173,113 @@ TEST(PictureDecoders, SixteenBitRgbWithATransparentColour) {
   int iWidth = 0, iHeight = 0;
   EXPECT_EQ(OurPixels(out, iWidth, iHeight), (Pixels{0xFFFFFF, 0x040200, 0x80FF12}));
 }
+
+namespace {
+
+struct JpegKind {
+  J_COLOR_SPACE eIn;      // the samples given: JCS_RGB, JCS_GRAYSCALE or JCS_CMYK
+  J_COLOR_SPACE eStored;  // as the file holds them: YCbCr, grey, CMYK, YCCK
+  bool bProgressive;
+  int iOrientation;       // EXIF orientation, 0 for no EXIF data
+};
+
+// An EXIF block holding only the orientation, in the given byte order.
+Bytes Exif(int iOrientation, bool bBig) {
+  auto u16 = [bBig](std::uint32_t v) {
+    return bBig ? Bytes{std::uint8_t(v >> 8), std::uint8_t(v)} : Bytes{std::uint8_t(v), std::uint8_t(v >> 8)};
+  };
+  auto u32 = [&](std::uint32_t v) {
+    Bytes hi = u16(v >> 16), lo = u16(v & 0xFFFF);
+    if (bBig) hi.insert(hi.end(), lo.begin(), lo.end());
+    else lo.insert(lo.end(), hi.begin(), hi.end());
+    return bBig ? hi : lo;
+  };
+  Bytes e = {'E', 'x', 'i', 'f', 0, 0};
+  auto add = [&e](const Bytes& b) { e.insert(e.end(), b.begin(), b.end()); };
+  add(bBig ? Bytes{'M', 'M'} : Bytes{'I', 'I'});
+  add(u16(42));
+  add(u32(8));
+  add(u16(1));  // one entry: orientation, a SHORT
+  add(u16(0x0112));
+  add(u16(3));
+  add(u32(1));
+  add(u16(static_cast<std::uint32_t>(iOrientation)));
+  add(u16(0));
+  add(u32(0));  // no next directory
+  return e;
+}
+
+// A 29 x 13 JPEG of a smooth pattern with some noise.
+Bytes Jpeg(const JpegKind& k) {
+  constexpr int kW = 29, kH = 13;
+  jpeg_compress_struct c{};
+  jpeg_error_mgr errors{};
+  c.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&c);
+  unsigned char* pOut = nullptr;
+  unsigned long nOut = 0;
+  jpeg_mem_dest(&c, &pOut, &nOut);
+  c.image_width = kW;
+  c.image_height = kH;
+  c.in_color_space = k.eIn;
+  c.input_components = k.eIn == JCS_GRAYSCALE ? 1 : k.eIn == JCS_CMYK ? 4 : 3;
+  jpeg_set_defaults(&c);
+  jpeg_set_colorspace(&c, k.eStored);
+  jpeg_set_quality(&c, 90, TRUE);
+  if (k.bProgressive) jpeg_simple_progression(&c);
+  jpeg_start_compress(&c, TRUE);
+  if (k.iOrientation) {
+    const Bytes exif = Exif(k.iOrientation, k.iOrientation % 2 == 0);
+    jpeg_write_marker(&c, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
+  }
+  std::mt19937 random(3);
+  Bytes row(static_cast<std::size_t>(kW * c.input_components));
+  for (int y = 0; y < kH; ++y) {
+    for (std::size_t i = 0; i < row.size(); ++i)
+      row[i] = static_cast<std::uint8_t>(i * 7 + y * 19 + random() % 16);
+    JSAMPROW p = row.data();
+    jpeg_write_scanlines(&c, &p, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  Bytes file(pOut, pOut + nOut);
+  std::free(pOut);
+  return file;
+}
+
+}  // namespace
+
+TEST(PictureDecoders, EveryKindOfJpegGivesQtsPixels) {
+  std::vector<JpegKind> kinds = {
+      {JCS_RGB, JCS_YCbCr, false, 0},        {JCS_RGB, JCS_YCbCr, true, 0},
+      {JCS_RGB, JCS_RGB, false, 0},          {JCS_GRAYSCALE, JCS_GRAYSCALE, false, 0},
+      {JCS_GRAYSCALE, JCS_GRAYSCALE, true, 0}, {JCS_RGB, JCS_GRAYSCALE, false, 0},
+      {JCS_CMYK, JCS_CMYK, false, 0},        {JCS_CMYK, JCS_YCCK, false, 0},
+  };
+  for (int iOrientation = 1; iOrientation <= 8; ++iOrientation) {
+    kinds.push_back({JCS_RGB, JCS_YCbCr, false, iOrientation});
+    kinds.push_back({JCS_CMYK, JCS_CMYK, false, iOrientation});
+  }
+  for (const JpegKind& k : kinds) {
+    SCOPED_TRACE(testing::Message() << "colour space " << k.eIn << " stored as " << k.eStored
+                                    << (k.bProgressive ? ", progressive" : "") << ", orientation "
+                                    << k.iOrientation);
+    const Bytes file = Jpeg(k);
+    ExpectAsQt(file);
+    int iWidth = 0, iHeight = 0;
+    OurPixels(file, iWidth, iHeight);
+    EXPECT_EQ(iWidth, k.iOrientation >= 5 ? 13 : 29);  // turned a quarter, or not
+  }
+  // Damage is refused with libjpeg's words, as Qt refused it.
+  Bytes cut = Jpeg({JCS_RGB, JCS_YCbCr, false, 0});
+  cut.resize(cut.size() - 40);
+  const std::string path = TempPath("cut.jpg");
+  WriteBytes(path, cut.data(), cut.size());
+  try {
+    RowReader rows(path);
+    rows.Finish();
+    ADD_FAILURE() << "no error";
+  } catch (const platform::PictureError& e) {
+    EXPECT_EQ(std::string(e.what()), path + ": Corrupt JPEG data: premature end of data segment");
+  }
+}
