@@ -11,9 +11,8 @@
 // test pixel by pixel.
 #pragma once
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "app/Luminance.h"
@@ -58,24 +57,36 @@ private:
     return g;
   }
 
-  // The darkest channel of n pixels of kBytes bytes (the fourth byte of
-  // 4-byte pixels left out).
+  // 16 bytes at a time, in the processor's vector registers.
+  using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+
+  // Whether every channel of kChunk pixels of kBytes bytes is at least the
+  // grey level in each byte of grey (the fourth byte of 4-byte pixels is
+  // left out, set to 255).
   template <int kBytes>
-  static unsigned DarkestChannel(const std::uint8_t* p, int n) {
-    unsigned m = 255;
-    for (int i = 0; i < n * kBytes; ++i) {
-      const unsigned v = kBytes == 4 && i % 4 == 3 ? 255u : p[i];
-      m = std::min(m, v);
+  static bool AllLight(const std::uint8_t* p, Bytes16 grey) {
+    constexpr Bytes16 kFourth = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+    Bytes16 dark = {};
+    for (int i = 0; i < kChunk * kBytes / 16; ++i) {
+      Bytes16 v;
+      std::memcpy(&v, p + 16 * i, 16);
+      if constexpr (kBytes == 4) v |= kFourth;
+      dark |= reinterpret_cast<Bytes16>(v < grey);
     }
-    return m;
+    std::uint64_t u[2];
+    std::memcpy(u, &dark, 16);
+    return (u[0] | u[1]) == 0;
   }
 
   template <int kBytes, int kRed, int kBlue>
   void ScanRow(const std::uint8_t* p, int y) {
     int x = 0;
-    for (; x + kChunk <= m_iWidth; x += kChunk)
-      if (DarkestChannel<kBytes>(p + kBytes * x, kChunk) < m_uLightGrey)
-        ScanSpan<kBytes, kRed, kBlue>(p, x, x + kChunk, y);
+    if (m_uLightGrey <= 255) {
+      Bytes16 grey;
+      for (int i = 0; i < 16; ++i) grey[i] = static_cast<std::uint8_t>(m_uLightGrey);
+      for (; x + kChunk <= m_iWidth; x += kChunk)
+        if (!AllLight<kBytes>(p + kBytes * x, grey)) ScanSpan<kBytes, kRed, kBlue>(p, x, x + kChunk, y);
+    }
     ScanSpan<kBytes, kRed, kBlue>(p, x, m_iWidth, y);
   }
 
