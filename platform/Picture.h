@@ -26,9 +26,6 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// The formats read, as the help texts name them.
-inline constexpr const char* kPictureFormats = "BMP, PNG, JPEG, GIF, TIFF, WebP, ICO, CUR and ICNS";
-
 // One row of pixels as the decoder holds it: 3 bytes a pixel, blue, green,
 // red (bitmaps, PNG, JPEG), or 4 bytes a pixel whose fourth byte means
 // nothing, blue first (32-bit bitmaps) or red first (0x00BBGGRR words).

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QtGlobal>
 
+#include "platform/GifCheck.h"
 #include "platform/Picture.h"
 #include "platform/PngCheck.h"
 
@@ -62,14 +63,9 @@ QtDecoded Failed(const std::string& sName, const QString& reason) {
   return failed;
 }
 
-// The formats whose Qt readers notice damage: the others (XBM, XPM, the
-// Netpbm family, TGA, WBMP, SVG) read cut-short or garbled data as a picture.
-bool IsTrusted(const QByteArray& format) {
-  static const char* const kTrusted[] = {"gif", "tiff", "webp", "ico", "cur", "icns"};
-  for (const char* s : kTrusted)
-    if (format == s) return true;
-  return false;
-}
+// Qt's XBM reader takes a file cut short as a whole picture, filling in the
+// rest, and nothing in the format could tell.
+bool IsTrusted(const QByteArray& format) { return format != "xbm"; }
 
 // Alpha composited over white, rounded to the nearest level.
 void CompositeOverWhite(QImage& image) {
@@ -97,9 +93,11 @@ QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std
   if (!IsTrusted(format))
     return Failed(sName, QString("%1 pictures are not read, since damage in them goes unnoticed")
                              .arg(QString::fromLatin1(format).toUpper()));
-  // Qt's PNG reading lets libpng print its errors: damaged PNGs stop here first.
+  // Qt's PNG reading lets libpng print its errors, and its GIF reading fills
+  // in what is missing: damaged data of both stops here first.
   try {
     CheckPngs(format.toStdString(), pBytes, nBytes, sName);
+    if (format == "gif") CheckGif(pBytes, nBytes, sName);
   } catch (const PictureError& e) {
     QtDecoded failed;
     failed.sError = e.what();

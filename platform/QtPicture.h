@@ -1,5 +1,5 @@
 // Pictures in the formats that Qt's image readers decode for us (GIF, TIFF,
-// WebP, icons), behind a header that needs no Qt: the part that links Qt can
+// WebP, icons, XPM, Netpbm, WBMP), behind a header that needs no Qt: the part that links Qt can
 // live in a library of its own, loaded only when such a picture is read.
 #pragma once
 
@@ -21,10 +21,10 @@ struct QtDecoded {
 
 // Decodes the file's bytes, the format found from the bytes alone, turned
 // upright where the file says so (EXIF orientation); transparency is
-// composited over white. A picture whose format Qt's reader takes damaged
-// without a word (XBM, XPM, PBM/PGM/PPM, TGA, WBMP, SVG) is refused, as is one
-// that Qt warns about while reading ("Premature end of JPEG file"), or one
-// whose embedded PNG libpng refuses. sName names the file in messages.
+// composited over white. XBM pictures, whose reader takes them damaged
+// without a word, are refused, as is a picture that Qt warns about while
+// reading, a GIF cut short in its first picture, or one whose embedded PNG
+// libpng refuses. sName names the file in messages.
 QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName);
 
 }  // namespace platform

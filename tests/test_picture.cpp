@@ -207,6 +207,16 @@ TEST(TBitmap, RefusesFilesItCannotRead) {
   EXPECT_EQ(LoadError(xbm), xbm + ": XBM pictures are not read, since damage in them goes unnoticed");
 }
 
+// Qt's GIF reader would fill in a picture whose data is cut short.
+TEST(TBitmap, RefusesAGifCutShortInItsPicture) {
+  for (std::size_t n = 13; n < kTransparentGif.size() - 1; ++n) {
+    const std::string path = WriteFile("cut.gif", Prefix(kTransparentGif, n));
+    EXPECT_EQ(LoadError(path), path + ": the file is cut short") << n << " bytes";
+  }
+  // Only the trailer missing: the picture is whole.
+  EXPECT_EQ(Load(WriteFile("notrailer.gif", Prefix(kTransparentGif, kTransparentGif.size() - 1))), (Rows{{W}}));
+}
+
 // The bytes decide the format, never the name.
 TEST(TBitmap, ReadsEveryFormatByItsContent) {
   QImage image(3, 2, QImage::Format_RGB32);
