@@ -1,5 +1,7 @@
 #include "platform/QtPicture.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <mutex>
 #include <new>
 
@@ -9,6 +11,7 @@
 #include <QImageReader>
 #include <QThread>
 #include <QtGlobal>
+#include <tiffio.h>
 
 #include "platform/GifCheck.h"
 #include "platform/Picture.h"
@@ -41,6 +44,9 @@ public:
   WarningCatcher& operator=(const WarningCatcher&) = delete;
 
   const QString& First() const { return m_first; }
+  // Forgets what was caught so far: the probing of every format plugin's
+  // canRead is noise, not the picture's fault.
+  void Clear() { m_first.clear(); }
 
 private:
   static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -56,6 +62,23 @@ private:
   static inline QtMessageHandler s_previous = nullptr;
   QString m_first;
 };
+
+// libtiff, under Qt's TIFF reader, prints its warnings and errors itself.
+// Warnings (unknown tags and the like) are harmless and dropped; errors go
+// where Qt's own warnings go, into the error of the picture being read.
+void ToPicture(const char* szModule, const char* szFormat, va_list args) {
+  char szMessage[400];
+  std::vsnprintf(szMessage, sizeof szMessage, szFormat, args);
+  qWarning("%s: %s", szModule ? szModule : "libtiff", szMessage);
+}
+
+void QuietLibtiff() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    TIFFSetWarningHandler(nullptr);
+    TIFFSetErrorHandler(ToPicture);
+  });
+}
 
 QtDecoded Failed(const std::string& sName, const QString& reason) {
   QtDecoded failed;
@@ -84,11 +107,16 @@ void CompositeOverWhite(QImage& image) {
 QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName) {
   const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(pBytes),
                                                   static_cast<qsizetype>(nBytes));
+  QuietLibtiff();
+  // Every message Qt gives while this picture is read lands here, none on
+  // standard error ("QImage: out of memory", plugin loading, libtiff).
+  WarningCatcher warnings;
   QBuffer buffer;
   buffer.setData(data);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);  // no format named: the content decides
   const QByteArray format = reader.format();
+  warnings.Clear();
   if (format.isEmpty()) return Failed(sName, "Unsupported image format");
   if (!IsTrusted(format))
     return Failed(sName, QString("%1 pictures are not read, since damage in them goes unnoticed")
@@ -109,18 +137,14 @@ QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std
   static const bool bUnlimited = (QImageReader::setAllocationLimit(0), true);
   (void)bUnlimited;
 
-  QImage image;
-  {
-    WarningCatcher warnings;
-    const QSize size = reader.size();
-    if (size.isValid() &&
-        static_cast<std::uint64_t>(size.width()) * static_cast<std::uint64_t>(size.height()) >
-            kMaxPicturePixels)
-      return Failed(sName, QString("%1x%2 pixels exceed the limit of %3 pixels")
-                               .arg(size.width()).arg(size.height()).arg(kMaxPicturePixels));
-    image = reader.read();
-    if (!warnings.First().isEmpty()) return Failed(sName, warnings.First());
-  }
+  const QSize size = reader.size();
+  if (size.isValid() &&
+      static_cast<std::uint64_t>(size.width()) * static_cast<std::uint64_t>(size.height()) >
+          kMaxPicturePixels)
+    return Failed(sName, QString("%1x%2 pixels exceed the limit of %3 pixels")
+                             .arg(size.width()).arg(size.height()).arg(kMaxPicturePixels));
+  QImage image = reader.read();
+  if (!warnings.First().isEmpty()) return Failed(sName, warnings.First());
   if (image.isNull()) return Failed(sName, reader.errorString());
 
   const bool bAlpha = image.hasAlphaChannel();

@@ -207,6 +207,39 @@ TEST(TBitmap, RefusesFilesItCannotRead) {
   EXPECT_EQ(LoadError(xbm), xbm + ": XBM pictures are not read, since damage in them goes unnoticed");
 }
 
+// A 2 x 1 grey TIFF (little-endian) with a tag libtiff does not know, which
+// makes libtiff warn.
+Bytes TiffWithUnknownTag() {
+  Bytes t = {'I', 'I', 42, 0, 8, 0, 0, 0};
+  const std::uint16_t entries[][2] = {{256, 2}, {257, 1}, {258, 8}, {259, 1}, {262, 1},
+                                      {273, 0}, {277, 1}, {278, 1}, {279, 2}, {65000, 7}};
+  const std::size_t nData = 8 + 2 + 12 * std::size(entries) + 4;
+  t.push_back(static_cast<std::uint8_t>(std::size(entries)));
+  t.push_back(0);
+  for (const auto& [tag, value] : entries) {
+    const std::uint32_t v = tag == 273 ? static_cast<std::uint32_t>(nData) : value;
+    const Bytes e = {std::uint8_t(tag), std::uint8_t(tag >> 8), 3, 0, 1, 0, 0, 0,
+                     std::uint8_t(v), std::uint8_t(v >> 8), 0, 0};
+    t.insert(t.end(), e.begin(), e.end());
+  }
+  t.insert(t.end(), {0, 0, 0, 0});
+  t.insert(t.end(), {0x00, 0xFF});  // black, white
+  return t;
+}
+
+// Library messages never reach standard error: libtiff's harmless warnings
+// are dropped, its errors become the picture's.
+TEST(TBitmap, LibraryMessagesStayOffStandardError) {
+  const Bytes tiff = TiffWithUnknownTag();
+  testing::internal::CaptureStderr();
+  const Rows rows = Load(WriteFile("tag.tif", tiff));
+  const std::string cutPath = WriteFile("cut.tif", Prefix(tiff, tiff.size() - 1));
+  const std::string cut = LoadError(cutPath);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(rows, (Rows{{K, W}}));
+  EXPECT_EQ(cut.rfind(cutPath + ": TIFF", 0), 0u) << cut;
+}
+
 // Qt's GIF reader would fill in a picture whose data is cut short.
 TEST(TBitmap, RefusesAGifCutShortInItsPicture) {
   for (std::size_t n = 13; n < kTransparentGif.size() - 1; ++n) {
