@@ -105,21 +105,9 @@ BmpReader::BmpReader(const std::uint8_t* pHead, std::size_t nHead, std::uint64_t
 void BmpReader::Fail(const std::string& sReason) const { throw PictureError(m_sName + sReason); }
 
 void BmpReader::ReadHeaders() {
-  if (!HasSignature(m_pBytes, m_nBytes))
-    Fail(" is not a Windows bitmap: it does not start with \"BM\"");
-  if (m_nBytes < kFileHeaderSize + 4)
-    Fail(" is cut short: " + std::to_string(m_nBytes) + " bytes, too few for the headers");
+  const std::uint32_t uHeader = ReadHeaderSize();
   const std::uint8_t* p = m_pBytes + kFileHeaderSize;
-  const std::uint32_t uHeader = U32(p);
   const bool bCore = uHeader == 12;
-  const bool bOs2 = uHeader == 16 || uHeader == 64;
-  if (!bCore && !bOs2 && uHeader != 40 && uHeader != 52 && uHeader != 56 && uHeader != 108 &&
-      uHeader != 124)
-    Fail(": unknown header size " + std::to_string(uHeader));
-  if (m_nBytes - kFileHeaderSize < uHeader)
-    Fail(": the " + std::to_string(uHeader) + "-byte header is cut short at " +
-         std::to_string(m_nBytes - kFileHeaderSize) + " bytes");
-
   std::int64_t iWidth, iHeight;
   std::uint32_t uCompression = kBiRgb, uColoursUsed = 0;
   if (bCore) {
@@ -135,10 +123,33 @@ void BmpReader::ReadHeaders() {
       uColoursUsed = U32(p + 32);
     }
   }
-
-  const bool bBitFields = ReadCompression(uCompression, bOs2);
+  const bool bBitFields = ReadCompression(uCompression, uHeader == 16 || uHeader == 64);
   ReadSize(iWidth, iHeight);
+  const std::size_t nAfterHeader = ReadChannels(bBitFields, uHeader, uCompression);
+  ReadPixelOffset(nAfterHeader);
+  if (m_iBits <= 8) ReadPalette(nAfterHeader, bCore ? 3 : 4, uColoursUsed);
+}
 
+// The signature and the info header's size, checked against the bytes there.
+std::uint32_t BmpReader::ReadHeaderSize() const {
+  if (!HasSignature(m_pBytes, m_nBytes))
+    Fail(" is not a Windows bitmap: it does not start with \"BM\"");
+  if (m_nBytes < kFileHeaderSize + 4)
+    Fail(" is cut short: " + std::to_string(m_nBytes) + " bytes, too few for the headers");
+  const std::uint32_t uHeader = U32(m_pBytes + kFileHeaderSize);
+  if (uHeader != 12 && uHeader != 16 && uHeader != 64 && uHeader != 40 && uHeader != 52 &&
+      uHeader != 56 && uHeader != 108 && uHeader != 124)
+    Fail(": unknown header size " + std::to_string(uHeader));
+  if (m_nBytes - kFileHeaderSize < uHeader)
+    Fail(": the " + std::to_string(uHeader) + "-byte header is cut short at " +
+         std::to_string(m_nBytes - kFileHeaderSize) + " bytes");
+  return uHeader;
+}
+
+// The channels of 16- and 32-bit pixels: bit-field masks (after a 40-byte
+// header, or inside a larger one) or the fixed layouts. Returns where the
+// palette would begin.
+std::size_t BmpReader::ReadChannels(bool bBitFields, std::uint32_t uHeader, std::uint32_t uCompression) {
   std::size_t nAfterHeader = kFileHeaderSize + uHeader;
   if (bBitFields) {
     if (uHeader == 40) {
@@ -156,7 +167,10 @@ void BmpReader::ReadHeaders() {
   } else if (m_iBits == 32) {
     m_bPlain32 = true;
   }
+  return nAfterHeader;
+}
 
+void BmpReader::ReadPixelOffset(std::size_t nAfterHeader) {
   const std::uint32_t uOffset = U32(m_pBytes + 10);
   if (uOffset > m_nFileSize)
     Fail(": the pixel data offset " + std::to_string(uOffset) + " lies past the end of the file (" +
@@ -164,7 +178,6 @@ void BmpReader::ReadHeaders() {
   if (uOffset < nAfterHeader)
     Fail(": the pixel data offset " + std::to_string(uOffset) + " lies inside the headers");
   m_nPixelOffset = uOffset;
-  if (m_iBits <= 8) ReadPalette(nAfterHeader, bCore ? 3 : 4, uColoursUsed);
 }
 
 // Checks the bit depth against the compression; true for bit-field pixels.

@@ -86,6 +86,9 @@ private:
 
   [[noreturn]] void Fail(const std::string& sReason) const;
   void ReadHeaders();
+  std::uint32_t ReadHeaderSize() const;
+  std::size_t ReadChannels(bool bBitFields, std::uint32_t uHeader, std::uint32_t uCompression);
+  void ReadPixelOffset(std::size_t nAfterHeader);
   bool ReadCompression(std::uint32_t uCompression, bool bOs2);
   void ReadSize(std::int64_t iWidth, std::int64_t iHeight);
   void ReadPalette(std::size_t nStart, std::size_t nEntrySize, std::uint64_t nDeclared);
