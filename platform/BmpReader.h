@@ -98,7 +98,18 @@ private:
   void CheckPaletteIndex(unsigned uIndex) const;
   const std::uint8_t* StoredRow(int y) const;
   void ExpandStored(const std::uint8_t* p, std::uint32_t* pOut) const;
+  // Where run-length decoding stands: the next byte, the column, and the row
+  // in stored order.
+  struct RunCursor {
+    std::size_t i;
+    int x;
+    int r;
+  };
   void DecodeRunLength(std::uint32_t* pOut) const;
+  template <class IndexOf>
+  void PutRun(RunCursor& c, std::uint32_t* pOut, int n, IndexOf indexOf) const;
+  void MoveByDelta(RunCursor& c) const;
+  void PutAbsolute(RunCursor& c, std::uint32_t* pOut, unsigned n) const;
 
   const std::uint8_t* m_pBytes;
   std::size_t m_nBytes;       // the bytes in memory
