@@ -1,6 +1,7 @@
 // Windows bitmaps from the file: uncompressed ones streamed a block of rows at
 // a time by pread into a reused buffer, run-length ones decoded whole.
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "platform/BmpReader.h"
@@ -59,7 +60,7 @@ private:
   RowBuffer m_buffer;
   std::vector<std::uint32_t> m_scratch;
   int m_iNext = 0;
-  int m_iBlock = -1 << 30;  // the block's top row; none read yet
+  int m_iBlock = std::numeric_limits<int>::min();  // the block's top row; none read yet
   std::uint64_t m_nFirstOffset = 0;
 };
 

@@ -176,8 +176,9 @@ bool JpegRows::Start() {
 bool JpegRows::ReadRow() {
   JPEG_GUARD();
   JSAMPROW row = m_raw.data();
-  while (jpeg_read_scanlines(&m_jpeg, &row, 1) != 1) {
-  }
+  // One line each call: the source never suspends, and the reader asks for
+  // no more lines than there are.
+  jpeg_read_scanlines(&m_jpeg, &row, 1);
   return true;
 }
 

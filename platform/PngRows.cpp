@@ -29,7 +29,8 @@ struct Io {
   std::uint64_t nAt = 0;           // the file offset of buffer[nEnd]
   std::uint8_t* pBuffer = nullptr;  // kReadBytes
   std::size_t nNext = 0, nEnd = 0;
-  char szError[200] = {};
+  bool bSystemError = false;
+  char szError[600] = {};
 };
 
 void ReadBytes(png_structp png, png_bytep pOut, png_size_t nWanted) {
@@ -39,8 +40,11 @@ void ReadBytes(png_structp png, png_bytep pOut, png_size_t nWanted) {
       std::size_t n = 0;
       try {
         n = io.pFile->ReadSome(io.nAt, io.pBuffer, kReadBytes);
-      } catch (const PictureError&) {
-        png_error(png, "the file cannot be read");
+      } catch (const PictureError& e) {
+        // The system's reason; the message names the file already.
+        std::snprintf(io.szError, sizeof io.szError, "%s", e.what());
+        io.bSystemError = true;
+        png_longjmp(png, 1);
       }
       if (n == 0) png_error(png, "the file is cut short");
       io.nAt += n;
@@ -98,7 +102,10 @@ public:
 
   // Reads the headers and sets up the conversion; false with the error kept.
   bool Start();
-  [[noreturn]] void Fail() const { throw PictureError(m_file->Path() + ": " + m_io.szError); }
+  [[noreturn]] void Fail() const {
+    if (m_io.bSystemError) throw PictureError(m_io.szError);
+    throw PictureError(m_file->Path() + ": " + m_io.szError);
+  }
   bool Interlaced() const { return m_nPasses > 1; }
 
   PixelRow NextRow() override {
