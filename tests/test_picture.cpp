@@ -240,6 +240,19 @@ TEST(TBitmap, LibraryMessagesStayOffStandardError) {
   EXPECT_EQ(cut.rfind(cutPath + ": TIFF", 0), 0u) << cut;
 }
 
+TEST(ReadPictureSize, GivesTheSizeFromTheHeaders) {
+  QImage image(5, 3, QImage::Format_RGB32);
+  image.fill(qRgb(1, 2, 3));
+  for (const char* format : {"BMP", "PNG", "JPEG", "TIFF"}) {
+    const platform::PictureSize size = platform::ReadPictureSize(WriteFile("size", Encoded(image, format)));
+    EXPECT_EQ(size.iWidth, 5) << format;
+    EXPECT_EQ(size.iHeight, 3) << format;
+  }
+  const Bytes file = Pal8({{0, 1}, {1, 0}});
+  const std::string cut = WriteFile("cut.bmp", Prefix(file, file.size() - 4));
+  EXPECT_THROW(platform::ReadPictureSize(cut), PictureError);
+}
+
 // Qt's GIF reader would fill in a picture whose data is cut short.
 TEST(TBitmap, RefusesAGifCutShortInItsPicture) {
   for (std::size_t n = 13; n < kTransparentGif.size() - 1; ++n) {
