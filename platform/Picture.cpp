@@ -22,15 +22,20 @@ Format FormatOf(const PictureFile& file) {
   return Format::kOther;
 }
 
-std::unique_ptr<PictureSource> Open(const std::string& path) {
-  auto file = std::make_unique<PictureFile>(path);
-  switch (FormatOf(*file)) {
+std::unique_ptr<PictureSource> Open(std::unique_ptr<PictureFile> file, Format eFormat) {
+  switch (eFormat) {
     case Format::kBitmap: return OpenBitmap(std::move(file));
     case Format::kPng: return OpenPng(std::move(file));
     case Format::kJpeg: return OpenJpeg(std::move(file));
     case Format::kOther: break;
   }
   return OpenWithQt(*file);
+}
+
+std::unique_ptr<PictureSource> Open(const std::string& path) {
+  auto file = std::make_unique<PictureFile>(path);
+  const Format eFormat = FormatOf(*file);
+  return Open(std::move(file), eFormat);
 }
 
 }  // namespace
@@ -45,7 +50,10 @@ std::vector<std::uint32_t> AllocatePixels(const std::string& path, int iWidth, i
 }
 
 PictureSize ReadPictureSize(const std::string& path) {
-  const std::unique_ptr<PictureSource> source = Open(path);
+  auto file = std::make_unique<PictureFile>(path);
+  const Format eFormat = FormatOf(*file);
+  if (eFormat == Format::kOther) return SizeWithQt(*file);
+  const std::unique_ptr<PictureSource> source = Open(std::move(file), eFormat);
   return {source->Width(), source->Height()};
 }
 

@@ -43,8 +43,9 @@ struct PictureSize {
   int iHeight;
 };
 
-// The picture's size from its headers, without decoding its pixels where the
-// format allows. Throws PictureError as RowReader does.
+// The picture's size from its headers, without decoding its pixels (a
+// progressive JPEG's scans excepted: libjpeg reads them before it starts).
+// Throws PictureError as RowReader's constructor does.
 PictureSize ReadPictureSize(const std::string& path);
 
 // A decoded picture held in memory: created empty, loaded from a file, reused

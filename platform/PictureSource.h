@@ -50,6 +50,7 @@ std::unique_ptr<PictureSource> OpenBitmap(std::unique_ptr<PictureFile> file);
 std::unique_ptr<PictureSource> OpenPng(std::unique_ptr<PictureFile> file);
 std::unique_ptr<PictureSource> OpenJpeg(std::unique_ptr<PictureFile> file);
 std::unique_ptr<PictureSource> OpenWithQt(const PictureFile& file);
+PictureSize SizeWithQt(const PictureFile& file);
 
 // Width x height pixels, or PictureError naming the file when memory is short.
 std::vector<std::uint32_t> AllocatePixels(const std::string& path, int iWidth, int iHeight);

@@ -86,6 +86,11 @@ QtDecoded Failed(const std::string& sName, const QString& reason) {
   return failed;
 }
 
+QtDecoded Refused(const std::string& sName, const QByteArray& format) {
+  return Failed(sName, QString("%1 pictures are not read, since damage in them goes unnoticed")
+                           .arg(QString::fromLatin1(format).toUpper()));
+}
+
 // Qt's XBM reader takes a file cut short as a whole picture, filling in the
 // rest, and nothing in the format could tell.
 bool IsTrusted(const QByteArray& format) { return format != "xbm"; }
@@ -118,9 +123,7 @@ QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std
   const QByteArray format = reader.format();
   warnings.Clear();
   if (format.isEmpty()) return Failed(sName, "Unsupported image format");
-  if (!IsTrusted(format))
-    return Failed(sName, QString("%1 pictures are not read, since damage in them goes unnoticed")
-                             .arg(QString::fromLatin1(format).toUpper()));
+  if (!IsTrusted(format)) return Refused(sName, format);
   // Qt's PNG reading lets libpng print its errors, and its GIF reading fills
   // in what is missing: damaged data of both stops here first.
   try {
@@ -162,6 +165,29 @@ QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std
   for (int y = 0; y < image.height(); ++y)
     ExpandPixels({image.constScanLine(y), PixelLayout::kRgbx32}, image.width(),
                  decoded.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width()));
+  return decoded;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+QtDecoded ReadSizeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName) {
+  QuietLibtiff();
+  WarningCatcher warnings;  // probing is noise here: nothing is decoded
+  QBuffer buffer;
+  buffer.setData(QByteArray::fromRawData(reinterpret_cast<const char*>(pBytes), static_cast<qsizetype>(nBytes)));
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  const QByteArray format = reader.format();
+  if (format.isEmpty()) return Failed(sName, "Unsupported image format");
+  if (!IsTrusted(format)) return Refused(sName, format);
+  reader.setAutoTransform(true);
+  const QSize size = reader.size();
+  if (!size.isValid()) return Failed(sName, reader.errorString());
+  QtDecoded decoded;
+  decoded.iWidth = size.width();
+  decoded.iHeight = size.height();
   return decoded;
 }
 

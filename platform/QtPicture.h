@@ -27,4 +27,9 @@ struct QtDecoded {
 // libpng refuses. sName names the file in messages.
 QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName);
 
+// The picture's size as its headers give it, decoding nothing: pixels left
+// empty; sError as DecodeWithQt gives it when the format is not read or Qt
+// cannot tell the size.
+QtDecoded ReadSizeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName);
+
 }  // namespace platform

@@ -14,4 +14,11 @@ std::unique_ptr<PictureSource> OpenWithQt(const PictureFile& file) {
   return DecodedRows(decoded.iWidth, decoded.iHeight, std::move(decoded.pixels));
 }
 
+PictureSize SizeWithQt(const PictureFile& file) {
+  const std::vector<std::uint8_t> bytes = file.ReadAll();
+  const QtDecoded size = ReadSizeWithQt(bytes.data(), bytes.size(), file.Path());
+  if (!size.sError.empty()) throw PictureError(size.sError);
+  return {size.iWidth, size.iHeight};
+}
+
 }  // namespace platform

@@ -248,6 +248,8 @@ TEST(ReadPictureSize, GivesTheSizeFromTheHeaders) {
     EXPECT_EQ(size.iWidth, 5) << format;
     EXPECT_EQ(size.iHeight, 3) << format;
   }
+  const platform::PictureSize gif = platform::ReadPictureSize(WriteFile("size.gif", kTransparentGif));
+  EXPECT_EQ(gif.iWidth * 10 + gif.iHeight, 11);
   const Bytes file = Pal8({{0, 1}, {1, 0}});
   const std::string cut = WriteFile("cut.bmp", Prefix(file, file.size() - 4));
   EXPECT_THROW(platform::ReadPictureSize(cut), PictureError);
