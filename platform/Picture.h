@@ -28,7 +28,8 @@ public:
 
 // One row of pixels as the decoder holds it: 3 bytes a pixel, blue, green,
 // red (bitmaps, PNG, JPEG), or 4 bytes a pixel whose fourth byte means
-// nothing, blue first (32-bit bitmaps) or red first (0x00BBGGRR words).
+// nothing, blue first (32-bit bitmaps) or red first. The reader's red-first
+// rows are aligned 0x00BBGGRR words.
 enum class PixelLayout { kBgr24, kBgrx32, kRgbx32 };
 struct PixelRow {
   const std::uint8_t* pBytes;
