@@ -38,6 +38,7 @@ public:
     if (!m_bmp.NeedsRowCheck()) return;
     for (; m_iNext < Height(); ++m_iNext) m_bmp.CheckRow(Stored(m_iNext));
   }
+  bool MayRefuseRows() const override { return m_bmp.NeedsRowCheck(); }
 
 private:
   // Row y's stored bytes, reading the block that holds it when needed: rows
@@ -74,6 +75,7 @@ public:
     return {reinterpret_cast<const std::uint8_t*>(m_pixels.data() + nAt), PixelLayout::kRgbx32};
   }
   void Finish() override {}
+  bool MayRefuseRows() const override { return false; }
 
 private:
   std::vector<std::uint32_t> m_pixels;

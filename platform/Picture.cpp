@@ -58,12 +58,24 @@ PictureSize ReadPictureSize(const std::string& path) {
 }
 
 void TBitmap::LoadFromFile(const std::string& path) {
-  RowReader rows(path);
-  std::vector<std::uint32_t> pixels = AllocatePixels(path, rows.Width(), rows.Height());
-  const auto nWidth = static_cast<std::size_t>(rows.Width());
-  for (int y = 0; y < rows.Height(); ++y)
-    ExpandPixels(rows.NextPixels(), rows.Width(), pixels.data() + static_cast<std::size_t>(y) * nWidth);
-  Assign(rows.Width(), rows.Height(), std::move(pixels));
+  const std::unique_ptr<PictureSource> source = Open(path);
+  const int iWidth = source->Width(), iHeight = source->Height();
+  const auto nWidth = static_cast<std::size_t>(iWidth);
+  const auto decode = [&](std::uint32_t* pOut) {
+    for (int y = 0; y < iHeight; ++y) ExpandPixels(source->NextRow(), iWidth, pOut + static_cast<std::size_t>(y) * nWidth);
+    source->Finish();
+  };
+  if (!source->MayRefuseRows() && iWidth == m_iWidth && iHeight == m_iHeight &&
+      m_pixels.size() == nWidth * static_cast<std::size_t>(iHeight)) {
+    // Nothing can refuse the picture from here on, so the picture of the same
+    // size (a reload, mostly) is overwritten in place, unless the file is cut
+    // short meanwhile.
+    decode(m_pixels.data());
+    return;
+  }
+  std::vector<std::uint32_t> pixels = AllocatePixels(path, iWidth, iHeight);
+  decode(pixels.data());
+  Assign(iWidth, iHeight, std::move(pixels));
 }
 
 class RowReader::Impl {

@@ -32,6 +32,10 @@ public:
   // whole decode would. Throws PictureError on damage. Called once.
   virtual void Finish() = 0;
 
+  // Whether the file's content can still be refused once the headers were
+  // read (a file cut short by someone else while it is read aside).
+  virtual bool MayRefuseRows() const { return true; }
+
 protected:
   // For decoders that learn the size from headers they read themselves.
   void SetSize(int iWidth, int iHeight) {
