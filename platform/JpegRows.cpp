@@ -20,7 +20,9 @@
 namespace platform {
 namespace {
 
-constexpr std::size_t kReadBytes = std::size_t{64} << 10;
+// Read in pieces of the size Qt's reader uses: libjpeg's look-ahead depends on
+// it, and with it the byte counts in its messages about damaged data.
+constexpr std::size_t kReadBytes = 4096;
 
 // libjpeg's error manager with our way out; plain data, as longjmp leaves it.
 struct Errors {
