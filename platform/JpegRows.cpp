@@ -20,9 +20,7 @@
 namespace platform {
 namespace {
 
-// Read in pieces of the size Qt's reader uses: libjpeg's look-ahead depends on
-// it, and with it the byte counts in its messages about damaged data.
-constexpr std::size_t kReadBytes = 4096;
+
 
 // libjpeg's error manager with our way out; plain data, as longjmp leaves it.
 struct Errors {
@@ -41,8 +39,11 @@ void OnMessage(j_common_ptr c, int iLevel) {
   if (iLevel < 0) OnError(c);  // a warning: the data is damaged
 }
 
-// The file through a reused buffer; at its end a made-up end-of-image marker,
-// which lets libjpeg report what is missing (as Qt's reader does it).
+// The whole file (compressed, a small part of the picture's size) in a reused
+// buffer, handed to libjpeg in one piece as Qt's reader handed it: libjpeg
+// reads ahead differently where a piece ends, which would change the byte
+// counts in its messages about damage. After it a made-up end-of-image marker
+// lets libjpeg report what is missing.
 struct Source {
   jpeg_source_mgr mgr;
   const PictureFile* pFile;
@@ -56,9 +57,10 @@ void TermSource(j_decompress_ptr) {}
 
 boolean FillInput(j_decompress_ptr d) {
   Source& s = *reinterpret_cast<Source*>(d->src);
+  const std::uint64_t nLeft = s.pFile->Size() > s.nAt ? s.pFile->Size() - s.nAt : 0;
   std::size_t n = 0;
   try {
-    n = s.pFile->ReadSome(s.nAt, s.pBuffer, kReadBytes);
+    n = nLeft == 0 ? 0 : s.pFile->ReadSome(s.nAt, s.pBuffer, static_cast<std::size_t>(nLeft));
   } catch (const PictureError& e) {
     std::snprintf(s.pErrors->szMessage, sizeof s.pErrors->szMessage, "%s", e.what());
     std::longjmp(s.pErrors->jump, 2);
@@ -98,7 +100,9 @@ void SkipInput(j_decompress_ptr d, long nSkip) {
 
 class JpegRows : public PictureSource {
 public:
-  explicit JpegRows(std::unique_ptr<PictureFile> file) : m_file(std::move(file)), m_read(kReadBytes) {
+  // Room for the file and the made-up marker.
+  explicit JpegRows(std::unique_ptr<PictureFile> file)
+      : m_file(std::move(file)), m_read(static_cast<std::size_t>(m_file->Size()) + 2) {
     m_jpeg.err = jpeg_std_error(&m_errors.mgr);
     m_errors.mgr.error_exit = OnError;
     m_errors.mgr.emit_message = OnMessage;

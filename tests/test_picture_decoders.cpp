@@ -181,6 +181,8 @@ struct JpegKind {
   J_COLOR_SPACE eStored;  // as the file holds them: YCbCr, grey, CMYK, YCCK
   bool bProgressive;
   int iOrientation;       // EXIF orientation, 0 for no EXIF data
+  int iWidth = 29;
+  int iHeight = 13;
 };
 
 // An EXIF block holding only the orientation, in the given byte order.
@@ -209,9 +211,9 @@ Bytes Exif(int iOrientation, bool bBig) {
   return e;
 }
 
-// A 29 x 13 JPEG of a smooth pattern with some noise.
+// A JPEG (29 x 13 unless said) of a smooth pattern with some noise.
 Bytes Jpeg(const JpegKind& k) {
-  constexpr int kW = 29, kH = 13;
+  const int kW = k.iWidth, kH = k.iHeight;
   jpeg_compress_struct c{};
   jpeg_error_mgr errors{};
   c.err = jpeg_std_error(&errors);
@@ -281,5 +283,55 @@ TEST(PictureDecoders, EveryKindOfJpegGivesQtsPixels) {
     ADD_FAILURE() << "no error";
   } catch (const platform::PictureError& e) {
     EXPECT_EQ(std::string(e.what()), path + ": Corrupt JPEG data: premature end of data segment");
+  }
+}
+
+namespace {
+
+QString g_firstQtWarning;
+void KeepFirstWarning(QtMsgType, const QMessageLogContext&, const QString& message) {
+  if (g_firstQtWarning.isEmpty()) g_firstQtWarning = message.trimmed();
+}
+
+// What Qt's reader said first about the file while reading it.
+std::string QtComplaint(const Bytes& file) {
+  g_firstQtWarning.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(KeepFirstWarning);
+  QByteArray data(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader(&buffer).read();
+  qInstallMessageHandler(previous);
+  return g_firstQtWarning.toStdString();
+}
+
+}  // namespace
+
+// Damaged JPEGs are refused with the words Qt's reader had for them: the
+// same libjpeg message, counting the same bytes.
+TEST(PictureDecoders, DamagedJpegsAreRefusedInQtsWords) {
+  // Large enough for libjpeg to read ahead, which it does by the input's pieces.
+  const Bytes good = Jpeg({JCS_RGB, JCS_YCbCr, false, 0, 640, 480});
+  Bytes junk = good;
+  junk.insert(junk.end() - 2, 3000, 0x11);  // before the end-of-image marker
+  Bytes marker = good;
+  marker[good.size() - 20] = 0xFF;  // a marker inside the data: the data ends early
+  marker[good.size() - 19] = 0xD0;
+  const std::pair<const char*, Bytes> cases[] = {
+      {"junk", junk}, {"marker", marker}, {"cut", Bytes(good.begin(), good.end() - 40)}};
+  for (const auto& [name, file] : cases) {
+    SCOPED_TRACE(name);
+    const std::string path = TempPath("damaged.jpg");
+    WriteBytes(path, file.data(), file.size());
+    std::string message;
+    try {
+      RowReader rows(path);
+      rows.Finish();
+    } catch (const platform::PictureError& e) {
+      message = e.what();
+    }
+    const std::string complaint = QtComplaint(file);
+    EXPECT_FALSE(complaint.empty());
+    EXPECT_EQ(message, path + ": " + complaint);
   }
 }
