@@ -1,25 +1,20 @@
 #include "platform/Picture.h"
 
-#include <cstring>
 #include <new>
 
 #include "block/Assert.h"
+#include "platform/PictureFormat.h"
 #include "platform/PictureSource.h"
 
 namespace platform {
 namespace {
 
-enum class Format { kBitmap, kPng, kJpeg, kOther };
+using Format = PictureFormat;
 
 // The signature bytes decide; the name is never asked.
 Format FormatOf(const PictureFile& file) {
-  std::uint8_t head[8] = {};
-  const std::size_t n = file.ReadSome(0, head, sizeof head);
-  static const std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (n >= 2 && head[0] == 'B' && head[1] == 'M') return Format::kBitmap;
-  if (n == 8 && std::memcmp(head, kPng, 8) == 0) return Format::kPng;
-  if (n >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return Format::kJpeg;
-  return Format::kOther;
+  std::uint8_t head[kSignatureBytes] = {};
+  return platform::FormatOf(head, file.ReadSome(0, head, sizeof head));
 }
 
 std::unique_ptr<PictureSource> Open(std::unique_ptr<PictureFile> file, Format eFormat) {

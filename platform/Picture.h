@@ -3,7 +3,7 @@
 // transparency are composited over white). The file's content decides its
 // format, never its name: Windows bitmaps are decoded by our own strict
 // reader, PNG by libpng and JPEG by libjpeg, each streaming its rows; GIF,
-// TIFF, WebP and icons go through Qt's image readers (platform/QtPicture.h).
+// TIFF, WebP and icons go through Qt's image readers (platform/QtModule.h).
 #pragma once
 
 #include <cstdint>

@@ -2,20 +2,19 @@
 
 #include <cerrno>
 #include <new>
-#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/ErrnoText.h"
 #include "platform/Picture.h"
 
 namespace platform {
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, const char* what, int error) {
-  // system_category's text, since strerror itself is not safe across threads.
-  throw PictureError(path + ": " + what + ": " + std::system_category().message(error));
+  throw PictureError(path + ": " + what + ": " + ErrnoText(error));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/QtPicture.h"
+#include "platform/QtModule.h"
 
 #include <cstdarg>
 #include <cstdio>

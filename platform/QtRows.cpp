@@ -1,6 +1,6 @@
 // The formats left to Qt: the whole file in memory, decoded whole.
 #include "platform/PictureSource.h"
-#include "platform/QtPicture.h"
+#include "platform/QtModule.h"
 
 namespace platform {
 
