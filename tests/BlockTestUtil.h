@@ -29,19 +29,21 @@ inline std::vector<double> Values(const Block& b) {
   "Assertion failed: " cond ", file " file ", line " #line "\nAbnormal program termination"
 
 // A folder of this process's own in the test temporary folder (ctest runs the
-// cases of one program in parallel processes), made before main and removed
-// with everything in it when the program ends. Made up front, so that the
-// children death tests fork share it and leave nothing of their own.
+// cases of one program in parallel processes), made when first asked for and
+// removed with everything in it when the program ends. Named before main, so
+// that the children death tests fork use the parent's folder; children that
+// run the program anew (the "threadsafe" style) and write nothing make none.
 class TestFolder {
 public:
-  TestFolder() : m_path(testing::TempDir() + "imgenv_test_" + std::to_string(::getpid()) + "/") {
-    std::filesystem::create_directories(m_path);
-  }
+  TestFolder() : m_path(testing::TempDir() + "imgenv_test_" + std::to_string(::getpid()) + "/") {}
   ~TestFolder() {
     std::error_code ec;
     std::filesystem::remove_all(m_path, ec);
   }
-  const std::string& Path() const { return m_path; }
+  const std::string& Path() const {
+    std::filesystem::create_directories(m_path);
+    return m_path;
+  }
 
 private:
   std::string m_path;
