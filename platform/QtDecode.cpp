@@ -1,5 +1,5 @@
-// The Qt side of the picture formats, in the Qt part or linked into a program
-// (the tests): DecodeWithQt and ReadSizeWithQt are QtPicture.cpp's own here.
+// The Qt side's LoadQtPartFor, in the Qt part or linked into a program (the
+// tests): DecodeWithQt and ReadSizeWithQt are QtPicture.cpp's.
 #include "platform/QtModule.h"
 
 namespace platform {

@@ -1,3 +1,6 @@
+// The Qt side of the picture formats left to Qt's image readers: DecodeWithQt
+// and ReadSizeWithQt of platform/QtModule.h, in the Qt part or linked into
+// the tests.
 #include "platform/QtModule.h"
 
 #include <cstdarg>
@@ -7,7 +10,6 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QThread>
 #include <QtGlobal>
