@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,7 @@ const std::string& BitmapFile() {
     std::FILE* f = std::fopen(p.c_str(), "wb");
     if (!f || std::fwrite(file.data(), 1, file.size(), f) != file.size()) std::abort();
     std::fclose(f);
+    std::atexit([] { std::remove("/tmp/imgenv_bench_trace.bmp"); });
     return p;
   }();
   return path;
