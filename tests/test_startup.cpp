@@ -1,6 +1,7 @@
-// The command line starts without Qt: imgenv --version and the trace of a
-// bitmap run with no Qt library in the process. Each run is caught at its last
-// write to standard output (a pipe left full), and its /proc/PID/maps read then.
+// The command line starts without Qt: imgenv --version and the traces of a
+// bitmap and of a PNG run with no Qt library in the process. Each run is
+// caught at its last write to standard output (a pipe left full), and its
+// /proc/PID/maps read then.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -65,17 +66,20 @@ bool MapsQt(const std::string& maps) { return maps.find("libQt6") != std::string
 
 class Startup : public Cli {};
 
-TEST_F(Startup, VersionAndBitmapTraceMapNoQtLibrary) {
+TEST_F(Startup, VersionAndBitmapAndPngTracesMapNoQtLibrary) {
 #if !defined(__x86_64__)
   GTEST_SKIP() << "the system call number of write is x86-64's";
 #endif
   WriteFile(Path("curve.bmp"), Bitmap(5, 4, kCurve));
+  WriteFile(Path("curve.png"), Slurp(std::string(IMGENV_SOURCE_DIR) + "/examples/transparent.png"));
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--version"}, {"trace", "curve.bmp", "-o", "curve.env"}}) {
+       {std::vector<std::string>{"--version"},
+        {"trace", "curve.bmp", "-o", "curve.env"},
+        {"trace", "curve.png", "-o", "png.env"}}) {
     const std::string maps = MapsAtFirstOutput(Path("."), args);
-    ASSERT_FALSE(maps.empty()) << args[0] << ": imgenv ended without writing";
+    ASSERT_FALSE(maps.empty()) << args.back() << ": imgenv ended without writing";
     EXPECT_NE(maps.find("imgenv"), std::string::npos);
-    EXPECT_FALSE(MapsQt(maps)) << args[0] << " maps Qt:\n" << maps;
+    EXPECT_FALSE(MapsQt(maps)) << args.back() << " maps Qt:\n" << maps;
   }
 }
 
