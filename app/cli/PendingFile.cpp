@@ -37,7 +37,16 @@ PendingFile::PendingFile(std::string target) : m_target(std::move(target)) {
     Fail(err);
   }
   struct stat old {};
-  if (::stat(m_target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+  const bool bExists = ::stat(m_target.c_str(), &old) == 0;
+  if (bExists && S_ISDIR(old.st_mode)) {
+    // Known now, rather than when the rename fails after other files of the
+    // same job were put in place.
+    ::close(m_fd);
+    ::unlink(m_temp.c_str());
+    UnlistTempFile(m_iSlot);
+    Fail(EISDIR);
+  }
+  if (bExists && S_ISREG(old.st_mode)) {
     m_bReplacing = true;
     // The group first: changing it may clear mode bits.
     (void)::fchown(m_fd, static_cast<uid_t>(-1), old.st_gid);

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/cli/Cli.h"
+#include "app/cli/TempFiles.h"
 
 #ifndef IMGENV_VERSION
 #error "IMGENV_VERSION comes from the build"
@@ -35,6 +36,7 @@ void ReportError(const std::string& command, const std::string& message) {
 int Run(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   const std::vector<std::string> args(argv + (argc > 1 ? 2 : 1), argv + argc);
+  RemoveTempFilesOnSignals();
   if (command == "trace") return Trace(args);
   if (command == "info") return Info(args);
   if (command == "dump") return Dump(args);

@@ -1,16 +1,21 @@
 // imgenv trace PICTURE...: traces each picture and saves its envelope.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <unistd.h>
 
 #include "app/cli/Cli.h"
+#include "app/cli/MemoryLimit.h"
 #include "app/cli/Options.h"
 #include "app/cli/TracePicture.h"
 #include "app/cli/WorkPool.h"
+#include "platform/Picture.h"
 
 namespace cli {
 
@@ -21,7 +26,7 @@ namespace {
 const char kHelp[] =
     "Usage: imgenv trace PICTURE... [-o OUT.env | --outdir DIR] [--threshold T]\n"
     "                   [--linear] [--range DB] [--plot OUT.png | --plot DIR]\n"
-    "                   [-j N]\n"
+    "                   [-j N] [--memory SIZE]\n"
     "\n"
     "Traces the curve drawn dark on a light background in each picture: every\n"
     "pixel column gives the height of its first dark pixel from the top,\n"
@@ -48,7 +53,12 @@ const char kHelp[] =
     "                   named after its picture (DIR/curve.png for\n"
     "                   photos/curve.bmp); with --outdir DIR, beside the\n"
     "                   envelopes\n"
-    "  -j, --jobs N     trace N pictures at a time (default: one per core)\n"
+    "  -j, --jobs N     trace up to N pictures at a time (default: one per\n"
+    "                   core; at most 256)\n"
+    "  --memory SIZE    trace at a time only as many pictures as their reading\n"
+    "                   needs memory within SIZE, such as 512M or 4G (default:\n"
+    "                   three quarters of the machine's memory, or of the\n"
+    "                   process's limit); a larger picture is traced alone\n"
     "  -h, --help       show this help\n"
     "\n"
     "Numbers take a point or your locale's decimal separator. Each envelope and\n"
@@ -66,6 +76,7 @@ struct Settings {
   std::string plot;    // --plot: a file, or a folder
   bool bPlotFolder = false;
   int nJobs = 0;       // 0: one per core
+  std::uint64_t nMemory = 0;  // 0: from the machine's memory
 };
 
 struct Job {
@@ -160,14 +171,26 @@ private:
   int m_nFailed = 0;
 };
 
+// The memory tracing the picture needs: its reading's, and the trace's own
+// values, a few doubles per column.
+std::uint64_t Footprint(const Job& job) {
+  if (!job.error.empty()) return 0;
+  const std::optional<platform::PictureFootprint> f = platform::PeekPicture(job.picture);
+  return f ? f->nBytes + 32 * static_cast<std::uint64_t>(f->iWidth) : 0;
+}
+
 int RunAll(std::vector<Job>& jobs, const Settings& s) {
   Progress progress(static_cast<int>(jobs.size()));
   const int nThreads = s.nJobs > 0 ? s.nJobs : static_cast<int>(std::thread::hardware_concurrency());
-  RunJobs(static_cast<int>(jobs.size()), nThreads, [&](int i) {
-    Job& job = jobs[static_cast<std::size_t>(i)];
-    if (job.error.empty()) RunJob(job, s);
-    progress.Done(job);
-  });
+  MemoryBudget budget(s.nMemory > 0 ? s.nMemory : DefaultMemoryBudget());
+  RunJobs(
+      static_cast<int>(jobs.size()), nThreads,
+      [&](int i) {
+        Job& job = jobs[static_cast<std::size_t>(i)];
+        if (job.error.empty()) RunJob(job, s);
+        progress.Done(job);
+      },
+      [&](int i) { return Footprint(jobs[static_cast<std::size_t>(i)]); }, budget);
   progress.Finish();
 
   int nTraced = 0, nFailed = 0, nUnplotted = 0;
@@ -202,7 +225,9 @@ int Trace(const std::vector<std::string>& args) {
           [&](auto& v) {
             s.nJobs = ParseCount("--jobs", v);
             if (s.nJobs == 0) throw UsageError("--jobs: 0 threads cannot trace anything");
+            s.nJobs = std::min(s.nJobs, kMaxThreads);
           }},
+         {{"--memory"}, true, [&](auto& v) { s.nMemory = ParseMemorySize("--memory", v); }},
          {{"--plot"}, true, [&](auto& v) { s.plot = v; }}});
     if (bHelp) {
       std::fputs(kHelp, stdout);

@@ -10,6 +10,21 @@
 
 namespace cli {
 
+namespace {
+
+// Commits the plot once its envelope has replaced the old one: a failure
+// now says that the two no longer belong together.
+void CommitAfter(PendingFile& plotFile, const std::string& envelope) {
+  try {
+    plotFile.Commit();
+  } catch (const FileError& e) {
+    throw FileError(std::string(e.what()) + "; the envelope " + envelope +
+                    " was saved without it");
+  }
+}
+
+}  // namespace
+
 TraceOutcome TracePicture(const std::string& picture, const std::string& output,
                           const std::string& plot, const TraceSettings& s) {
   TraceOutcome outcome;
@@ -34,8 +49,11 @@ TraceOutcome TracePicture(const std::string& picture, const std::string& output,
       plotFile.emplace(plot);
       WritePlot(envelope, PlotSettings{}, *plotFile);
     }
+    // Both are complete before either is put in place.
+    envelopeFile.Finish();
+    if (plotFile) plotFile->Finish();
     envelopeFile.Commit();
-    if (plotFile) plotFile->Commit();
+    if (plotFile) CommitAfter(*plotFile, output);
     outcome.nValues = envelope.GetSize();
   } catch (const std::bad_alloc&) {
     outcome.error = picture + ": not enough memory";

@@ -1,0 +1,95 @@
+// The size of a picture from its first bytes, before anything is decoded:
+// what a batch needs to know to run large pictures fewer at a time.
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QImageReader>
+
+#include "platform/BmpReader.h"
+#include "platform/Picture.h"
+
+namespace platform {
+
+namespace {
+
+std::uint32_t Le(const unsigned char* p, int n) {
+  std::uint32_t v = 0;
+  for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+
+std::uint32_t Be(const unsigned char* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+bool NamedBitmap(const std::string& path) {
+  const std::size_t n = path.size();
+  return n >= 4 && (strcasecmp(path.c_str() + n - 4, ".bmp") == 0 ||
+                    strcasecmp(path.c_str() + n - 4, ".dib") == 0);
+}
+
+// Decoded whole: the picture, and Qt's own copy of it while it is converted.
+constexpr std::uint64_t kDecodedWhole = 8;
+
+std::optional<PictureFootprint> Make(std::int64_t w, std::int64_t h, std::uint64_t nPerPixel,
+                                     bool bWhole) {
+  if (w <= 0 || h <= 0 || w > (1 << 30) || h > (1 << 30)) return std::nullopt;
+  const auto nRow = static_cast<std::uint64_t>(w) * 4;
+  const std::uint64_t nBytes =
+      bWhole ? static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * nPerPixel : nRow;
+  return PictureFootprint{static_cast<int>(w), static_cast<int>(h), nBytes};
+}
+
+std::optional<PictureFootprint> Bitmap(const unsigned char* p, std::size_t n) {
+  if (n < 26) return std::nullopt;
+  const std::uint32_t nInfo = Le(p + 14, 4);
+  if (nInfo == 12) return Make(Le(p + 18, 2), Le(p + 20, 2), 4, false);
+  if (n < 34) return std::nullopt;
+  const auto h = static_cast<std::int32_t>(Le(p + 22, 4));
+  const std::uint32_t compression = Le(p + 30, 4);
+  // Run-length bitmaps are decoded whole.
+  const bool bRunLength = compression == 1 || compression == 2;
+  return Make(static_cast<std::int32_t>(Le(p + 18, 4)), h < 0 ? -std::int64_t{h} : h, 4, bRunLength);
+}
+
+}  // namespace
+
+std::optional<PictureFootprint> PeekPicture(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  unsigned char head[64];
+  ssize_t nHead = -1;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) nHead = ::pread(fd, head, sizeof head, 0);
+  if (nHead < 0) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  const auto n = static_cast<std::size_t>(nHead);
+  std::optional<PictureFootprint> footprint;
+  if (BmpReader::HasSignature(head, n)) {
+    footprint = Bitmap(head, n);
+  } else if (NamedBitmap(path)) {
+    // Refused by the reader; nothing to plan for.
+  } else if (n >= 24 && std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0) {
+    footprint = Make(Be(head + 16), Be(head + 20), kDecodedWhole, true);
+  } else {
+    // Through the descriptor: the name's bytes never pass through a QString.
+    QFile file;
+    if (file.open(fd, QIODevice::ReadOnly)) {
+      QImageReader reader(&file);
+      const QSize size = reader.size();
+      if (size.isValid()) footprint = Make(size.width(), size.height(), kDecodedWhole, true);
+    }
+  }
+  ::close(fd);
+  return footprint;
+}
+
+}  // namespace platform
