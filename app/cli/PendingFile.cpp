@@ -21,21 +21,27 @@ std::string FolderOf(const std::string& target) {
   return slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
 }
 
+constexpr int kTries = 100;
+
 }  // namespace
 
 PendingFile::PendingFile(std::string target) : m_target(std::move(target)) {
   static std::atomic<unsigned> s_nextTemp{0};
   // In the target's own folder, so that renaming never crosses a file system;
-  // the name is built from bytes, so any name the system takes works.
-  m_temp = FolderOf(m_target) + ".imgenv-" + std::to_string(::getpid()) + '-' +
-           std::to_string(s_nextTemp++) + ".tmp";
-  m_iSlot = ListTempFile(m_temp.c_str());
-  m_fd = ::open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (m_fd < 0) {
+  // the name is built from bytes, so any name the system takes works. A name
+  // already taken (a stale file, or one planted there) is passed over.
+  for (int iTry = 0;; ++iTry) {
+    m_temp = FolderOf(m_target) + ".imgenv-" + std::to_string(::getpid()) + '-' +
+             std::to_string(s_nextTemp++) + ".tmp";
+    m_iSlot = ListTempFile(m_temp.c_str());
+    m_fd = ::open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (m_fd >= 0) break;
     const int err = errno;
     UnlistTempFile(m_iSlot);
-    Fail(err);
+    if (err != EEXIST || iTry == kTries - 1) Fail(err);
   }
+  struct stat created {};
+  if (::fstat(m_fd, &created) == 0) m_device = created.st_dev, m_inode = created.st_ino;
   struct stat old {};
   const bool bExists = ::stat(m_target.c_str(), &old) == 0;
   if (bExists && S_ISDIR(old.st_mode)) {
@@ -100,6 +106,13 @@ void PendingFile::Finish() {
 
 void PendingFile::Commit() {
   Finish();
+  // Whoever can write to the folder could have put something else under the
+  // temporary name; only our own file is renamed into place.
+  struct stat now {};
+  if (::lstat(m_temp.c_str(), &now) != 0) Fail(errno);
+  if (now.st_dev != m_device || now.st_ino != m_inode)
+    throw FileError("cannot write " + m_target + ": its temporary file " + m_temp +
+                    " was replaced by someone else");
   if (std::rename(m_temp.c_str(), m_target.c_str()) != 0) Fail(errno);
   m_bCommitted = true;
   UnlistTempFile(m_iSlot);

@@ -50,6 +50,7 @@ private:
   std::string m_target;
   std::string m_temp;
   int m_fd = -1;
+  unsigned long long m_device = 0, m_inode = 0;  // of the file created
   int m_iSlot = -1;         // in the list of temporary files removed on signals
   bool m_bReplacing = false;  // target existed when the temporary file was made
   bool m_bCommitted = false;

@@ -67,40 +67,37 @@ bool Extremes(const double* p, std::size_t n, double& lo, double& hi) {
   return dProbe == 0.0;
 }
 
-// The extremes of a run of values between two column ends.
+// The finite extremes of the values between two column ends.
 struct Span {
-  double lo = kInf, hi = -kInf;    // not NaN
-  double fLo = kInf, fHi = -kInf;  // finite
+  double lo = kInf, hi = -kInf;
 
   bool Any() const { return lo <= hi; }
-  bool AnyFinite() const { return fLo <= fHi; }
 
   // Adds p[0..n-1]; false when one of them is not finite.
   bool Add(const double* p, std::size_t n) {
     double l, h;
-    const bool bFinite = Extremes(p, n, l, h);
-    if (l < lo) lo = l;
-    if (h > hi) hi = h;
-    if (bFinite) {
-      if (l < fLo) fLo = l;
-      if (h > fHi) fHi = h;
+    if (Extremes(p, n, l, h)) {
+      if (l < lo) lo = l;
+      if (h > hi) hi = h;
       return true;
     }
     for (std::size_t i = 0; i < n; ++i)
       if (std::isfinite(p[i])) {
-        if (p[i] < fLo) fLo = p[i];
-        if (p[i] > fHi) fHi = p[i];
+        if (p[i] < lo) lo = p[i];
+        if (p[i] > hi) hi = p[i];
       }
     return false;
   }
 };
 
-// Value slots per column in the summary: 8, so that Draw's column ends at
-// its width fall on every 8th value exactly (xs = 1/8 is exact in a float).
+// Value slots per column in the summary: 4, so that Draw's column ends at
+// its width fall on every 4th value exactly (xs = 1/4 is exact in a float).
 // A column's first slot repeats the value that ended the column before (Draw
-// shares it between the two), the next four hold the extremes of the values
-// between, and the rest repeat the first, which moves no extreme.
-constexpr int kSlots = 8;
+// shares it between the two), the next two hold the finite extremes of the
+// values between, and the last repeats the first, which moves no extreme.
+// Infinities need no slots of their own: a file that holds any has them
+// drawn as NaN, which no extreme takes.
+constexpr int kSlots = 4;
 
 class Summary {
 public:
@@ -153,14 +150,9 @@ private:
     const int base = kSlots * (j - 1);
     const double s = m_values[base];
     const double slots[kSlots - 1] = {m_span.Any() ? m_span.hi : s,
-                                      m_span.Any() ? m_span.lo : s,
-                                      m_span.AnyFinite() ? m_span.fHi : s,
-                                      m_span.AnyFinite() ? m_span.fLo : s,
-                                      s,
-                                      s,
-                                      s};
+                                      m_span.Any() ? m_span.lo : s, s};
     for (int i = 0; i < kSlots - 1; ++i) m_values[base + 1 + i] = slots[i];
-    if (m_span.AnyFinite()) Finite(m_span.fLo), Finite(m_span.fHi);
+    if (m_span.Any()) Finite(m_span.lo), Finite(m_span.hi);
     m_span = Span();
   }
 
