@@ -435,3 +435,19 @@ TEST_F(Cli, InfoCountsTheValuesThatAreNotFinite) {
             std::string::npos);
   EXPECT_EQ(Run("info none.env").out.find("mean"), std::string::npos);
 }
+
+// Of equal extremes the first stays, as in one scan with strict comparisons,
+// however the values are taken in pieces.
+TEST_F(Cli, InfoKeepsTheFirstOfEqualExtremes) {
+  for (const bool bNegativeFirst : {false, true}) {
+    Block b(20000);
+    for (int k = 0; k < b.GetSize(); ++k) b[k] = 5.0;
+    b[9001] = bNegativeFirst ? -0.0 : 0.0;
+    b[9002] = bNegativeFirst ? 0.0 : -0.0;
+    ASSERT_TRUE(b.Save(Path("z.env").c_str()));
+    const Result r = Run("info z.env");
+    EXPECT_NE(r.out.find(bNegativeFirst ? "  minimum      -0\n" : "  minimum      0\n"),
+              std::string::npos)
+        << r.out;
+  }
+}

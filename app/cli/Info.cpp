@@ -6,6 +6,7 @@
 
 #include "app/cli/Cli.h"
 #include "app/cli/EnvelopeFile.h"
+#include "app/cli/Extremes.h"
 #include "app/cli/Format.h"
 #include "app/cli/Options.h"
 #include "app/cli/StandardOutput.h"
@@ -37,25 +38,39 @@ const char* DomainName(Domain eDomain) {
 // The statistics of the values, gathered in one pass over the file. Values
 // that are not finite (NaN, infinities) are counted and left out of the
 // rest, which then describe the finite values.
-struct Statistics {
+class Statistics {
+public:
   std::int64_t nNotFinite = 0;
   std::int64_t nFinite = 0;
   double dMin = 0.0, dMax = 0.0;
   double dSum = 0.0;  // in file order, as Block::Sum adds them
 
   void Add(const double* p, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-      const double x = p[i];
-      if (!std::isfinite(x)) {
-        ++nNotFinite;
-        continue;
-      }
-      // Strict comparisons, as FindMaxMin: the first of equal values stays.
-      if (nFinite++ == 0) dMin = dMax = x;
-      else if (x < dMin) dMin = x;
-      else if (x > dMax) dMax = x;
-      dSum += x;
+    double lo, hi;
+    if (n == 0) return;
+    if (!Extremes(p, n, lo, hi)) {
+      for (std::size_t i = 0; i < n; ++i) AddOne(p[i]);
+      return;
     }
+    // All finite: the extremes many at a time; a scan with strict
+    // comparisons would end on the first value equal to each.
+    if (nFinite == 0 || lo < dMin) dMin = p[FirstEqual(p, lo)];
+    if (nFinite == 0 || hi > dMax) dMax = p[FirstEqual(p, hi)];
+    nFinite += static_cast<std::int64_t>(n);
+    for (std::size_t i = 0; i < n; ++i) dSum += p[i];
+  }
+
+private:
+  void AddOne(double x) {
+    if (!std::isfinite(x)) {
+      ++nNotFinite;
+      return;
+    }
+    // Strict comparisons, as FindMaxMin: the first of equal values stays.
+    if (nFinite++ == 0) dMin = dMax = x;
+    else if (x < dMin) dMin = x;
+    else if (x > dMax) dMax = x;
+    dSum += x;
   }
 };
 
