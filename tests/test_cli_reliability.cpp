@@ -442,8 +442,8 @@ TEST_F(Cli, InfoKeepsTheFirstOfEqualExtremes) {
   for (const bool bNegativeFirst : {false, true}) {
     Block b(20000);
     for (int k = 0; k < b.GetSize(); ++k) b[k] = 5.0;
-    b[9001] = bNegativeFirst ? -0.0 : 0.0;
-    b[9002] = bNegativeFirst ? 0.0 : -0.0;
+    b[8194] = bNegativeFirst ? -0.0 : 0.0;
+    b[8197] = bNegativeFirst ? 0.0 : -0.0;
     ASSERT_TRUE(b.Save(Path("z.env").c_str()));
     const Result r = Run("info z.env");
     EXPECT_NE(r.out.find(bNegativeFirst ? "  minimum      -0\n" : "  minimum      0\n"),
