@@ -27,6 +27,11 @@ constexpr int kTries = 100;
 
 PendingFile::PendingFile(std::string target) : m_target(std::move(target)) {
   static std::atomic<unsigned> s_nextTemp{0};
+  struct stat old {};
+  const bool bExists = ::stat(m_target.c_str(), &old) == 0;
+  // Known now, rather than when the rename fails after other files of the
+  // same job were put in place.
+  if (bExists && S_ISDIR(old.st_mode)) Fail(EISDIR);
   // In the target's own folder, so that renaming never crosses a file system;
   // the name is built from bytes, so any name the system takes works. A name
   // already taken (a stale file, or one planted there) is passed over.
@@ -42,16 +47,6 @@ PendingFile::PendingFile(std::string target) : m_target(std::move(target)) {
   }
   struct stat created {};
   if (::fstat(m_fd, &created) == 0) m_device = created.st_dev, m_inode = created.st_ino;
-  struct stat old {};
-  const bool bExists = ::stat(m_target.c_str(), &old) == 0;
-  if (bExists && S_ISDIR(old.st_mode)) {
-    // Known now, rather than when the rename fails after other files of the
-    // same job were put in place.
-    ::close(m_fd);
-    ::unlink(m_temp.c_str());
-    UnlistTempFile(m_iSlot);
-    Fail(EISDIR);
-  }
   if (bExists && S_ISREG(old.st_mode)) {
     m_bReplacing = true;
     // The group first: changing it may clear mode bits.

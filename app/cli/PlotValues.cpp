@@ -1,12 +1,12 @@
 #include "app/cli/PlotValues.h"
 
-#include "app/cli/Extremes.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
+
+#include "app/cli/Extremes.h"
 
 namespace cli {
 
