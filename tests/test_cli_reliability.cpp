@@ -302,6 +302,13 @@ TEST_F(Cli, ThreadsAreCappedAndStartedDefensively) {
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "40 pictures traced, 200 values written, 0 failed\n");
   EXPECT_NE(Run("trace --help").out.find("at most 256"), std::string::npos);
+  // A budget smaller than any picture: one at a time, all of them.
+  r = Run("trace -j 8 --memory 1K" + args);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "40 pictures traced, 200 values written, 0 failed\n");
+  r = Run("trace --memory 4GB" + args);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("--memory: \"4GB\" is not a size"), std::string::npos) << r.err;
 
   if (kSanitized) GTEST_SKIP() << "an address-space limit cannot be set under the sanitizer";
   // Room for a few thread stacks only: the others cannot start.
