@@ -46,7 +46,7 @@ public:
   }
 
 private:
-  static constexpr std::int64_t kPiece = 8192;  // 64 KiB of values
+  static constexpr std::int64_t kPiece = 4096;  // 32 KiB of values
 
   std::string m_path;
   int m_fd = -1;
