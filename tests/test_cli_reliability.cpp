@@ -265,27 +265,41 @@ TEST_F(Cli, SignalsRemoveTheTemporaryFiles) {
   }
 }
 
-// Through the program: a batch interrupted while a picture is being read.
-TEST_F(Cli, AnInterruptedBatchLeavesNoTemporaryFiles) {
-  WriteFile(Path("a.bmp"), Bitmap(5, 4, kCurve));
-  ASSERT_EQ(::mkfifo(Path("slow.bmp").c_str(), 0644), 0);
-  const std::string cmd = "cd '" + m_dir + "' && exec '" + IMGENV_BINARY +
-                          "' trace -j 1 a.bmp slow.bmp --outdir . --plot . >/dev/null 2>&1";
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
+// Through the program: a plot interrupted while it reads a large file, its
+// temporary picture file already made.
+TEST_F(Cli, AnInterruptedPlotLeavesNoTemporaryFile) {
+  const int fd = ::open(Path("huge.env").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  const std::string header = EnvelopeBytes(std::numeric_limits<std::int32_t>::max(), 32, {});
+  ASSERT_EQ(::write(fd, header.data(), header.size()), 32);
+  ASSERT_EQ(::ftruncate(fd, 32 + 8 * off_t{std::numeric_limits<std::int32_t>::max()}), 0);
+  ::close(fd);
+  for (const int iSignal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(iSignal);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, STDOUT_FILENO);
+      ::dup2(null, STDERR_FILENO);
+      // A shell would leave SIGINT ignored for a job in the background.
+      std::signal(SIGINT, SIG_DFL);
+      ::execl(IMGENV_BINARY, IMGENV_BINARY, "plot", Path("huge.env").c_str(), "-o",
+              Path("p.png").c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    bool bSeen = false;
+    for (int i = 0; i < 20000 && !bSeen; ++i) {
+      for (const std::string& name : Entries(m_dir)) bSeen |= name.rfind(".imgenv-", 0) == 0;
+      if (!bSeen) ::usleep(500);
+    }
+    EXPECT_TRUE(bSeen) << "no temporary file appeared";
+    ASSERT_EQ(::kill(child, iSignal), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == iSignal) << status;
+    EXPECT_EQ(Entries(m_dir), std::vector<std::string>{"huge.env"});
   }
-  // a.bmp done; the FIFO then holds the batch (or fails, once FIFOs are
-  // refused): either way the signal finds no temporary file left behind.
-  for (int i = 0; i < 500 && !fs::exists(Path("a.png")); ++i) ::usleep(10000);
-  ::kill(child, SIGTERM);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  for (const std::string& name : Entries(m_dir))
-    EXPECT_EQ(name.find(".imgenv-"), std::string::npos) << name;
-  EXPECT_TRUE(fs::exists(Path("a.env")));
 }
 
 TEST_F(Cli, ThreadsAreCappedAndStartedDefensively) {
