@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "app/cli/FileError.h"
 
@@ -35,6 +36,7 @@ public:
   void Reserve(std::uint64_t nBytes) const;
   // Appends n bytes, all of them, or throws FileError with the system's reason.
   void Write(const void* p, std::size_t n) const;
+  void Write(std::string_view bytes) const { Write(bytes.data(), bytes.size()); }
   // Flushes the file to the disk when it replaces one (a crash then leaves
   // the old or the new version, never an empty file) and closes it, checked.
   // Throws FileError. Commit calls it when it has not been called.
