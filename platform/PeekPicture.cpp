@@ -1,5 +1,6 @@
 // The size of a picture from its first bytes, before anything is decoded:
-// what a batch needs to know to run large pictures fewer at a time.
+// what a batch needs to know to run large pictures fewer at a time. Only the
+// headers are parsed here, never through Qt: the program starts without it.
 #include <cerrno>
 #include <cstring>
 
@@ -7,9 +8,6 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <QFile>
-#include <QImageReader>
 
 #include "platform/BmpReader.h"
 #include "platform/Picture.h"
@@ -58,6 +56,24 @@ std::optional<PictureFootprint> Bitmap(const unsigned char* p, std::size_t n) {
   return Make(static_cast<std::int32_t>(Le(p + 18, 4)), h < 0 ? -std::int64_t{h} : h, 4, bRunLength);
 }
 
+// JPEG: the frame header (a SOF marker) after any number of other segments,
+// each found by the length of the one before.
+std::optional<PictureFootprint> Jpeg(int fd) {
+  std::uint64_t at = 2;
+  for (int iSegment = 0; iSegment < 1000; ++iSegment) {
+    unsigned char m[9];
+    if (::pread(fd, m, sizeof m, static_cast<off_t>(at)) != static_cast<ssize_t>(sizeof m) ||
+        m[0] != 0xFF)
+      return std::nullopt;
+    const int marker = m[1];
+    const bool bFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+                        marker != 0xCC;
+    if (bFrame) return Make((m[7] << 8) | m[8], (m[5] << 8) | m[6], kDecodedWhole, true);
+    at += 2 + static_cast<std::uint64_t>((m[2] << 8) | m[3]);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<PictureFootprint> PeekPicture(const std::string& path) {
@@ -67,11 +83,7 @@ std::optional<PictureFootprint> PeekPicture(const std::string& path) {
   unsigned char head[64];
   ssize_t nHead = -1;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) nHead = ::pread(fd, head, sizeof head, 0);
-  if (nHead < 0) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  const auto n = static_cast<std::size_t>(nHead);
+  const auto n = static_cast<std::size_t>(nHead < 0 ? 0 : nHead);
   std::optional<PictureFootprint> footprint;
   if (BmpReader::HasSignature(head, n)) {
     footprint = Bitmap(head, n);
@@ -79,15 +91,12 @@ std::optional<PictureFootprint> PeekPicture(const std::string& path) {
     // Refused by the reader; nothing to plan for.
   } else if (n >= 24 && std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0) {
     footprint = Make(Be(head + 16), Be(head + 20), kDecodedWhole, true);
-  } else {
-    // Through the descriptor: the name's bytes never pass through a QString.
-    QFile file;
-    if (file.open(fd, QIODevice::ReadOnly)) {
-      QImageReader reader(&file);
-      const QSize size = reader.size();
-      if (size.isValid()) footprint = Make(size.width(), size.height(), kDecodedWhole, true);
-    }
+  } else if (n >= 4 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
+    footprint = Jpeg(fd);
+  } else if (n >= 10 && std::memcmp(head, "GIF8", 4) == 0) {
+    footprint = Make(Le(head + 6, 2), Le(head + 8, 2), kDecodedWhole, true);
   }
+  // Other formats: no plan; they are admitted as they come.
   ::close(fd);
   return footprint;
 }

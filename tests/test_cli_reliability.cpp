@@ -367,6 +367,11 @@ TEST(PeekPicture, SizesFromTheHeaderAlone) {
                           std::string(40, '\0');
   WriteFile(dir + "/big.png", png);  // 20000 x 5000, the rest of no matter
   WriteFile(dir + "/junk.bmp", "not a bitmap");
+  // A JPEG whose frame header (400 x 300) follows an application segment.
+  WriteFile(dir + "/photo.jpg", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\0\1\1\0\0\1\0\1\0\0"
+                                            "\xFF\xC0\x00\x11\x08\x01\x2C\x01\x90\x03",
+                                            30) +
+                                    std::string(40, '\0'));
   const auto bmp = platform::PeekPicture(dir + "/wide.bmp");
   ASSERT_TRUE(bmp);
   EXPECT_EQ(bmp->iWidth, 300);
@@ -377,6 +382,10 @@ TEST(PeekPicture, SizesFromTheHeaderAlone) {
   EXPECT_EQ(big->iWidth, 20000);
   EXPECT_EQ(big->iHeight, 5000);
   EXPECT_GE(big->nBytes, 20000u * 5000 * 4);
+  const auto jpeg = platform::PeekPicture(dir + "/photo.jpg");
+  ASSERT_TRUE(jpeg);
+  EXPECT_EQ(jpeg->iWidth, 400);
+  EXPECT_EQ(jpeg->iHeight, 300);
   EXPECT_FALSE(platform::PeekPicture(dir + "/junk.bmp"));
   EXPECT_FALSE(platform::PeekPicture(dir + "/missing.png"));
   fs::remove_all(dir);

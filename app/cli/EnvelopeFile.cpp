@@ -1,18 +1,18 @@
 #include "app/cli/EnvelopeFile.h"
 
 #include <cerrno>
-#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/ErrnoText.h"
+
 namespace cli {
 
-namespace {
+using platform::ErrnoText;
 
-// The text of an errno value; strerror itself is not safe across threads.
-std::string Reason(int err) { return std::system_category().message(err); }
+namespace {
 
 const char* KindOf(mode_t mode) {
   if (S_ISDIR(mode)) return "a folder";
@@ -27,12 +27,12 @@ EnvelopeReader::EnvelopeReader(const std::string& path)
     : m_path(path), m_header(nullptr, 0) {
   // Without blocking: opening a FIFO would otherwise wait for a writer.
   m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (m_fd < 0) throw FileError("cannot open " + path + ": " + Reason(errno));
+  if (m_fd < 0) throw FileError("cannot open " + path + ": " + ErrnoText(errno));
   struct stat st {};
   if (::fstat(m_fd, &st) != 0) {
     const int err = errno;
     ::close(m_fd);
-    throw FileError("cannot open " + path + ": " + Reason(err));
+    throw FileError("cannot open " + path + ": " + ErrnoText(err));
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(m_fd);
@@ -46,7 +46,7 @@ EnvelopeReader::EnvelopeReader(const std::string& path)
     unsigned char bytes[BlockFileHeader::kSize];
     ssize_t nRead;
     while ((nRead = ::pread(m_fd, bytes, sizeof bytes, 0)) < 0 && errno == EINTR) {}
-    if (nRead < 0) throw FileError("cannot read " + path + ": " + Reason(errno));
+    if (nRead < 0) throw FileError("cannot read " + path + ": " + ErrnoText(errno));
     if (nRead != BlockFileHeader::kSize) throw FileError(path + " was cut short while read");
     m_header = BlockFileHeader(bytes, nRead);
     const BlockFileHeader& h = m_header;
@@ -84,7 +84,7 @@ void EnvelopeReader::Read(std::int64_t k, std::size_t n, double* p) const {
   while (nLeft > 0) {
     const ssize_t nRead = ::pread(m_fd, bytes, nLeft, offset);
     if (nRead < 0 && errno == EINTR) continue;
-    if (nRead < 0) throw FileError("cannot read " + m_path + ": " + Reason(errno));
+    if (nRead < 0) throw FileError("cannot read " + m_path + ": " + ErrnoText(errno));
     if (nRead == 0) throw FileError(m_path + " was cut short while read");
     bytes += nRead;
     offset += nRead;
@@ -99,7 +99,7 @@ EnvelopeFile ReadEnvelopeFile(const std::string& path) {
   // the file has been checked above.
   errno = 0;
   if (reader.Count() > 0 && !file.values.Load(path.c_str(), 0, -1))
-    throw FileError("cannot read " + path + ": " + Reason(errno ? errno : EIO));
+    throw FileError("cannot read " + path + ": " + ErrnoText(errno ? errno : EIO));
   return file;
 }
 

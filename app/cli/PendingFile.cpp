@@ -3,13 +3,13 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/cli/TempFiles.h"
+#include "platform/ErrnoText.h"
 
 namespace cli {
 
@@ -62,8 +62,7 @@ PendingFile::~PendingFile() {
 }
 
 void PendingFile::Fail(int error) const {
-  // The text of an errno value; strerror itself is not safe across threads.
-  throw FileError("cannot write " + m_target + ": " + std::system_category().message(error));
+  throw FileError("cannot write " + m_target + ": " + platform::ErrnoText(error));
 }
 
 void PendingFile::Reserve([[maybe_unused]] std::uint64_t nBytes) const {

@@ -16,6 +16,7 @@
 #include "app/cli/TracePicture.h"
 #include "app/cli/WorkPool.h"
 #include "platform/Picture.h"
+#include "platform/QtModule.h"
 
 namespace cli {
 
@@ -182,6 +183,12 @@ std::uint64_t Footprint(const Job& job) {
 int RunAll(std::vector<Job>& jobs, const Settings& s) {
   Progress progress(static_cast<int>(jobs.size()));
   const int nThreads = s.nJobs > 0 ? s.nJobs : static_cast<int>(std::thread::hardware_concurrency());
+  if (nThreads > 1 && jobs.size() > 1) {
+    // Qt takes the first thread that uses it for its main thread.
+    std::vector<std::string> pictures;
+    for (const Job& job : jobs) pictures.push_back(job.picture);
+    platform::LoadQtPartFor(pictures);
+  }
   MemoryBudget budget(s.nMemory > 0 ? s.nMemory : DefaultMemoryBudget());
   RunJobs(
       static_cast<int>(jobs.size()), nThreads,
