@@ -312,16 +312,19 @@ TEST_F(Cli, ThreadsAreCappedAndStartedDefensively) {
     args += ' ';
     args += name;
   }
-  Result r = Run("trace -j 100000" + args);
+  Result r = Run("trace -j 256" + args);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "40 pictures traced, 200 values written, 0 failed\n");
-  EXPECT_NE(Run("trace --help").out.find("at most 256"), std::string::npos);
+  r = Run("trace -j 100000" + args);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("256"), std::string::npos) << r.err;
+  EXPECT_NE(Run("trace --help").out.find("1 to 256"), std::string::npos);
   // A budget smaller than any picture: one at a time, all of them.
   r = Run("trace -j 8 --memory 1K" + args);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "40 pictures traced, 200 values written, 0 failed\n");
   r = Run("trace --memory 4GB" + args);
-  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("--memory: \"4GB\" is not a size"), std::string::npos) << r.err;
 
   if (kSanitized) GTEST_SKIP() << "an address-space limit cannot be set under the sanitizer";

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/cli/Cli.h"
+#include "app/cli/Command.h"
 #include "app/cli/EnvelopeFile.h"
 #include "app/cli/Format.h"
 #include "app/cli/Options.h"
@@ -26,44 +27,34 @@ const char kHelp[] =
 }  // namespace
 
 int Dump(const std::vector<std::string>& args) {
-  bool bHelp = false;
   int iStart = 0, iCount = -1;
-  try {
-    const auto files = ParseOptions(
-        args, {{{"-h", "--help"}, false, [&](auto&) { bHelp = true; }},
-               {{"--start"}, true, [&](auto& v) { iStart = ParseCount("--start", v); }},
-               {{"--count"}, true, [&](auto& v) { iCount = ParseCount("--count", v); }}});
-    if (bHelp) {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-    const std::string& path = OneEnvelopeFile(files, "dump");
-    const EnvelopeReader file(path);
-    const int n = file.Count();
-    if (iStart > n)
-      throw UsageError("--start " + std::to_string(iStart) + " lies beyond the " +
-                       std::to_string(n) + " values of " + path);
-    const int iEnd = iCount < 0 || iCount > n - iStart ? n : iStart + iCount;
-    // Only the values asked for are read, a piece at a time.
-    std::string out;
-    file.ForEachPiece(iStart, iEnd - iStart, [&](const double* p, std::size_t m) {
-      for (std::size_t i = 0; i < m; ++i) {
-        out += Full(p[i]);
-        out += '\n';
-      }
-      if (out.size() > 1 << 16) {
+  return RunCommand(
+      {"dump", kHelp}, args,
+      {{{"--start"}, true, [&](auto& v) { iStart = ParseCount("--start", v); }},
+       {{"--count"}, true, [&](auto& v) { iCount = ParseCount("--count", v); }}},
+      [&](const std::vector<std::string>& files) {
+        const std::string& path = OneEnvelopeFile(files, "dump");
+        const EnvelopeReader file(path);
+        const int n = file.Count();
+        if (iStart > n)
+          throw UsageError("--start " + std::to_string(iStart) + " lies beyond the " +
+                           std::to_string(n) + " values of " + path);
+        const int iEnd = iCount < 0 || iCount > n - iStart ? n : iStart + iCount;
+        // Only the values asked for are read, a piece at a time.
+        std::string out;
+        file.ForEachPiece(iStart, iEnd - iStart, [&](const double* p, std::size_t m) {
+          for (std::size_t i = 0; i < m; ++i) {
+            out += Full(p[i]);
+            out += '\n';
+          }
+          if (out.size() > 1 << 16) {
+            WriteOut(out);
+            out.clear();
+          }
+        });
         WriteOut(out);
-        out.clear();
-      }
-    });
-    WriteOut(out);
-    return 0;
-  } catch (const OutputClosed&) {
-    return 1;
-  } catch (const std::exception& e) {
-    ReportError("dump", e.what());
-    return 1;
-  }
+        return kExitSuccess;
+      });
 }
 
 }  // namespace cli

@@ -103,7 +103,7 @@ EnvelopeFile ReadEnvelopeFile(const std::string& path) {
   return file;
 }
 
-void WriteEnvelope(Block& bEnvelope, const PendingFile& file) {
+void WriteEnvelope(Block& bEnvelope, const Output& file) {
   unsigned char header[BlockFileHeader::kSize];
   BlockFileHeader::Encode(header, bEnvelope.GetSize(), bEnvelope.Origin(), bEnvelope.Step(),
                           bEnvelope.GetDomain(), bEnvelope.GetTag());
@@ -114,7 +114,7 @@ void WriteEnvelope(Block& bEnvelope, const PendingFile& file) {
 }
 
 void SaveReplacing(Block& bEnvelope, const std::string& target) {
-  PendingFile file(target);
+  Output file(target);
   WriteEnvelope(bEnvelope, file);
   file.Commit();
 }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/cli/FileError.h"
-#include "app/cli/PendingFile.h"
+#include "app/cli/Output.h"
 #include "block/Block.h"
 
 namespace cli {
@@ -63,7 +63,7 @@ EnvelopeFile ReadEnvelopeFile(const std::string& path);
 
 // Writes bEnvelope as an envelope file through file's descriptor. Throws
 // FileError naming the file's target and the reason.
-void WriteEnvelope(Block& bEnvelope, const PendingFile& file);
+void WriteEnvelope(Block& bEnvelope, const Output& file);
 
 // Writes bEnvelope to a temporary file beside target and renames it into
 // place, so that target is either its old self or the whole new envelope.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/cli/Cli.h"
+#include "app/cli/Command.h"
 #include "app/cli/EnvelopeFile.h"
 #include "app/cli/Extremes.h"
 #include "app/cli/Format.h"
@@ -106,23 +107,12 @@ std::string Describe(const EnvelopeReader& file) {
 }  // namespace
 
 int Info(const std::vector<std::string>& args) {
-  bool bHelp = false;
-  try {
-    const auto files = ParseOptions(args, {{{"-h", "--help"}, false, [&](auto&) { bHelp = true; }}});
-    if (bHelp) {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
+  return RunCommand({"info", kHelp}, args, {}, [](const std::vector<std::string>& files) {
     const std::string& path = OneEnvelopeFile(files, "info");
     const EnvelopeReader file(path);
     WriteOut(Describe(file));
-    return 0;
-  } catch (const OutputClosed&) {
-    return 1;
-  } catch (const std::exception& e) {
-    ReportError("info", e.what());
-    return 1;
-  }
+    return kExitSuccess;
+  });
 }
 
 }  // namespace cli

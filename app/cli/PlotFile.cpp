@@ -14,13 +14,13 @@ int MinPlotHeight() {
   return 2 * (canvas.TextHeight("0") + 4) + 1;
 }
 
-void WritePlot(Block& bValues, const PlotSettings& s, const PendingFile& file) {
+void WritePlot(Block& bValues, const PlotSettings& s, const Output& file) {
   TImage image(s.iWidth, s.iHeight);
   bValues.Draw(&image, s.dYMin, s.dYMax, s.iDivX, s.iDivY);
   WritePng(*image.Picture(), file);
 }
 
-void WritePlotOf(const EnvelopeReader& envelope, PlotSettings s, const PendingFile& file) {
+void WritePlotOf(const EnvelopeReader& envelope, PlotSettings s, const Output& file) {
   PlotValues v = ReadPlotValues(envelope, s.iWidth);
   if (!v.bAnyFinite)
     throw FileError(envelope.Path() + " holds no finite value: nothing to plot");

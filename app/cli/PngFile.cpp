@@ -14,7 +14,7 @@ namespace {
 // What the callbacks learned, for after libpng has jumped back out: C code
 // must not be unwound by a C++ exception.
 struct Sink {
-  const PendingFile* file;
+  const Output* file;
   std::string error;  // the first failure's message
 };
 
@@ -66,7 +66,7 @@ bool Encode(png_structp png, png_infop info, const TCanvas& raster, png_byte* pR
 
 }  // namespace
 
-void WritePng(const TCanvas& raster, const PendingFile& file) {
+void WritePng(const TCanvas& raster, const Output& file) {
   Sink sink{&file, {}};
   std::vector<png_byte> row(3 * static_cast<std::size_t>(raster.Width()));
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);

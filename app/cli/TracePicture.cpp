@@ -14,7 +14,7 @@ namespace {
 
 // Commits the plot once its envelope has replaced the old one: a failure
 // now says that the two no longer belong together.
-void CommitAfter(PendingFile& plotFile, const std::string& envelope) {
+void CommitAfter(Output& plotFile, const std::string& envelope) {
   try {
     plotFile.Commit();
   } catch (const FileError& e) {
@@ -39,21 +39,24 @@ TraceOutcome TracePicture(const std::string& picture, const std::string& output,
       outcome.error = picture + ": the picture has no columns to trace";
       return outcome;
     }
-    PendingFile envelopeFile(output);
+    Output envelopeFile(output);
     WriteEnvelope(envelope, envelopeFile);
-    std::optional<PendingFile> plotFile;
+    std::optional<Output> plotFile;
     if (!plot.empty() && envelope.GetSize() < 2) {
-      outcome.note = picture + " is one pixel wide: its envelope " + output +
+      outcome.note = picture + " is one pixel wide: its envelope " + envelopeFile.Target() +
                      " is saved, but one value gives no plot";
     } else if (!plot.empty()) {
       plotFile.emplace(plot);
       WritePlot(envelope, PlotSettings{}, *plotFile);
     }
-    // Both are complete before either is put in place.
+    // Both are complete before either is put in place. What goes to
+    // standard output cannot be taken back: it goes first, so that when it
+    // fails the file stays as it was.
     envelopeFile.Finish();
     if (plotFile) plotFile->Finish();
+    if (plotFile && plotFile->ToStandardOutput()) plotFile->Commit();
     envelopeFile.Commit();
-    if (plotFile) CommitAfter(*plotFile, output);
+    if (plotFile && !plotFile->ToStandardOutput()) CommitAfter(*plotFile, envelopeFile.Target());
     outcome.nValues = envelope.GetSize();
   } catch (const std::bad_alloc&) {
     outcome.error = picture + ": not enough memory";

@@ -15,9 +15,9 @@
 
 namespace cli {
 
-// More threads than this gain nothing on any machine the tool runs on, and
-// each costs a stack.
-inline constexpr int kMaxThreads = 256;
+// The most threads a command runs at once (-j): more than the cores of any
+// machine it meets, few enough that their stacks always fit.
+inline constexpr int kMaxJobs = 256;
 
 // Memory shared by the jobs that run at once.
 class MemoryBudget {
@@ -47,7 +47,7 @@ private:
 };
 
 // Runs job(i) for every i in 0 .. nJobs-1 on up to nThreads threads (at least
-// one, at most nJobs and kMaxThreads) and returns when all have finished.
+// one, at most nJobs and kMaxJobs) and returns when all have finished.
 // Each job first takes cost(i) bytes from budget. Threads the system refuses
 // to start are done without: the jobs go to those that started, the calling
 // thread always among them. job and cost must not throw.
@@ -62,7 +62,7 @@ inline void RunJobs(int nJobs, int nThreads, const std::function<void(int)>& job
       budget.Release(nBytes);
     }
   };
-  const int nExtra = std::clamp(std::min(nThreads, nJobs), 1, kMaxThreads) - 1;
+  const int nExtra = std::clamp(std::min(nThreads, nJobs), 1, kMaxJobs) - 1;
   std::vector<std::jthread> threads;
   threads.reserve(static_cast<std::size_t>(nExtra));
   for (int t = 0; t < nExtra; ++t) {
