@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,14 +25,13 @@ std::uint32_t Be(const unsigned char* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 
-bool NamedBitmap(const std::string& path) {
-  const std::size_t n = path.size();
-  return n >= 4 && (strcasecmp(path.c_str() + n - 4, ".bmp") == 0 ||
-                    strcasecmp(path.c_str() + n - 4, ".dib") == 0);
-}
-
-// Decoded whole: the picture, and Qt's own copy of it while it is converted.
-constexpr std::uint64_t kDecodedWhole = 8;
+// Bytes per pixel of the pictures decoded whole: our copy of the pixels,
+// and for Qt's formats Qt's own image beside it while it is converted.
+constexpr std::uint64_t kDecoded = 4;
+constexpr std::uint64_t kDecodedByQt = 8;
+// A progressive JPEG: libjpeg keeps every coefficient (two bytes each, three
+// components at most) until the last scan.
+constexpr std::uint64_t kProgressive = 6;
 
 std::optional<PictureFootprint> Make(std::int64_t w, std::int64_t h, std::uint64_t nPerPixel,
                                      bool bWhole) {
@@ -47,18 +45,20 @@ std::optional<PictureFootprint> Make(std::int64_t w, std::int64_t h, std::uint64
 std::optional<PictureFootprint> Bitmap(const unsigned char* p, std::size_t n) {
   if (n < 26) return std::nullopt;
   const std::uint32_t nInfo = Le(p + 14, 4);
-  if (nInfo == 12) return Make(Le(p + 18, 2), Le(p + 20, 2), 4, false);
+  if (nInfo == 12) return Make(Le(p + 18, 2), Le(p + 20, 2), kDecoded, false);
   if (n < 34) return std::nullopt;
   const auto h = static_cast<std::int32_t>(Le(p + 22, 4));
   const std::uint32_t compression = Le(p + 30, 4);
   // Run-length bitmaps are decoded whole.
   const bool bRunLength = compression == 1 || compression == 2;
-  return Make(static_cast<std::int32_t>(Le(p + 18, 4)), h < 0 ? -std::int64_t{h} : h, 4, bRunLength);
+  return Make(static_cast<std::int32_t>(Le(p + 18, 4)), h < 0 ? -std::int64_t{h} : h, kDecoded,
+              bRunLength);
 }
 
 // JPEG: the frame header (a SOF marker) after any number of other segments,
-// each found by the length of the one before.
-std::optional<PictureFootprint> Jpeg(int fd) {
+// each found by the length of the one before. libjpeg is handed the whole
+// file and gives rows one at a time, unless the frame is progressive.
+std::optional<PictureFootprint> Jpeg(int fd, std::uint64_t nFile) {
   std::uint64_t at = 2;
   for (int iSegment = 0; iSegment < 1000; ++iSegment) {
     unsigned char m[9];
@@ -68,7 +68,12 @@ std::optional<PictureFootprint> Jpeg(int fd) {
     const int marker = m[1];
     const bool bFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
                         marker != 0xCC;
-    if (bFrame) return Make((m[7] << 8) | m[8], (m[5] << 8) | m[6], kDecodedWhole, true);
+    if (bFrame) {
+      const bool bProgressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+      auto f = Make((m[7] << 8) | m[8], (m[5] << 8) | m[6], kProgressive, bProgressive);
+      if (f) f->nBytes += nFile;
+      return f;
+    }
     at += 2 + static_cast<std::uint64_t>((m[2] << 8) | m[3]);
   }
   return std::nullopt;
@@ -87,14 +92,13 @@ std::optional<PictureFootprint> PeekPicture(const std::string& path) {
   std::optional<PictureFootprint> footprint;
   if (BmpReader::HasSignature(head, n)) {
     footprint = Bitmap(head, n);
-  } else if (NamedBitmap(path)) {
-    // Refused by the reader; nothing to plan for.
-  } else if (n >= 24 && std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0) {
-    footprint = Make(Be(head + 16), Be(head + 20), kDecodedWhole, true);
+  } else if (n >= 29 && std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0) {
+    // Rows one at a time, unless interlaced: the passes cover the whole.
+    footprint = Make(Be(head + 16), Be(head + 20), kDecoded, head[28] != 0);
   } else if (n >= 4 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
-    footprint = Jpeg(fd);
+    footprint = Jpeg(fd, static_cast<std::uint64_t>(st.st_size));
   } else if (n >= 10 && std::memcmp(head, "GIF8", 4) == 0) {
-    footprint = Make(Le(head + 6, 2), Le(head + 8, 2), kDecodedWhole, true);
+    footprint = Make(Le(head + 6, 2), Le(head + 8, 2), kDecodedByQt, true);
   }
   // Other formats: no plan; they are admitted as they come.
   ::close(fd);

@@ -366,9 +366,13 @@ TEST(PeekPicture, SizesFromTheHeaderAlone) {
   const std::string dir = TempPath("peek");
   fs::create_directories(dir);
   WriteFile(dir + "/wide.bmp", Bitmap(300, 2, std::vector<std::uint32_t>(600, W)));
-  const std::string png = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x4e\x20\0\0\x13\x88", 24) +
-                          std::string(40, '\0');
-  WriteFile(dir + "/big.png", png);  // 20000 x 5000, the rest of no matter
+  // 20000 x 5000, the rest of no matter: read a row at a time, or, with
+  // interlacing, whole.
+  std::string png = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x4e\x20\0\0\x13\x88", 24) +
+                    std::string(40, '\0');
+  WriteFile(dir + "/big.png", png);
+  png[28] = 1;
+  WriteFile(dir + "/interlaced.png", png);
   WriteFile(dir + "/junk.bmp", "not a bitmap");
   // A JPEG whose frame header (400 x 300) follows an application segment.
   WriteFile(dir + "/photo.jpg", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\0\1\1\0\0\1\0\1\0\0"
@@ -384,7 +388,10 @@ TEST(PeekPicture, SizesFromTheHeaderAlone) {
   ASSERT_TRUE(big);
   EXPECT_EQ(big->iWidth, 20000);
   EXPECT_EQ(big->iHeight, 5000);
-  EXPECT_GE(big->nBytes, 20000u * 5000 * 4);
+  EXPECT_LT(big->nBytes, 20000u * 64);
+  const auto interlaced = platform::PeekPicture(dir + "/interlaced.png");
+  ASSERT_TRUE(interlaced);
+  EXPECT_GE(interlaced->nBytes, 20000u * 5000 * 4);
   const auto jpeg = platform::PeekPicture(dir + "/photo.jpg");
   ASSERT_TRUE(jpeg);
   EXPECT_EQ(jpeg->iWidth, 400);
