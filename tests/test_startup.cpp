@@ -1,7 +1,7 @@
-// The command line starts without Qt: imgenv --version and the traces of a
-// bitmap and of a PNG run with no Qt library in the process. Each run is
-// caught at its last write to standard output (a pipe left full), and its
-// /proc/PID/maps read then.
+// The command line starts without Qt: imgenv --version, the trace of a bitmap
+// with its plot, the trace of a PNG and info run with no Qt library in the
+// process. Each run is caught at its last write to standard output (a pipe
+// left full), and its /proc/PID/maps read then.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -66,16 +66,17 @@ bool MapsQt(const std::string& maps) { return maps.find("libQt6") != std::string
 
 class Startup : public Cli {};
 
-TEST_F(Startup, VersionAndBitmapAndPngTracesMapNoQtLibrary) {
+TEST_F(Startup, CommandsOnBitmapsAndPngsMapNoQtLibrary) {
 #if !defined(__x86_64__)
   GTEST_SKIP() << "the system call number of write is x86-64's";
 #endif
   WriteFile(Path("curve.bmp"), Bitmap(5, 4, kCurve));
-  WriteFile(Path("curve.png"), Slurp(std::string(IMGENV_SOURCE_DIR) + "/examples/transparent.png"));
+  WriteFile(Path("photo.png"), Slurp(std::string(IMGENV_SOURCE_DIR) + "/examples/transparent.png"));
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--version"},
-        {"trace", "curve.bmp", "-o", "curve.env"},
-        {"trace", "curve.png", "-o", "png.env"}}) {
+        {"trace", "curve.bmp", "-o", "curve.env", "--plot", "curve.png"},
+        {"trace", "photo.png", "-o", "photo.env"},
+        {"info", "curve.env"}}) {
     const std::string maps = MapsAtFirstOutput(Path("."), args);
     ASSERT_FALSE(maps.empty()) << args.back() << ": imgenv ended without writing";
     EXPECT_NE(maps.find("imgenv"), std::string::npos);
