@@ -198,8 +198,10 @@ TEST_F(WindowTest, StartsWithTheLayoutCaptionsAndDefaults) {
   EXPECT_EQ(form->Image1->Shown().size(), RasterSize(*form));
 
   EXPECT_EQ(form->OpenDialog1.Title(), "Source Image");
-  EXPECT_EQ(form->OpenDialog1.NameFilters().value(0), "Bitmap Image (*.bmp)");
-  EXPECT_TRUE(form->OpenDialog1.NameFilters().value(1).contains("*.png"));
+  // Every format first, so that no picture is hidden until a filter is chosen.
+  EXPECT_TRUE(form->OpenDialog1.NameFilters().value(0).contains("*.png"));
+  EXPECT_TRUE(form->OpenDialog1.NameFilters().value(0).contains("*.bmp"));
+  EXPECT_EQ(form->OpenDialog1.NameFilters().value(1), "Bitmap Image (*.bmp)");
   EXPECT_EQ(form->OpenDialog1.DefaultSuffix(), "bmp");
   EXPECT_EQ(form->OpenDialog1.GetKind(), TFileDialog::Kind::Open);
   EXPECT_EQ(form->SaveDialog1.Title(), "Save sound envelope");

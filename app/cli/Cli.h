@@ -11,6 +11,9 @@ namespace cli {
 // succeeded, 1 when anything failed.
 int Run(int argc, char** argv);
 
+// True for the name of a command ("trace", "info", ...).
+bool IsCommand(const std::string& name);
+
 // Prints the overview of all commands on standard output.
 void PrintUsage();
 

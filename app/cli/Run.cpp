@@ -12,6 +12,7 @@ namespace cli {
 void PrintUsage() {
   std::fputs(
       "Usage: imgenv                      open the window\n"
+      "       imgenv PICTURE              open the window with a picture loaded\n"
       "       imgenv COMMAND [ARGS...]    work without a window\n"
       "\n"
       "imgenv traces a curve drawn dark on a light background, column by column,\n"
@@ -30,6 +31,10 @@ void PrintUsage() {
 
 void ReportError(const std::string& command, const std::string& message) {
   std::fprintf(stderr, "imgenv %s: %s\n", command.c_str(), message.c_str());
+}
+
+bool IsCommand(const std::string& name) {
+  return name == "trace" || name == "info" || name == "dump" || name == "plot" || name == "help";
 }
 
 int Run(int argc, char** argv) {

@@ -1,12 +1,14 @@
 #include "app/window/Application.h"
 
 #include <clocale>
+#include <cstdio>
 #include <exception>
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 
-#include "app/window/Form1.h"
+#include "app/window/MainWindow.h"
 #include "app/window/MessageBox.h"
 
 // Resources of a static library are registered by hand, from the global
@@ -14,9 +16,26 @@
 static void InitResources() { Q_INIT_RESOURCE(imgenv); }
 
 namespace window {
+namespace {
 
-int Run(int argc, char** argv) {
+// Without any of these Qt cannot open a window and aborts the process from
+// inside its constructor, with a message about its plugins.
+bool HasDisplay() {
+  return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+         !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+}  // namespace
+
+int Run(int argc, char** argv, const char* picture) {
+  if (!HasDisplay()) {
+    std::fprintf(stderr, "%s\n", kNoDisplay);
+    return 1;
+  }
   QApplication app(argc, argv);
+  QApplication::setOrganizationName("imgenv");
+  QApplication::setApplicationName("imgenv");
   // Qt takes the user's locale for the C library too; the library's own
   // conversions stay locale-independent, the user's decimal separator is
   // read where it is wanted.
@@ -24,13 +43,14 @@ int Run(int argc, char** argv) {
   InitResources();
   QApplication::setWindowIcon(QIcon::fromTheme("imgenv", QIcon(":/imgenv.png")));
   try {
-    TForm1 form;
-    form.show();
+    TMainWindow window;
+    window.show();
+    if (picture) window.OpenPicture(QFile::decodeName(picture));
     QApplication::exec();
   } catch (const std::exception& e) {
     ShowMessage(nullptr, Severity::Error, ProgramFileName(), QString::fromStdString(e.what()));
   }
-  return 0;  // whether the form was closed or an error ended it
+  return 0;  // whether the window was closed or an error ended it
 }
 
 }  // namespace window

@@ -1,10 +1,15 @@
-// The program entry of the window: runs the main form until it is closed.
+// The program entry of the window: runs the main window until it is closed.
 #pragma once
 
 namespace window {
 
-// Creates the application and the main form, runs the message loop; 0 when
-// the form was closed.
-int Run(int argc, char** argv);
+// The one line printed when there is no graphical session to show the window.
+inline constexpr const char* kNoDisplay =
+    "no display: the window needs a graphical session; see imgenv --help for the command line";
+
+// Creates the application and the main window, loads picture when one is
+// given, runs the message loop; 0 when the window was closed, 1 (after
+// kNoDisplay on standard error) when there is no display to show it on.
+int Run(int argc, char** argv, const char* picture = nullptr);
 
 }  // namespace window

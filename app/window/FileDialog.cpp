@@ -47,6 +47,8 @@ bool TFileDialog::Execute(QWidget* parent) {
   QFileDialog dialog(parent, m_title);
   dialog.setNameFilters(m_nameFilters);
   dialog.setDefaultSuffix(m_defaultSuffix);
+  if (!m_directory.isEmpty()) dialog.setDirectory(m_directory);
+  if (!m_fileName.isEmpty()) dialog.selectFile(m_fileName);
   if (m_kind == Kind::Open) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -62,7 +64,7 @@ bool TFileDialog::Execute(QWidget* parent) {
 
 TFileDialog MakeOpenDialog() {
   return TFileDialog(TFileDialog::Kind::Open, "Source Image",
-                     {"Bitmap Image (*.bmp)", AllPicturesFilter()}, "bmp");
+                     {AllPicturesFilter(), "Bitmap Image (*.bmp)"}, "bmp");
 }
 
 TFileDialog MakeSaveDialog() {

@@ -1,9 +1,7 @@
 #include "app/window/Form1.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -13,12 +11,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 
 #include "app/Envelope.h"
 #include "app/Trace.h"
+#include "app/cli/EnvelopeFile.h"
 #include "app/window/ImageView.h"
 #include "app/window/MessageBox.h"
 #include "app/window/Progress.h"
@@ -50,6 +50,17 @@ QFrame* MakePanel(QWidget* parent) {
   panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
   panel->setLineWidth(1);
   return panel;
+}
+
+// "Cannot save the envelope to X: reason." from the writer's "cannot write X:
+// reason".
+QString SaveFailure(const QString& shownName, const std::string& target,
+                    const cli::FileError& e) {
+  std::string reason = e.what();
+  const std::string prefix = "cannot write " + target + ": ";
+  if (reason.starts_with(prefix)) reason.erase(0, prefix.size());
+  return "Cannot save the envelope to " + shownName + ": " + QString::fromStdString(reason) +
+         ".";
 }
 
 void ReportAssertion(const std::string& message) {
@@ -110,6 +121,18 @@ void TForm1::CreateComponents() {
   UpDown1->SetPosition(60);
   UpDown1->SetAssociate(RangeEdit);
 
+  // The strip has no room for a caption left of each box: the threshold is
+  // explained by its tooltip, the range by its unit beside the arrows.
+  ThreshEdit->setToolTip("Darkness threshold, 0 to 1: a pixel darker than this belongs to "
+                         "the curve. Press Enter to trace the picture again.");
+  ThreshEdit->setAccessibleName("Threshold");
+  RangeEdit->setToolTip("Decibel range of the envelope with Log on: 20 to 100 dB, "
+                        "stepped by the arrows or the Up and Down keys.");
+  RangeEdit->setAccessibleName("Range in dB");
+  RangeUnit = new QLabel("dB", Panel1);
+  RangeUnit->setGeometry(S(228), S(11), S(24), S(17));
+  RangeUnit->setToolTip(RangeEdit->toolTip());
+
   setTabOrder(LoadButton, SaveButton);
   setTabOrder(SaveButton, ExitButton);
   setTabOrder(ExitButton, ThreshEdit);
@@ -117,6 +140,8 @@ void TForm1::CreateComponents() {
   setTabOrder(LogCheckBox, RangeEdit);
   LoadButton->setFocus();
 
+  // Enter traces the loaded picture again: no second trip through the dialog.
+  connect(ThreshEdit, &QLineEdit::returnPressed, this, [this] { Guarded([this] { Retrace(); }); });
   connect(LoadButton, &QPushButton::clicked, this,
           [this] { Guarded([this] { LoadButtonClick(LoadButton); }); });
   connect(LogCheckBox, &QCheckBox::clicked, this,
@@ -140,17 +165,47 @@ bool TForm1::BuildEnvelope(Block& bOut) {
                        LogCheckBox->isChecked());
 }
 
-void TForm1::LoadButtonClick(QObject* pSender) {
+void TForm1::LoadButtonClick(QObject*) {
   if (!OpenDialog1.Execute(this)) return;
+  LoadFile(OpenDialog1.FileName());
+}
+
+bool TForm1::LoadPicture(const QString& fileName) {
+  bool loaded = false;
+  Guarded([&] { loaded = LoadFile(fileName); });
+  return loaded;
+}
+
+bool TForm1::LoadFile(const QString& fileName) {
   if (!m_pBitmap) m_pBitmap = std::make_unique<platform::TBitmap>();
   {
-    window::TBusyProgress busy(this, "Loading " + QFileInfo(OpenDialog1.FileName()).fileName(),
+    window::TBusyProgress busy(this, "Loading " + QFileInfo(fileName).fileName(),
                                m_iProgressDelayMs);
-    if (!ReadPicture(OpenDialog1.FileName(), busy)) return;
+    if (!ReadPicture(fileName, busy)) return false;
+    emit PictureChanged(fileName);
     busy.SetLabel("Tracing the curve");
     TraceCurve(m_Trace, *m_pBitmap, TextToDouble(ThreshEdit->text().toStdString()));
   }
-  LogCheckBoxClick(pSender);
+  // The envelope of a picture is proposed under the picture's own name.
+  const QFileInfo picture(fileName);
+  SaveDialog1.SetFileName(picture.dir().filePath(picture.completeBaseName() + ".env"));
+  LogCheckBoxClick(this);
+  emit PictureLoaded(fileName);
+  return true;
+}
+
+void TForm1::Retrace() {
+  if (!m_pBitmap || m_pBitmap->Width() == 0) return;
+  {
+    window::TBusyProgress busy(this, "Tracing the curve", m_iProgressDelayMs);
+    TraceCurve(m_Trace, *m_pBitmap, TextToDouble(ThreshEdit->text().toStdString()));
+  }
+  LogCheckBoxClick(this);
+}
+
+void TForm1::SetDecibelAxis(bool bOn) {
+  m_bDecibelAxis = bOn;
+  Guarded([this] { LogCheckBoxClick(this); });
 }
 
 bool TForm1::ReadPicture(const QString& fileName, window::TBusyProgress& busy) {
@@ -158,8 +213,8 @@ bool TForm1::ReadPicture(const QString& fileName, window::TBusyProgress& busy) {
   platform::RowReader rows(path);
   // The reader refuses pictures beyond platform::kMaxPicturePixels, so the
   // size fits in memory arithmetic; the memory itself may still be missing.
-  // The previous picture goes first: nothing reads it before the next load.
-  m_pBitmap->Assign(0, 0, {});
+  // The previous picture stays until the new one is whole: the window shows
+  // it and traces it again after a failed or cancelled load.
   const auto width = static_cast<std::size_t>(rows.Width());
   const auto height = static_cast<std::size_t>(rows.Height());
   std::vector<std::uint32_t> pixels;
@@ -187,10 +242,15 @@ void TForm1::LogCheckBoxClick(QObject*) {
     // A graph needs two points; the trace itself stays and can be saved.
     Image1->ShowNote("The picture is one pixel wide: its one value cannot be plotted, "
                      "but it can be saved.");
+    emit Replotted();
     return;
   }
+  // Power ratios back on their decibel scale: on a linear axis a drawn
+  // sustain is squeezed to the bottom and its peak looks like a spike.
+  if (m_bDecibelAxis && LogCheckBox->isChecked()) bOut.PowerToDb();
   bOut.Draw(Image1->Image(), 0.0, 0.0, 0, 0);
   Image1->Changed();
+  emit Replotted();
 }
 
 void TForm1::RangeEditChange(QObject* pSender) { LogCheckBoxClick(pSender); }
@@ -204,13 +264,22 @@ void TForm1::SaveButtonClick(QObject*) {
   if (!SaveDialog1.Execute(this)) return;
   Block bOut;
   if (!BuildEnvelope(bOut)) return;
-  const QString fileName = SaveDialog1.FileName();
-  errno = 0;
-  if (bOut.Save(QFile::encodeName(fileName).constData())) return;
-  const int error = errno;
-  QString text = "Cannot save the envelope to " + QDir::toNativeSeparators(fileName);
-  text += error != 0 ? ": " + QString::fromLocal8Bit(std::strerror(error)) + "." : ".";
-  window::ShowMessage(this, window::Severity::Error, windowTitle(), text);
+  SaveEnvelope(bOut, SaveDialog1.FileName());
+}
+
+void TForm1::SaveEnvelope(Block& bOut, const QString& fileName) {
+  const std::string target = QFile::encodeName(fileName).toStdString();
+  try {
+    // A new version beside the old file, renamed over it once whole: a failed
+    // save leaves the old file as it was.
+    cli::SaveReplacing(bOut, target);
+  } catch (const cli::FileError& e) {
+    window::ShowMessage(this, window::Severity::Error, windowTitle(),
+                        SaveFailure(QDir::toNativeSeparators(fileName), target, e));
+    return;
+  }
+  SaveDialog1.SetFileName(fileName);
+  emit Saved(fileName);
 }
 
 void TForm1::ExitButtonClick(QObject*) { close(); }

@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -53,6 +54,8 @@ public:
   window::TUpDown* UpDown1;
   QFrame* Panel2;
   window::TImageView* Image1;
+  // The unit beside the range's arrows.
+  QLabel* RangeUnit;
 
   // Work longer than this shows a progress dialog while a picture loads.
   static constexpr int kProgressDelayMs = 500;
@@ -60,6 +63,29 @@ public:
   void SetProgressDelay(int ms) { m_iProgressDelayMs = ms; }
 
   const Block& Trace() const { return m_Trace; }
+  // The last picture loaded, or null before the first load.
+  const platform::TBitmap* Picture() const { return m_pBitmap.get(); }
+
+  // The load road without the dialog: reads, traces and plots fileName; false
+  // when it was not read (cancelled, or the failure was shown).
+  bool LoadPicture(const QString& fileName);
+  // Traces the loaded picture again with the current threshold and replots;
+  // nothing before the first load.
+  void Retrace();
+  // Plots power ratios on a decibel axis instead of a linear one.
+  void SetDecibelAxis(bool bOn);
+  bool DecibelAxis() const { return m_bDecibelAxis; }
+
+signals:
+  // Picture() now holds a new picture, read from fileName; its trace and plot
+  // follow at once.
+  void PictureChanged(const QString& fileName);
+  // A picture was read and traced and its envelope plotted.
+  void PictureLoaded(const QString& fileName);
+  // The trace or the shape changed and was plotted again.
+  void Replotted();
+  // The envelope was written to fileName.
+  void Saved(const QString& fileName);
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -70,6 +96,8 @@ private:
   void AlignControls();
   // Reads the picture file into m_pBitmap; false when the user cancelled.
   bool ReadPicture(const QString& fileName, window::TBusyProgress& busy);
+  bool LoadFile(const QString& fileName);
+  void SaveEnvelope(Block& bOut, const QString& fileName);
   // Runs a handler; an exception is shown in a message box and the form goes
   // on with its previous trace and plot.
   template <class Handler>
@@ -78,6 +106,7 @@ private:
   Block m_Trace;
   std::unique_ptr<platform::TBitmap> m_pBitmap;
   int m_iProgressDelayMs = kProgressDelayMs;
+  bool m_bDecibelAxis = false;
 };
 
 // The one main form of the program.

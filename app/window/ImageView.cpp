@@ -1,6 +1,6 @@
 #include "app/window/ImageView.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include <QPainter>
 
@@ -38,9 +38,10 @@ TImageView::TImageView(QWidget* parent) : QWidget(parent), m_pImage(std::make_un
 TImageView::~TImageView() = default;
 
 void TImageView::FitRaster() {
-  const qreal ratio = devicePixelRatioF();
-  const int width = static_cast<int>(std::lround(this->width() * ratio));
-  const int height = static_cast<int>(std::lround(this->height() * ratio));
+  // Logical pixels: on a screen of twice the density each raster pixel is
+  // shown as two by two, and the plot's text keeps the size of the rest.
+  const int width = this->width();
+  const int height = this->height();
   if (width == m_pImage->Width() && height == m_pImage->Height()) return;
   // A fresh control: its picture is created at the new size on first use.
   m_pImage = std::make_unique<TImage>(width, height);
@@ -49,7 +50,6 @@ void TImageView::FitRaster() {
 
 void TImageView::Changed() {
   m_shown = ToQImage(*m_pImage);
-  m_shown.setDevicePixelRatio(devicePixelRatioF());
   m_note.clear();
   update();
 }
@@ -67,7 +67,9 @@ void TImageView::paintEvent(QPaintEvent*) {
     painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, m_note);
     return;
   }
-  // One raster pixel on one device pixel: no scaling, no smoothing.
+  // One raster pixel on one logical pixel: no smoothing, so that at a device
+  // pixel ratio of 2 every pixel is doubled and stays sharp.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter.drawImage(QPointF(0, 0), m_shown);
 }
 

@@ -1,6 +1,7 @@
 // The form's image control: shows the raster of a TImage that Draw paints
-// into, pixel for pixel (no scaling, no smoothing). The raster follows the
-// control's size in device pixels.
+// into, one raster pixel per logical pixel (no smoothing: at a device pixel
+// ratio of 2 each is shown as two by two). The raster follows the control's
+// logical size.
 #pragma once
 
 #include <memory>
@@ -31,7 +32,7 @@ public:
   void ShowNote(const QString& note);
   const QString& Note() const { return m_note; }
 
-  // What the control shows: the raster as a Qt image, device pixels.
+  // What the control shows: the raster as a Qt image, logical pixels.
   const QImage& Shown() const { return m_shown; }
 
 protected:

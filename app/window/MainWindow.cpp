@@ -1,0 +1,235 @@
+#include "app/window/MainWindow.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QUrl>
+
+#include "app/window/Form1.h"
+#include "app/window/MessageBox.h"
+#include "app/window/PictureView.h"
+#include "block/Block.h"
+
+#ifndef IMGENV_VERSION
+#error "IMGENV_VERSION comes from the build"
+#endif
+
+namespace window {
+namespace {
+
+// The first local file among dropped or dragged data; empty when none.
+QString DroppedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return {};
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) return url.toLocalFile();
+  return {};
+}
+
+QString Number(double value) { return QString::number(value, 'g', 6); }
+
+}  // namespace
+
+TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
+  Splitter = new QSplitter(Qt::Vertical, this);
+  PictureView = new TPictureView(Splitter);
+  Form = new TForm1(Splitter);
+  Splitter->addWidget(PictureView);
+  Splitter->addWidget(Form);
+  Splitter->setChildrenCollapsible(false);
+  // The plot keeps its height as the window grows; the picture takes the rest.
+  Splitter->setStretchFactor(0, 1);
+  Splitter->setStretchFactor(1, 0);
+  setCentralWidget(Splitter);
+
+  Summary = new QLabel(this);
+  statusBar()->addPermanentWidget(Summary);
+  setAcceptDrops(true);
+  CreateMenus();
+
+  connect(Form, &TForm1::PictureChanged, this, &TMainWindow::ShowPicture);
+  connect(Form, &TForm1::PictureLoaded, this, &TMainWindow::RememberPicture);
+  connect(Form, &TForm1::Replotted, this, &TMainWindow::Replotted);
+  connect(Form, &TForm1::Saved, this, &TMainWindow::Saved);
+  connect(PictureView, &TPictureView::Hovered, this, &TMainWindow::ShowHover);
+
+  resize(680, 660);
+  Splitter->setSizes({300, 336});
+  RestoreSettings();
+  UpdateTitle();
+}
+
+TMainWindow::~TMainWindow() = default;
+
+QString TMainWindow::AppTitle() { return "Image import"; }
+
+bool TMainWindow::OpenPicture(const QString& fileName) { return Form->LoadPicture(fileName); }
+
+void TMainWindow::CreateMenus() {
+  QMenu* file = menuBar()->addMenu("&File");
+  OpenAction = file->addAction("&Open...", Form->LoadButton, &QPushButton::click);
+  OpenAction->setShortcut(QKeySequence::Open);
+  SaveAction = file->addAction("&Save...", Form->SaveButton, &QPushButton::click);
+  SaveAction->setShortcut(QKeySequence::Save);
+  file->addSeparator();
+  RecentMenu = file->addMenu("Open &Recent");
+  file->addSeparator();
+  CloseAction = file->addAction("&Close", this, &QWidget::close);
+  CloseAction->setShortcut(QKeySequence::Close);
+  QuitAction = file->addAction("&Quit", this, &QWidget::close);
+  QuitAction->setShortcut(QKeySequence::Quit);
+
+  QMenu* view = menuBar()->addMenu("&View");
+  ZoomInAction = view->addAction("Zoom &In", PictureView, &TPictureView::ZoomIn);
+  // Ctrl+= as well: the plus sign needs Shift on most keyboards.
+  ZoomInAction->setShortcuts({QKeySequence::ZoomIn, QKeySequence("Ctrl+=")});
+  ZoomOutAction = view->addAction("Zoom &Out", PictureView, &TPictureView::ZoomOut);
+  ZoomOutAction->setShortcut(QKeySequence::ZoomOut);
+  FitAction = view->addAction("&Fit", PictureView, &TPictureView::Fit);
+  FitAction->setShortcut(QKeySequence("Ctrl+0"));
+  view->addSeparator();
+  DecibelAxisAction = view->addAction("&Decibel Axis");
+  DecibelAxisAction->setCheckable(true);
+  DecibelAxisAction->setToolTip("Plot the envelope in decibels when Log is on");
+  connect(DecibelAxisAction, &QAction::toggled, Form, &TForm1::SetDecibelAxis);
+
+  QMenu* help = menuBar()->addMenu("&Help");
+  AboutAction = help->addAction("&About imgenv", this, &TMainWindow::ShowAbout);
+  AboutAction->setShortcut(QKeySequence::HelpContents);
+}
+
+void TMainWindow::RestoreSettings() {
+  const QSettings settings;
+  if (settings.contains("window/geometry"))
+    restoreGeometry(settings.value("window/geometry").toByteArray());
+  if (settings.contains("window/splitter"))
+    Splitter->restoreState(settings.value("window/splitter").toByteArray());
+  DecibelAxisAction->setChecked(settings.value("view/decibelAxis", false).toBool());
+  Form->OpenDialog1.SetDirectory(settings.value("files/lastFolder").toString());
+  RebuildRecentMenu();
+}
+
+void TMainWindow::SaveSettings() const {
+  QSettings settings;
+  settings.setValue("window/geometry", saveGeometry());
+  settings.setValue("window/splitter", Splitter->saveState());
+  settings.setValue("view/decibelAxis", DecibelAxisAction->isChecked());
+}
+
+QStringList TMainWindow::RecentFiles() const {
+  return QSettings().value("files/recent").toStringList();
+}
+
+void TMainWindow::RememberPicture(const QString& fileName) {
+  const QString path = QFileInfo(fileName).absoluteFilePath();
+  QStringList recent = RecentFiles();
+  recent.removeAll(path);
+  recent.prepend(path);
+  while (recent.size() > kMaxRecentFiles) recent.removeLast();
+  QSettings settings;
+  settings.setValue("files/recent", recent);
+  settings.setValue("files/lastFolder", QFileInfo(path).absolutePath());
+  RebuildRecentMenu();
+  m_pictureName = QFileInfo(fileName).fileName();
+  m_saved.clear();
+  m_status.clear();
+  statusBar()->clearMessage();
+  UpdateTitle();
+}
+
+void TMainWindow::RebuildRecentMenu() {
+  RecentMenu->clear();
+  const QStringList recent = RecentFiles();
+  for (int i = 0; i < recent.size(); ++i) {
+    const QString& path = recent[i];
+    // &1 .. &8: one key each while the menu is open.
+    const QString text = QString("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path));
+    RecentMenu->addAction(text, this, [this, path] { OpenPicture(path); });
+  }
+  RecentMenu->setEnabled(!recent.isEmpty());
+}
+
+void TMainWindow::ShowPicture(const QString&) { PictureView->SetPicture(Form->Picture()); }
+
+void TMainWindow::Replotted() {
+  Block envelope;
+  if (!Form->BuildEnvelope(envelope)) return;
+  m_envelope.assign(envelope.Data(), envelope.Data() + envelope.GetSize());
+  PictureView->SetTrace(Form->Trace());
+  const auto [min, max] = std::minmax_element(m_envelope.begin(), m_envelope.end());
+  QString summary;
+  if (const platform::TBitmap* picture = Form->Picture())
+    summary = QString("%1 x %2 pixels, ").arg(picture->Width()).arg(picture->Height());
+  summary += QString("%1 values, min %2, max %3")
+                 .arg(m_envelope.size())
+                 .arg(Number(*min), Number(*max));
+  Summary->setText(summary);
+  UpdateTitle();
+}
+
+void TMainWindow::Saved(const QString& fileName) {
+  m_saved = m_envelope;
+  m_status = "saved to " + QDir::toNativeSeparators(fileName);
+  statusBar()->showMessage(m_status);
+  UpdateTitle();
+}
+
+void TMainWindow::ShowHover(int column, int height) {
+  if (column < 0 || column >= static_cast<int>(m_envelope.size())) {
+    statusBar()->showMessage(m_status);
+    return;
+  }
+  const double traced = Form->Trace().Data()[column];
+  statusBar()->showMessage(QString("column %1, height %2: traced %3, envelope %4")
+                               .arg(column)
+                               .arg(height)
+                               .arg(Number(traced), Number(m_envelope[column])));
+}
+
+void TMainWindow::ShowAbout() {
+  ShowMessage(this, Severity::Information, "About imgenv",
+              "imgenv " IMGENV_VERSION "\n\n"
+              "Traces a curve drawn dark on a light background, column by column, and "
+              "saves it as a sound envelope (.env).\n\n"
+              "Press Enter in the threshold box to trace the picture again; drop a picture "
+              "on the window to load it.\n\n"
+              "imgenv --help explains the command line.");
+}
+
+void TMainWindow::UpdateTitle() {
+  if (m_pictureName.isEmpty()) {
+    setWindowTitle(AppTitle());
+    return;
+  }
+  setWindowTitle(m_pictureName + "[*] - " + AppTitle());
+  setWindowModified(!m_envelope.empty() && m_envelope != m_saved);
+}
+
+void TMainWindow::closeEvent(QCloseEvent* event) {
+  SaveSettings();
+  QMainWindow::closeEvent(event);
+}
+
+void TMainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TMainWindow::dropEvent(QDropEvent* event) {
+  const QString fileName = DroppedFile(event->mimeData());
+  if (fileName.isEmpty()) return;
+  event->acceptProposedAction();
+  OpenPicture(fileName);
+}
+
+}  // namespace window
