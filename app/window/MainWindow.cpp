@@ -79,23 +79,23 @@ bool TMainWindow::OpenPicture(const QString& fileName) { return Form->LoadPictur
 void TMainWindow::CreateMenus() {
   QMenu* file = menuBar()->addMenu("&File");
   OpenAction = file->addAction("&Open...", Form->LoadButton, &QPushButton::click);
-  OpenAction->setShortcut(QKeySequence::Open);
+  OpenAction->setShortcut(QKeySequence("Ctrl+O"));
   SaveAction = file->addAction("&Save...", Form->SaveButton, &QPushButton::click);
-  SaveAction->setShortcut(QKeySequence::Save);
+  SaveAction->setShortcut(QKeySequence("Ctrl+S"));
   file->addSeparator();
   RecentMenu = file->addMenu("Open &Recent");
   file->addSeparator();
   CloseAction = file->addAction("&Close", this, &QWidget::close);
-  CloseAction->setShortcut(QKeySequence::Close);
+  CloseAction->setShortcut(QKeySequence("Ctrl+W"));
   QuitAction = file->addAction("&Quit", this, &QWidget::close);
-  QuitAction->setShortcut(QKeySequence::Quit);
+  QuitAction->setShortcut(QKeySequence("Ctrl+Q"));
 
   QMenu* view = menuBar()->addMenu("&View");
   ZoomInAction = view->addAction("Zoom &In", PictureView, &TPictureView::ZoomIn);
   // Ctrl+= as well: the plus sign needs Shift on most keyboards.
-  ZoomInAction->setShortcuts({QKeySequence::ZoomIn, QKeySequence("Ctrl+=")});
+  ZoomInAction->setShortcuts({QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")});
   ZoomOutAction = view->addAction("Zoom &Out", PictureView, &TPictureView::ZoomOut);
-  ZoomOutAction->setShortcut(QKeySequence::ZoomOut);
+  ZoomOutAction->setShortcut(QKeySequence("Ctrl+-"));
   FitAction = view->addAction("&Fit", PictureView, &TPictureView::Fit);
   FitAction->setShortcut(QKeySequence("Ctrl+0"));
   view->addSeparator();
@@ -106,7 +106,7 @@ void TMainWindow::CreateMenus() {
 
   QMenu* help = menuBar()->addMenu("&Help");
   AboutAction = help->addAction("&About imgenv", this, &TMainWindow::ShowAbout);
-  AboutAction->setShortcut(QKeySequence::HelpContents);
+  AboutAction->setShortcut(QKeySequence("F1"));
 }
 
 void TMainWindow::RestoreSettings() {

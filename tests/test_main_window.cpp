@@ -1,0 +1,377 @@
+// The main window driven offscreen: the form below the picture, the menu
+// bar's shortcuts, drops, the overlay of the trace, the status line, the
+// title, saving through a temporary file, and the start without a display.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTest>
+#include <QUrl>
+
+#include "tests/WindowTestUtil.h"
+#include "app/window/Application.h"
+#include "app/window/MainWindow.h"
+#include "app/window/PictureView.h"
+
+using namespace window_test;
+using window::TMainWindow;
+using window::TPictureView;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A curve from the bottom left to the top right: 40 columns, heights 1 .. 40.
+Picture Ramp() {
+  return Curve(40, 40, [](int x) { return 39 - x; });
+}
+
+// A grey curve (luminance 0.4375) at rows 2 .. 4, a black one at row 15.
+Picture TwoCurves() {
+  Picture p = Curve(30, 20, [](int) { return 15; });
+  for (int x = 0; x < 30; ++x) p.pixels[std::size_t(2 + x % 3) * 30 + x] = kGrey;
+  return p;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class MainWindowTest : public testing::Test, public Seams {
+protected:
+  void SetUp() override {
+    QSettings().clear();
+    Open();
+  }
+
+  // A new window, as at a new start of the program.
+  void Open() {
+    win = std::make_unique<TMainWindow>();
+    win->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
+    win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
+  }
+
+  void Key(QKeySequence keys) { QTest::keySequence(win.get(), keys); }
+
+  // Opens path through Ctrl+O and the open dialog.
+  void OpenByShortcut(const std::string& path) {
+    answers.push_back(QString::fromStdString(path));
+    Key(QKeySequence("Ctrl+O"));
+  }
+
+  TForm1& Form() { return *win->Form; }
+  TPictureView& View() { return *win->PictureView; }
+
+  // The picture view as painted, in logical pixels.
+  QImage Canvas() {
+    QImage grab = View().Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    grab.setDevicePixelRatio(1);
+    return grab.scaled(View().Canvas()->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  }
+  QRgb CanvasPixel(const QImage& canvas, int x, int y) {
+    return canvas.pixel(View().ToCanvas(x, y).toPoint());
+  }
+
+  // The plot the form should show for its trace, controls and axis.
+  QImage ExpectedPlot() {
+    Block envelope = Envelope(Form().Trace(), Form().RangeEdit->text().toDouble(),
+                              Form().LogCheckBox->isChecked());
+    if (Form().DecibelAxis() && Form().LogCheckBox->isChecked()) envelope.PowerToDb();
+    return DrawnByBlock(envelope, RasterSize(Form()));
+  }
+
+  std::string Title() const { return win->windowTitle().toStdString(); }
+  // The title while the picture at path is loaded: its name, and Qt's mark for
+  // the asterisk while unsaved.
+  static std::string TitleOf(const std::string& path) {
+    return fs::path(path).filename().string() + "[*] - Image import";
+  }
+
+  std::unique_ptr<TMainWindow> win;
+};
+
+TEST_F(MainWindowTest, StartsWithTheFormBelowAnEmptyPicture) {
+  EXPECT_EQ(win->windowTitle(), "Image import");
+  EXPECT_EQ(win->Splitter->widget(0), win->PictureView);
+  EXPECT_EQ(win->Splitter->widget(1), win->Form);
+  EXPECT_EQ(Form().Trace().GetSize(), 0);
+  EXPECT_FALSE(win->RecentMenu->isEnabled());
+  EXPECT_FALSE(win->DecibelAxisAction->isChecked());
+  EXPECT_TRUE(win->Summary->text().isEmpty());
+  // The plot at its logical size; on a denser screen each pixel is doubled.
+  EXPECT_EQ(Form().Image1->Shown().size(), Form().Image1->size());
+  if (qgetenv("QT_SCALE_FACTOR") == "2") EXPECT_EQ(win->devicePixelRatio(), 2.0);
+}
+
+TEST_F(MainWindowTest, OpenShowsThePictureItsTraceTitleAndStatus) {
+  const std::string path = WriteBmp("ramp.bmp", Ramp());
+  OpenByShortcut(path);
+  ASSERT_EQ(asked, std::vector<QString>{"Source Image"});
+  ASSERT_EQ(Form().Trace().GetSize(), 40);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(Title(), TitleOf(path));
+  EXPECT_TRUE(win->isWindowModified());
+  EXPECT_EQ(win->Summary->text(), "40 x 40 pixels, 40 values, min 1, max 1e+06");
+  EXPECT_EQ(win->RecentFiles(), QStringList{QString::fromStdString(path)});
+  EXPECT_TRUE(View().IsFitted());
+  EXPECT_EQ(View().Region(), QRect(0, 0, 40, 40));
+  EXPECT_EQ(Shown(Form()), ExpectedPlot());
+}
+
+TEST_F(MainWindowTest, TheTracedCurveIsDrawnOverItsColumnsAndTheRegionOutlined) {
+  OpenByShortcut(WriteBmp("overlay.bmp", Ramp()));
+  ASSERT_GE(View().Zoom(), 3.0);  // a small picture is enlarged to fit
+  const QImage canvas = Canvas();
+  for (int x = 0; x < 40; ++x)
+    EXPECT_EQ(CanvasPixel(canvas, x, 39 - x), TPictureView::kCurveColour) << "column " << x;
+  // Away from the curve the picture's white shows, at its edge the outline.
+  EXPECT_EQ(CanvasPixel(canvas, 5, 5), qRgb(255, 255, 255));
+  EXPECT_EQ(canvas.pixel(0, canvas.height() / 2), TPictureView::kRegionColour);
+  EXPECT_EQ(canvas.pixel(canvas.width() / 2, 0), TPictureView::kRegionColour);
+}
+
+TEST_F(MainWindowTest, APictureIsLoadedByDropAndByName) {
+  const std::string dropped = WriteBmp("dropped.bmp", Ramp());
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dropped))});
+  QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(win.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(win.get(), &drop);
+  EXPECT_EQ(Form().Trace().GetSize(), 40);
+  EXPECT_EQ(Title(), TitleOf(dropped));
+
+  // What the program does with `imgenv PICTURE`.
+  EXPECT_TRUE(win->OpenPicture(QString::fromStdString(WriteBmp("named.bmp", TwoCurves()))));
+  EXPECT_EQ(Form().Trace().GetSize(), 30);
+  EXPECT_TRUE(asked.empty());
+
+  // Text and web addresses are not taken.
+  QMimeData web;
+  web.setUrls({QUrl("https://example.org/curve.png")});
+  QDragEnterEvent refused(QPoint(5, 5), Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
+  refused.setAccepted(false);
+  QApplication::sendEvent(win.get(), &refused);
+  EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST_F(MainWindowTest, EnterInTheThresholdBoxTracesThePictureAgain) {
+  OpenByShortcut(WriteBmp("two.bmp", TwoCurves()));
+  EXPECT_EQ(Form().Trace().Data()[0], 18.0);  // the grey curve, at one half
+  Form().ThreshEdit->setText("0.25");
+  QTest::keyClick(Form().ThreshEdit, Qt::Key_Return);
+  EXPECT_EQ(Values(Form().Trace()), std::vector<double>(30, 5.0));
+  EXPECT_EQ(asked.size(), 1u);  // no second trip through the dialog
+  EXPECT_EQ(Shown(Form()), ExpectedPlot());
+  // The overlay follows the new trace: the black curve at row 15.
+  const QImage canvas = Canvas();
+  EXPECT_EQ(CanvasPixel(canvas, 3, 15), TPictureView::kCurveColour);
+  EXPECT_NE(CanvasPixel(canvas, 3, 2), TPictureView::kCurveColour);
+}
+
+TEST_F(MainWindowTest, EnterBeforeAnyLoadDoesNothing) {
+  QTest::keyClick(Form().ThreshEdit, Qt::Key_Return);
+  EXPECT_EQ(Form().Trace().GetSize(), 0);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainWindowTest, SaveProposesThePicturesNameAndMarksTheTitle) {
+  const std::string picture = WriteBmp("named-after.bmp", Ramp());
+  OpenByShortcut(picture);
+  const std::string out = TempPath("named-after.env");
+  answers.push_back(QString::fromStdString(out));
+  Key(QKeySequence("Ctrl+S"));
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1], "Save sound envelope");
+  EXPECT_EQ(proposed[1], QString::fromStdString(out));  // the picture's folder and name
+  EXPECT_EQ(ReadEnvelope(out), Values(Envelope(Form().Trace(), 60, true)));
+  EXPECT_EQ(win->statusBar()->currentMessage(), QString::fromStdString("saved to " + out));
+  EXPECT_FALSE(win->isWindowModified());
+  // Another shape is not saved yet; the saved one again is.
+  QTest::mouseClick(Form().LogCheckBox, Qt::LeftButton, {}, QPoint(6, 8));
+  EXPECT_TRUE(win->isWindowModified());
+  QTest::mouseClick(Form().LogCheckBox, Qt::LeftButton, {}, QPoint(6, 8));
+  EXPECT_FALSE(win->isWindowModified());
+  EXPECT_TRUE(messages.empty());
+}
+
+// A save that fails leaves the old file whole and says why.
+TEST_F(MainWindowTest, AFailedSaveKeepsTheOldFileAndShowsAMessage) {
+  OpenByShortcut(WriteBmp("keep.bmp", Ramp()));
+  const fs::path folder = TempPath("keep-folder");
+  fs::create_directory(folder);
+  const std::string target = (folder / "old.env").string();
+  const std::string old = "the old envelope";
+  WriteBytes(target, old.data(), old.size());
+
+  struct Case {
+    const char* what;
+    void (*spoil)(const fs::path& folder);
+    void (*mend)(const fs::path& folder);
+  };
+  static rlimit s_limit;
+  const Case cases[] = {
+      {"a folder that is not writable",
+       [](const fs::path& f) { fs::permissions(f, fs::perms::owner_read | fs::perms::owner_exec); },
+       [](const fs::path& f) { fs::permissions(f, fs::perms::owner_all); }},
+      {"a disk that fills up",  // a file size limit stands in for it, for root too
+       [](const fs::path&) {
+         std::signal(SIGXFSZ, SIG_IGN);
+         getrlimit(RLIMIT_FSIZE, &s_limit);
+         rlimit small = s_limit;
+         small.rlim_cur = 100;
+         setrlimit(RLIMIT_FSIZE, &small);
+       },
+       [](const fs::path&) {
+         setrlimit(RLIMIT_FSIZE, &s_limit);
+         std::signal(SIGXFSZ, SIG_DFL);
+       }},
+  };
+  for (const Case& c : cases) {
+    c.spoil(folder);
+    if (std::string(c.what) == "a folder that is not writable" &&
+        ::access(folder.c_str(), W_OK) == 0) {
+      c.mend(folder);  // root writes anyway
+      continue;
+    }
+    messages.clear();
+    answers.push_back(QString::fromStdString(target));
+    Key(QKeySequence("Ctrl+S"));
+    c.mend(folder);
+    ASSERT_EQ(messages.size(), 1u) << c.what;
+    EXPECT_TRUE(messages[0].second.startsWith(
+        QString::fromStdString("Cannot save the envelope to " + target + ": ")))
+        << messages[0].second.toStdString();
+    EXPECT_EQ(ReadAll(target), old) << c.what;
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+        << c.what << ": a temporary file was left";
+    EXPECT_TRUE(win->isWindowModified());
+  }
+  fs::remove_all(folder);
+}
+
+TEST_F(MainWindowTest, TheMenuShortcutsRunTheirCommands) {
+  OpenByShortcut(WriteBmp("keys.bmp", Ramp()));
+  const double fitted = View().Zoom();
+  Key(QKeySequence("Ctrl++"));
+  EXPECT_GT(View().Zoom(), fitted);
+  EXPECT_FALSE(View().IsFitted());
+  Key(QKeySequence("Ctrl+-"));
+  Key(QKeySequence("Ctrl+-"));
+  EXPECT_LT(View().Zoom(), fitted);
+  Key(QKeySequence("Ctrl+0"));
+  EXPECT_TRUE(View().IsFitted());
+  EXPECT_DOUBLE_EQ(View().Zoom(), fitted);
+
+  Key(QKeySequence(Qt::Key_F1));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].first, "About imgenv");
+
+  // The form's own accelerators still work beside them.
+  QTest::keyClick(win.get(), Qt::Key_L, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Form().LogCheckBox->isChecked(); }, 2000));
+
+  for (const char* close : {"Ctrl+W", "Ctrl+Q"}) {
+    if (!win->isVisible()) Open();
+    Key(QKeySequence(close));
+    EXPECT_FALSE(win->isVisible()) << close;
+  }
+}
+
+TEST_F(MainWindowTest, TheDecibelAxisPlotsPowerRatiosAsDecibelsAndIsRemembered) {
+  OpenByShortcut(WriteBmp("axis.bmp", Ramp()));
+  const QImage linear = Shown(Form());
+  win->DecibelAxisAction->trigger();
+  EXPECT_TRUE(Form().DecibelAxis());
+  EXPECT_EQ(Shown(Form()), ExpectedPlot());
+  EXPECT_NE(Shown(Form()), linear);
+  // The pixel heights themselves have no decibel axis.
+  QTest::mouseClick(Form().LogCheckBox, Qt::LeftButton, {}, QPoint(6, 8));
+  EXPECT_EQ(Shown(Form()), DrawnByBlock(Envelope(Form().Trace(), 60, false), RasterSize(Form())));
+  win->close();
+  Open();
+  EXPECT_TRUE(win->DecibelAxisAction->isChecked());
+  EXPECT_TRUE(Form().DecibelAxis());
+}
+
+TEST_F(MainWindowTest, RecentFilesAndTheLastFolderAreRemembered) {
+  const std::string first = WriteBmp("first.bmp", Ramp());
+  const std::string second = WriteBmp("second.bmp", TwoCurves());
+  EXPECT_TRUE(win->OpenPicture(QString::fromStdString(first)));
+  EXPECT_TRUE(win->OpenPicture(QString::fromStdString(second)));
+  win->close();
+  Open();
+  EXPECT_EQ(win->RecentFiles(),
+            (QStringList{QString::fromStdString(second), QString::fromStdString(first)}));
+  EXPECT_EQ(Form().OpenDialog1.Directory(),
+            QString::fromStdString(fs::path(second).parent_path().string()));
+  const QList<QAction*> items = win->RecentMenu->actions();
+  ASSERT_EQ(items.size(), 2);
+  items[1]->trigger();
+  EXPECT_EQ(Form().Trace().GetSize(), 40);
+  EXPECT_EQ(Title(), TitleOf(first));
+}
+
+TEST_F(MainWindowTest, HoverShowsTheColumnTheHeightAndTheEnvelopeValue) {
+  OpenByShortcut(WriteBmp("hover.bmp", Ramp()));
+  QTest::mouseMove(View().Canvas(), View().ToCanvas(9, 30).toPoint());
+  // Column 9 is traced at height 10: 10 of 1 .. 40 on 0 .. 60 dB.
+  const double envelope = std::pow(10.0, 60.0 * 9 / 39 / 10);
+  EXPECT_EQ(win->statusBar()->currentMessage(),
+            QString("column 9, height 10: traced 10, envelope %1").arg(envelope, 0, 'g', 6));
+}
+
+// Without a display the program says so in one line instead of aborting; a
+// picture named on the command line goes to the window, and so meets the same.
+TEST(WindowStart, WithoutADisplayOneLineAndExitCodeOne) {
+  const std::string picture = WriteBmp("nodisplay.bmp", Ramp());
+  const std::string err = TempPath("nodisplay.err");
+  struct Case {
+    std::string args;
+    std::string message;
+  };
+  const std::string noDisplay = std::string(window::kNoDisplay) + "\n";
+  for (const Case& c : {Case{"", noDisplay}, Case{picture, noDisplay},
+                        Case{"nosuchcommand", "imgenv: unknown command \"nosuchcommand\"; see "
+                                              "imgenv --help\n"}}) {
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                                std::string(IMGENV_BINARY) + " " + c.args + " 2>" + err +
+                                " >/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.args;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << c.args;
+    EXPECT_EQ(ReadAll(err), c.message) << c.args;
+  }
+  std::remove(err.c_str());
+}
+
+}  // namespace
