@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <fstream>
@@ -55,21 +57,29 @@ inline std::string WriteBmp(const std::string& name, const Picture& p) {
   return path;
 }
 
-// What the user sees in Image1, in logical pixels. On a screen of a higher
-// device pixel ratio each plot pixel must cover a square of device pixels.
+// What the user sees in Image1, in raster pixels. On a screen of a device
+// pixel ratio of 2 and more each raster pixel must cover a square of device
+// pixels.
 inline QImage Shown(TForm1& form) {
   QImage grab = form.Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
   grab.setDevicePixelRatio(1);
-  const QSize logical = form.Image1->size();
-  if (grab.size() == logical) return grab;
-  const QImage reduced = grab.scaled(logical, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  const int k = form.Image1->PixelSize();
+  if (k == 1) return grab;
+  const QImage reduced =
+      grab.scaled(grab.size() / k, Qt::IgnoreAspectRatio, Qt::FastTransformation);
   EXPECT_EQ(reduced.scaled(grab.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation), grab)
       << "plot pixels not shown as squares";
   return reduced;
 }
 
-// The size of Image1 in logical pixels: the size of the raster Draw paints.
-inline QSize RasterSize(TForm1& form) { return form.Image1->size(); }
+// The size of the raster Draw paints: Image1's device pixels over the whole
+// part of the device pixel ratio.
+inline QSize RasterSize(TForm1& form) {
+  const double dpr = form.devicePixelRatioF();
+  const int k = std::max(1, static_cast<int>(dpr));
+  return QSize(static_cast<int>(std::lround(form.Image1->width() * dpr / k)),
+               static_cast<int>(std::lround(form.Image1->height() * dpr / k)));
+}
 
 // Draw's own picture of the envelope in a control of the given size.
 inline QImage DrawnByBlock(Block envelope, QSize size) {

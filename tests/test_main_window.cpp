@@ -90,14 +90,13 @@ protected:
   TForm1& Form() { return *win->Form; }
   TPictureView& View() { return *win->PictureView; }
 
-  // The picture view as painted, in logical pixels.
+  // The picture view as painted, in device pixels.
   QImage Canvas() {
-    QImage grab = View().Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    grab.setDevicePixelRatio(1);
-    return grab.scaled(View().Canvas()->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return View().Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   }
+  // The colour shown at the centre of the picture's pixel (x, y).
   QRgb CanvasPixel(const QImage& canvas, int x, int y) {
-    return canvas.pixel(View().ToCanvas(x, y).toPoint());
+    return canvas.pixel((View().ToCanvas(x, y) * canvas.devicePixelRatio()).toPoint());
   }
 
   // The plot the form should show for its trace, controls and axis.
@@ -126,9 +125,13 @@ TEST_F(MainWindowTest, StartsWithTheFormBelowAnEmptyPicture) {
   EXPECT_FALSE(win->RecentMenu->isEnabled());
   EXPECT_FALSE(win->DecibelAxisAction->isChecked());
   EXPECT_TRUE(win->Summary->text().isEmpty());
-  // The plot at its logical size; on a denser screen each pixel is doubled.
-  EXPECT_EQ(Form().Image1->Shown().size(), Form().Image1->size());
-  if (qgetenv("QT_SCALE_FACTOR") == "2") EXPECT_EQ(win->devicePixelRatio(), 2.0);
+  // At twice the scale the plot is drawn at its logical size, each of its
+  // pixels shown as two by two (Shown checks the squares).
+  if (qgetenv("QT_SCALE_FACTOR") == "2") {
+    EXPECT_EQ(win->devicePixelRatio(), 2.0);
+    EXPECT_EQ(Form().Image1->Shown().size(), Form().Image1->size());
+    EXPECT_EQ(Shown(Form()).size(), Form().Image1->size());
+  }
 }
 
 TEST_F(MainWindowTest, OpenShowsThePictureItsTraceTitleAndStatus) {
@@ -156,6 +159,7 @@ TEST_F(MainWindowTest, TheTracedCurveIsDrawnOverItsColumnsAndTheRegionOutlined) 
   EXPECT_EQ(CanvasPixel(canvas, 5, 5), qRgb(255, 255, 255));
   EXPECT_EQ(canvas.pixel(0, canvas.height() / 2), TPictureView::kRegionColour);
   EXPECT_EQ(canvas.pixel(canvas.width() / 2, 0), TPictureView::kRegionColour);
+  EXPECT_EQ(canvas.pixel(canvas.width() - 1, canvas.height() / 3), TPictureView::kRegionColour);
 }
 
 TEST_F(MainWindowTest, APictureIsLoadedByDropAndByName) {

@@ -1,6 +1,7 @@
 #include "app/window/ImageView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QPainter>
 
@@ -37,11 +38,17 @@ TImageView::TImageView(QWidget* parent) : QWidget(parent), m_pImage(std::make_un
 
 TImageView::~TImageView() = default;
 
+int TImageView::PixelSize() const {
+  return std::max(1, static_cast<int>(std::floor(devicePixelRatioF() + 1e-6)));
+}
+
 void TImageView::FitRaster() {
-  // Logical pixels: on a screen of twice the density each raster pixel is
-  // shown as two by two, and the plot's text keeps the size of the rest.
-  const int width = this->width();
-  const int height = this->height();
+  // On a screen of twice the density each raster pixel is shown as two by
+  // two, and the plot's text keeps the size of the rest of the window. At
+  // ratios between the whole ones the pixels stay whole squares.
+  const qreal perPixel = devicePixelRatioF() / PixelSize();
+  const int width = static_cast<int>(std::lround(this->width() * perPixel));
+  const int height = static_cast<int>(std::lround(this->height() * perPixel));
   if (width == m_pImage->Width() && height == m_pImage->Height()) return;
   // A fresh control: its picture is created at the new size on first use.
   m_pImage = std::make_unique<TImage>(width, height);
@@ -50,6 +57,7 @@ void TImageView::FitRaster() {
 
 void TImageView::Changed() {
   m_shown = ToQImage(*m_pImage);
+  m_shown.setDevicePixelRatio(devicePixelRatioF() / PixelSize());
   m_note.clear();
   update();
 }
@@ -67,8 +75,7 @@ void TImageView::paintEvent(QPaintEvent*) {
     painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, m_note);
     return;
   }
-  // One raster pixel on one logical pixel: no smoothing, so that at a device
-  // pixel ratio of 2 every pixel is doubled and stays sharp.
+  // One raster pixel on PixelSize() device pixels each way, not smoothed.
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter.drawImage(QPointF(0, 0), m_shown);
 }
