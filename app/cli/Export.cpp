@@ -25,7 +25,7 @@ const char kHelp[] =
     "  json         {\"origin\":O,\"step\":S,\"values\":[V,...]}\n"
     "  wav          mono 32-bit float WAV: duration * rate samples (one per value\n"
     "               when neither --duration nor the file's time axis gives a\n"
-    "               duration: an axis of origin 0 and step 1 has none)\n"
+    "               duration: an axis of step 1, one per column, has none)\n"
     "  wavetable    one cycle of --size samples from -1 (the minimum) to 1 (the\n"
     "               maximum), a 32-bit float WAV with a \"clm \" chunk\n"
     "  breakpoints  the envelope as straight segments, no value further than\n"
