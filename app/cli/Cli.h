@@ -22,6 +22,8 @@ int Trace(const std::vector<std::string>& args);
 int Info(const std::vector<std::string>& args);
 int Dump(const std::vector<std::string>& args);
 int Plot(const std::vector<std::string>& args);
+int Export(const std::vector<std::string>& args);
+int Render(const std::vector<std::string>& args);
 
 // "imgenv COMMAND: message" on standard error.
 void ReportError(const std::string& command, const std::string& message);

@@ -34,6 +34,7 @@ PendingFile::PendingFile(std::string target) : m_target(std::move(target)) {
 }
 
 PendingFile::~PendingFile() {
+  if (m_fd >= 0) ::close(m_fd);
   if (!m_bCommitted) ::unlink(m_temp.c_str());
 }
 
@@ -42,7 +43,26 @@ void PendingFile::Fail(int error) const {
   throw FileError("cannot write " + m_target + ": " + std::system_category().message(error));
 }
 
+void PendingFile::Write(std::string_view bytes) {
+  if (m_fd < 0) {
+    m_fd = ::open(m_temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (m_fd < 0) Fail(errno);
+  }
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(m_fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) Fail(n < 0 ? errno : EIO);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
 void PendingFile::Commit() {
+  if (m_fd >= 0) {
+    // Some file systems report a failed write only here.
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0) Fail(errno);
+  }
   if (std::rename(m_temp.c_str(), m_target.c_str()) != 0) Fail(errno);
   m_bCommitted = true;
 }

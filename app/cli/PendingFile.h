@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "app/cli/FileError.h"
 
@@ -24,14 +25,20 @@ public:
   // Where the new version is to be written.
   const std::string& TempPath() const { return m_temp; }
 
+  // Appends bytes to the temporary file, all of them or a FileError naming
+  // target and the reason.
+  void Write(std::string_view bytes);
+
   // Throws FileError naming target and the reason (an errno value).
   [[noreturn]] void Fail(int error) const;
-  // Renames the temporary file to target. Throws FileError.
+  // Closes what Write wrote, checked, and renames the temporary file to
+  // target. Throws FileError.
   void Commit();
 
 private:
   std::string m_target;
   std::string m_temp;
+  int m_fd = -1;  // open while Write appends
   bool m_bCommitted = false;
 };
 

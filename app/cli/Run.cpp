@@ -23,6 +23,9 @@ void PrintUsage() {
       "  info FILE.env      show the header and the statistics of an envelope file\n"
       "  dump FILE.env      print the values of an envelope file, one per line\n"
       "  plot FILE.env      draw the values of an envelope file into a PNG picture\n"
+      "  export FILE.env    write an envelope as CSV, text, JSON, WAV, a wavetable\n"
+      "                     or breakpoints\n"
+      "  render FILE.env    write a tone shaped by an envelope as a WAV file\n"
       "\n"
       "  imgenv COMMAND --help   explains a command and its options\n"
       "  imgenv --version        prints the version\n",
@@ -44,6 +47,8 @@ int Run(int argc, char** argv) {
   if (command == "info") return Info(args);
   if (command == "dump") return Dump(args);
   if (command == "plot") return Plot(args);
+  if (command == "export") return Export(args);
+  if (command == "render") return Render(args);
   if (command == "--help" || command == "-h" || command == "help") {
     PrintUsage();
     return 0;

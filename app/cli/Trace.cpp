@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "app/cli/Cli.h"
+#include "app/cli/ExportOptions.h"
 #include "app/cli/Options.h"
 #include "app/cli/TracePicture.h"
 #include "app/cli/WorkPool.h"
@@ -19,22 +20,25 @@ namespace fs = std::filesystem;
 namespace {
 
 const char kHelp[] =
-    "Usage: imgenv trace PICTURE... [-o OUT.env | --outdir DIR] [--threshold T]\n"
+    "Usage: imgenv trace PICTURE... [-o OUT.EXT | --outdir DIR] [--threshold T]\n"
     "                   [--linear] [--range DB] [--plot OUT.png | --plot DIR]\n"
-    "                   [-j N]\n"
+    "                   [-j N] [--duration T] [--points N] [--format F ...]\n"
     "\n"
     "Traces the curve drawn dark on a light background in each picture: every\n"
     "pixel column gives the height of its first dark pixel from the top,\n"
     "counted from the bottom edge; columns without one are interpolated. The\n"
     "trace is mapped onto a decibel range and converted to power ratios (or\n"
-    "kept in pixels with --linear) and saved as an envelope file.\n"
+    "kept in pixels with --linear) and saved as an envelope file, or in\n"
+    "another format as imgenv export writes it (see imgenv export --help).\n"
     "Bitmaps (.bmp) and the picture formats of the Qt image readers are read.\n"
     "\n"
     "Options:\n"
-    "  -o OUT.env       save the envelope as OUT.env (one picture only)\n"
+    "  -o OUT.EXT       save the envelope as OUT.EXT (one picture only), in the\n"
+    "                   format its extension names: .env, .csv, .txt, .json,\n"
+    "                   .wav\n"
     "  --outdir DIR     save each envelope in DIR, named after its picture\n"
     "                   (default: beside the picture, the extension replaced\n"
-    "                   by .env)\n"
+    "                   by .env, or by the extension of --format)\n"
     "  --threshold T    a pixel is dark when its luminance, 0 (black) to\n"
     "                   0.99609375 (white), is below T (default 0.5)\n"
     "  --linear         keep the heights in pixels, no decibel mapping\n"
@@ -48,7 +52,10 @@ const char kHelp[] =
     "                   named after its picture (DIR/curve.png for\n"
     "                   photos/curve.bmp); with --outdir DIR, beside the\n"
     "                   envelopes\n"
-    "  -j, --jobs N     trace N pictures at a time (default: one per core)\n"
+    "  -j, --jobs N     trace N pictures at a time (default: one per core)\n";
+
+// After the time and format options.
+const char kHelpEnd[] =
     "  -h, --help       show this help\n"
     "\n"
     "Numbers take a point or your locale's decimal separator. Each envelope and\n"
@@ -58,6 +65,7 @@ const char kHelp[] =
     "0 when every picture was traced (and plotted), 1 otherwise.\n";
 
 struct Settings {
+  ExportChoice output;  // the time axis and the format
   double dThreshold = 0.5;
   bool bDecibel = true;
   double dRange = 60.0;
@@ -81,7 +89,7 @@ std::string OutputOf(const std::string& picture, const Settings& s) {
   if (!s.out.empty()) return s.out;
   fs::path name = fs::path(picture);
   if (!s.outdir.empty()) name = fs::path(s.outdir) / name.filename();
-  return name.replace_extension(".env").string();
+  return name.replace_extension(ExtensionOf(s.output)).string();
 }
 
 std::string PlotOf(const std::string& picture, const Settings& s) {
@@ -125,7 +133,7 @@ std::vector<Job> PlanJobs(const std::vector<std::string>& pictures, const Settin
 // nothing has been written.
 void RunJob(Job& job, const Settings& s) {
   TraceOutcome outcome =
-      TracePicture(job.picture, job.output, job.plot, {s.dThreshold, s.bDecibel, s.dRange});
+      TracePicture(job.picture, job.output, job.plot, {s.dThreshold, s.bDecibel, s.dRange, s.output});
   job.error = std::move(outcome.error);
   job.note = std::move(outcome.note);
   job.nValues = outcome.nValues;
@@ -190,9 +198,8 @@ int Trace(const std::vector<std::string>& args) {
   Settings s;
   bool bHelp = false;
   try {
-    const std::vector<std::string> pictures = ParseOptions(
-        args,
-        {{{"-h", "--help"}, false, [&](auto&) { bHelp = true; }},
+    std::vector<Option> options = {
+         {{"-h", "--help"}, false, [&](auto&) { bHelp = true; }},
          {{"-o"}, true, [&](auto& v) { s.out = v; }},
          {{"--outdir"}, true, [&](auto& v) { s.outdir = v; }},
          {{"--threshold"}, true, [&](auto& v) { s.dThreshold = ParseReal("--threshold", v); }},
@@ -203,9 +210,12 @@ int Trace(const std::vector<std::string>& args) {
             s.nJobs = ParseCount("--jobs", v);
             if (s.nJobs == 0) throw UsageError("--jobs: 0 threads cannot trace anything");
           }},
-         {{"--plot"}, true, [&](auto& v) { s.plot = v; }}});
+         {{"--plot"}, true, [&](auto& v) { s.plot = v; }}};
+    for (auto* more : {&TimeOptions, &FormatOptions})
+      for (Option& o : more(s.output)) options.push_back(std::move(o));
+    const std::vector<std::string> pictures = ParseOptions(args, options);
     if (bHelp) {
-      std::fputs(kHelp, stdout);
+      for (const char* text : {kHelp, kTimeHelp, kFormatHelp, kHelpEnd}) std::fputs(text, stdout);
       return 0;
     }
     if (pictures.empty()) throw UsageError("no picture given; see imgenv trace --help");
@@ -218,6 +228,7 @@ int Trace(const std::vector<std::string>& args) {
       throw UsageError("--outdir " + s.outdir + ": no such folder");
     if (!s.out.empty() && s.out.back() == '/')
       throw UsageError("-o " + s.out + ": names a folder; use --outdir");
+    if (!s.out.empty()) OutputFormat(s.output, s.out);  // an unknown extension fails here
     if (!s.plot.empty()) {
       s.bPlotFolder = fs::is_directory(s.plot, ec);
       if (!s.bPlotFolder && s.plot.back() == '/')

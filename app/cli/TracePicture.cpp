@@ -24,8 +24,12 @@ TraceOutcome TracePicture(const std::string& picture, const std::string& output,
       outcome.error = picture + ": the picture has no columns to trace";
       return outcome;
     }
+    ApplyTime(envelope, s.out);
     PendingFile envelopeFile(output);
-    WriteEnvelope(envelope, envelopeFile);
+    if (const auto format = OutputFormat(s.out, output))
+      WriteExport(envelope, *format, s.out, envelopeFile);
+    else
+      WriteEnvelope(envelope, envelopeFile);
     std::optional<PendingFile> plotFile;
     if (!plot.empty() && envelope.GetSize() < 2) {
       outcome.note = picture + " is one pixel wide: its envelope " + output +
@@ -40,6 +44,8 @@ TraceOutcome TracePicture(const std::string& picture, const std::string& output,
   } catch (const std::bad_alloc&) {
     outcome.error = picture + ": not enough memory";
   } catch (const blk::FloatingPointError& e) {
+    outcome.error = picture + ": " + e.what();
+  } catch (const exports::ExportError& e) {
     outcome.error = picture + ": " + e.what();
   } catch (const std::exception& e) {
     outcome.error = e.what();  // picture and file errors name their file

@@ -4,12 +4,15 @@
 
 #include <string>
 
+#include "app/cli/ExportOptions.h"
+
 namespace cli {
 
 struct TraceSettings {
   double dThreshold = 0.5;  // a pixel is dark below this luminance, 0 .. 1
   bool bDecibel = true;     // map onto decibels and convert to power ratios
   double dRange = 60.0;     // the decibel range; 0 keeps the heights in pixels
+  ExportChoice out;         // the time axis, the points and the output's format
 };
 
 struct TraceOutcome {
@@ -18,7 +21,8 @@ struct TraceOutcome {
   std::string note;   // a plot that was asked for and cannot be drawn
 };
 
-// Traces picture and saves its envelope as output and, unless plot is empty,
+// Traces picture and saves its envelope as output (in the format that s.out
+// and output's extension give) and, unless plot is empty,
 // its plot as the PNG plot, each through a temporary file beside it; both are
 // written before either is renamed into place. On failure nothing has been
 // written and existing files are untouched. Never throws.

@@ -44,7 +44,7 @@ Series Resample(const Series& s, int nPoints);
 void SetDuration(Series& s, double dSeconds);
 
 // The time from the first value to the last, when the axis says it: an
-// envelope at origin 0 and step 1 (as tracing leaves it) has none.
+// envelope of step 1 (one per column, as tracing leaves it) has none.
 std::optional<double> DurationOf(const Series& s);
 
 enum class Format { kCsv, kTxt, kJson, kWav, kWavetable, kBreakpoints };

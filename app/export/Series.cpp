@@ -34,7 +34,9 @@ void SetDuration(Series& s, double dSeconds) {
 }
 
 std::optional<double> DurationOf(const Series& s) {
-  if (s.values.size() < 2 || (s.dOrigin == 0.0 && s.dStep == 1.0)) return std::nullopt;
+  // A step of 1 is one column per value, whatever the origin: the axis of a
+  // trace, not of time.
+  if (s.values.size() < 2 || s.dStep == 1.0) return std::nullopt;
   const double d = s.dStep * double(s.values.size() - 1);
   if (!(d > 0.0) || !std::isfinite(d)) return std::nullopt;
   return d;

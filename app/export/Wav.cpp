@@ -132,17 +132,19 @@ void WriteEnvelopeWav(const Series& s, const ExportSettings& settings, ByteSink&
 
 void WriteWavetable(const Series& s, const ExportSettings& settings, ByteSink& sink) {
   const auto m = static_cast<std::size_t>(settings.iTableSize);
-  const auto [lo, hi] = std::minmax_element(s.values.begin(), s.values.end());
-  const double dMin = *lo, dSpan = *hi - *lo;
+  std::vector<double> cycle(m);
   const Stretch stretch(s.values.data(), s.values.size(), m);
-  // A flat trace has no shape to map onto -1 .. 1: the cycle is silent.
+  for (std::size_t k = 0; k < m; ++k) cycle[k] = stretch.At(k);
+  // The cycle's own extremes, so that -1 and 1 are among its samples.
+  const auto [lo, hi] = std::minmax_element(cycle.begin(), cycle.end());
+  const double dMin = *lo, dSpan = *hi - *lo;
   const std::string clm = "<!>" + std::to_string(m) + " 00000000 imgenv";
   WriteWav(m, settings.iRate, clm,
            [&](std::size_t first, float* out, std::size_t count) {
-             for (std::size_t i = 0; i < count; ++i) {
-               const double x = stretch.At(first + i);
-               out[i] = dSpan > 0.0 ? static_cast<float>(2.0 * ((x - dMin) / dSpan) - 1.0) : 0.0f;
-             }
+             // A flat trace has no shape to map onto -1 .. 1: the cycle is silent.
+             for (std::size_t i = 0; i < count; ++i)
+               out[i] = dSpan > 0.0 ? static_cast<float>(2.0 * ((cycle[first + i] - dMin) / dSpan) - 1.0)
+                                    : 0.0f;
            },
            sink);
 }

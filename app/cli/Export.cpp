@@ -1,0 +1,87 @@
+// imgenv export FILE.env -o OUT: the envelope in the formats other tools read.
+#include <cstdio>
+#include <filesystem>
+
+#include "app/cli/Cli.h"
+#include "app/cli/EnvelopeFile.h"
+#include "app/cli/ExportOptions.h"
+#include "app/cli/Options.h"
+
+namespace cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kHelp[] =
+    "Usage: imgenv export FILE.env -o OUT [--format F] [--duration T] [--points N]\n"
+    "                    [format options]\n"
+    "\n"
+    "Writes the envelope of FILE.env as OUT, in the format that --format names\n"
+    "or else the extension of OUT (.env, .csv, .txt, .json, .wav):\n"
+    "  csv          \"time,value\", then one line \"TIME,VALUE\" per value, the time\n"
+    "               being origin + k * step\n"
+    "  txt          one value per line\n"
+    "  json         {\"origin\":O,\"step\":S,\"values\":[V,...]}\n"
+    "  wav          mono 32-bit float WAV: duration * rate samples (one per value\n"
+    "               when neither --duration nor the file's time axis gives a\n"
+    "               duration: an axis of step 1, one per column, has none)\n"
+    "  wavetable    one cycle of --size samples from -1 (the minimum) to 1 (the\n"
+    "               maximum), a 32-bit float WAV with a \"clm \" chunk\n"
+    "  breakpoints  the envelope as straight segments, no value further than\n"
+    "               --max-error from them, as --style says\n"
+    "  env          an envelope file, after --duration and --points\n"
+    "Numbers are the shortest text that reads back as the same double, with a\n"
+    "point.\n"
+    "\n"
+    "Options:\n"
+    "  -o OUT           the file to write (required)\n";
+
+const char kHelpEnd[] =
+    "  -h, --help       show this help\n"
+    "\n"
+    "OUT is written to a temporary file and renamed into place: it is either\n"
+    "its old self or the whole new file. Exit code 0 on success, 1 otherwise.\n";
+
+}  // namespace
+
+int Export(const std::vector<std::string>& args) {
+  bool bHelp = false;
+  std::string out;
+  ExportChoice choice;
+  try {
+    std::vector<Option> options = {{{"-h", "--help"}, false, [&](auto&) { bHelp = true; }},
+                                   {{"-o"}, true, [&](auto& v) { out = v; }}};
+    for (auto* more : {&TimeOptions, &FormatOptions})
+      for (Option& o : more(choice)) options.push_back(std::move(o));
+    const auto files = ParseOptions(args, options);
+    if (bHelp) {
+      for (const char* text : {kHelp, kTimeHelp, kFormatHelp, kHelpEnd}) std::fputs(text, stdout);
+      return 0;
+    }
+    const std::string& path = OneEnvelopeFile(files, "export");
+    if (out.empty()) throw UsageError("no output given; name it with -o OUT");
+    const auto format = OutputFormat(choice, out);
+    std::error_code ec;
+    if (fs::equivalent(path, out, ec))
+      throw UsageError("-o " + out + " would replace the envelope file itself");
+    EnvelopeFile file = ReadEnvelopeFile(path);
+    try {
+      ApplyTime(file.values, choice);
+      PendingFile output(out);
+      if (format)
+        WriteExport(file.values, *format, choice, output);
+      else
+        WriteEnvelope(file.values, output);
+      output.Commit();
+    } catch (const exports::ExportError& e) {
+      throw FileError(path + ": " + e.what());
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    ReportError("export", e.what());
+    return 1;
+  }
+}
+
+}  // namespace cli
