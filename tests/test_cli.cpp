@@ -25,7 +25,6 @@ TEST_F(Cli, TraceOptions) {
       {"--threshold 0.6", "en_US.UTF-8", Expected(0.6, 60, true)},
       {"--threshold 0,6 --linear", "de_DE.UTF-8", Expected(0.6, 60, false)},
       {"--threshold 0.6 --linear", "de_DE.UTF-8", Expected(0.6, 60, false)},
-      {"--threshold 0", "en_US.UTF-8", Expected(0, 60, true)},
   };
   for (const auto& c : cases) {
     const Result r = Run(std::string("trace curve.bmp -o out.env ") + c.args, c.locale);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include "app/cli/Cli.h"
 #include "app/cli/ExportOptions.h"
 #include "app/cli/Options.h"
+#include "app/cli/TraceFlags.h"
 #include "app/cli/TracePicture.h"
 #include "app/cli/WorkPool.h"
 
@@ -23,6 +25,9 @@ const char kHelp[] =
     "Usage: imgenv trace PICTURE... [-o OUT.EXT | --outdir DIR] [--threshold T]\n"
     "                   [--linear] [--range DB] [--plot OUT.png | --plot DIR]\n"
     "                   [-j N] [--duration T] [--points N] [--format F ...]\n"
+    "                   [--auto] [--region X,Y,W,H|auto]\n"
+    "                   [--pen COLOUR|auto] [--pen-tolerance D]\n"
+    "                   [--edge top|centre|bottom] [--trim] [-v]\n"
     "\n"
     "Traces the curve drawn dark on a light background in each picture: every\n"
     "pixel column gives the height of its first dark pixel from the top,\n"
@@ -52,7 +57,36 @@ const char kHelp[] =
     "                   named after its picture (DIR/curve.png for\n"
     "                   photos/curve.bmp); with --outdir DIR, beside the\n"
     "                   envelopes\n"
-    "  -j, --jobs N     trace N pictures at a time (default: one per core)\n";
+    "  -j, --jobs N     trace N pictures at a time (default: one per core)\n"
+    "\n"
+    "Real pictures (charts, scans, photos):\n"
+    "  --auto           all of the following chosen from each picture:\n"
+    "                   --region auto --pen auto --edge centre --trim\n"
+    "  --region X,Y,W,H trace only that rectangle (pixels, 0,0 the top-left\n"
+    "                   corner); heights count from its bottom edge\n"
+    "  --region auto    the plot area: the inside of a frame or of the axes,\n"
+    "                   leaving out ticks, labels and titles; else the whole\n"
+    "                   picture\n"
+    "  --pen COLOUR     curve pixels are those of this colour (#rrggbb or a\n"
+    "                   name such as navy), on any background, instead of the\n"
+    "                   darkness test\n"
+    "  --pen auto       the colour of the stroke that runs across the plot\n"
+    "                   area, on light or dark paper, grid lines and text\n"
+    "                   left aside; anti-aliased edges count by their share\n"
+    "                   of pen, and the curve is followed column to column\n"
+    "  --pen-tolerance D  how far a pixel's colour may lie from the pen's, as\n"
+    "                   the CIE76 distance in L*a*b* (0 to 100: 2.3 is just\n"
+    "                   noticeable, 100 from black to white; default 20)\n"
+    "  --edge E         which pixel of a column's run of curve pixels gives its\n"
+    "                   height: top (default), centre (fractional, weighted by\n"
+    "                   coverage with --pen auto) or bottom\n"
+    "  --trim           drop the columns at both ends without curve pixels\n"
+    "                   instead of keeping them at 0\n"
+    "  -v, --verbose    print the region, pen and edge used for each picture,\n"
+    "                   to pin them for the rest of a batch\n"
+    "With --region or --trim the envelope's origin is the picture column of its\n"
+    "first value.\n"
+    "\n";
 
 // After the time and format options.
 const char kHelpEnd[] =
@@ -61,7 +95,9 @@ const char kHelpEnd[] =
     "Numbers take a point or your locale's decimal separator. Each envelope and\n"
     "plot is written to a temporary file and renamed into place; a picture that\n"
     "fails leaves its existing envelope and plot untouched. A picture one pixel\n"
-    "wide gives one value: its envelope is saved, but it has no plot. Exit code\n"
+    "wide gives one value: its envelope is saved, but it has no plot. A picture\n"
+    "without any curve pixel fails. A trace along the top row or one straight\n"
+    "line in nearly every column (a frame?) is saved with a warning. Exit code\n"
     "0 when every picture was traced (and plotted), 1 otherwise.\n";
 
 struct Settings {
@@ -74,6 +110,8 @@ struct Settings {
   std::string plot;    // --plot: a file, or a folder
   bool bPlotFolder = false;
   int nJobs = 0;       // 0: one per core
+  trace::TraceOptions options;
+  bool bVerbose = false;
 };
 
 struct Job {
@@ -83,6 +121,8 @@ struct Job {
   std::string error;  // set before the run when an output is unusable
   std::string note;   // a plot that was asked for and cannot be drawn
   int nValues = 0;
+  std::vector<std::string> warnings;
+  std::string used;  // -v: what the trace used
 };
 
 std::string OutputOf(const std::string& picture, const Settings& s) {
@@ -121,7 +161,7 @@ std::vector<Job> PlanJobs(const std::vector<std::string>& pictures, const Settin
     return {};
   };
   for (const std::string& picture : pictures) {
-    Job job{picture, OutputOf(picture, s), PlotOf(picture, s), "", "", 0};
+    Job job{picture, OutputOf(picture, s), PlotOf(picture, s), "", "", 0, {}, ""};
     job.error = claim(job.output, "envelope", picture);
     if (job.error.empty() && !job.plot.empty()) job.error = claim(job.plot, "plot", picture);
     jobs.push_back(std::move(job));
@@ -133,8 +173,11 @@ std::vector<Job> PlanJobs(const std::vector<std::string>& pictures, const Settin
 // nothing has been written.
 void RunJob(Job& job, const Settings& s) {
   TraceOutcome outcome =
-      TracePicture(job.picture, job.output, job.plot, {s.dThreshold, s.bDecibel, s.dRange, s.output});
+      TracePicture(job.picture, job.output, job.plot,
+                   {s.dThreshold, s.bDecibel, s.dRange, s.output, s.options});
   job.error = std::move(outcome.error);
+  if (job.error.empty()) job.warnings = std::move(outcome.warnings);
+  if (s.bVerbose && job.error.empty()) job.used = std::move(outcome.used);
   job.note = std::move(outcome.note);
   job.nValues = outcome.nValues;
 }
@@ -148,7 +191,14 @@ public:
     const std::lock_guard<std::mutex> lock(m_mutex);
     ++m_nDone;
     if (!job.error.empty()) ++m_nFailed;
-    for (const std::string* message : {&job.error, &job.note})
+    if (!job.used.empty()) {
+      if (m_bTerminal) std::fputs("\r\033[K", stderr);
+      std::printf("%s\n", job.used.c_str());
+      std::fflush(stdout);
+    }
+    std::vector<const std::string*> messages{&job.error, &job.note};
+    for (const std::string& w : job.warnings) messages.push_back(&w);
+    for (const std::string* message : messages)
       if (!message->empty())
         std::fprintf(stderr, "%simgenv trace: %s\n", m_bTerminal ? "\r\033[K" : "",
                      message->c_str());
@@ -178,16 +228,18 @@ int RunAll(std::vector<Job>& jobs, const Settings& s) {
   });
   progress.Finish();
 
-  int nTraced = 0, nFailed = 0, nUnplotted = 0;
+  int nTraced = 0, nFailed = 0, nUnplotted = 0, nWarnings = 0;
   long long nValues = 0;
   for (const Job& job : jobs) {
     if (job.error.empty()) ++nTraced, nValues += job.nValues;
     else ++nFailed;
     if (!job.note.empty()) ++nUnplotted;
+    nWarnings += static_cast<int>(job.warnings.size());
   }
   std::printf("%d %s traced, %lld values written, %d failed", nTraced,
               nTraced == 1 ? "picture" : "pictures", nValues, nFailed);
   if (nUnplotted > 0) std::printf(", %d not plotted", nUnplotted);
+  if (nWarnings > 0) std::printf(", %d %s", nWarnings, nWarnings == 1 ? "warning" : "warnings");
   std::printf("\n");
   return nFailed == 0 && nUnplotted == 0 ? 0 : 1;
 }
@@ -197,6 +249,8 @@ int RunAll(std::vector<Job>& jobs, const Settings& s) {
 int Trace(const std::vector<std::string>& args) {
   Settings s;
   bool bHelp = false;
+  bool bAuto = false;
+  std::optional<trace::Edge> edge;
   try {
     std::vector<Option> options = {
          {{"-h", "--help"}, false, [&](auto&) { bHelp = true; }},
@@ -210,10 +264,26 @@ int Trace(const std::vector<std::string>& args) {
             s.nJobs = ParseCount("--jobs", v);
             if (s.nJobs == 0) throw UsageError("--jobs: 0 threads cannot trace anything");
           }},
-         {{"--plot"}, true, [&](auto& v) { s.plot = v; }}};
+         {{"--plot"}, true, [&](auto& v) { s.plot = v; }},
+         {{"--auto"}, false, [&](auto&) { bAuto = true; }},
+         {{"--region"}, true, [&](auto& v) { ParseRegion(v, s.options); }},
+         {{"--pen"}, true, [&](auto& v) { ParsePen(v, s.options); }},
+         {{"--pen-tolerance"}, true,
+          [&](auto& v) { s.options.dPenTolerance = ParsePenTolerance(v); }},
+         {{"--edge"}, true, [&](auto& v) { edge = ParseEdge(v); }},
+         {{"--trim"}, false, [&](auto&) { s.options.bTrim = true; }},
+         {{"-v", "--verbose"}, false, [&](auto&) { s.bVerbose = true; }}};
     for (auto* more : {&TimeOptions, &FormatOptions})
       for (Option& o : more(s.output)) options.push_back(std::move(o));
     const std::vector<std::string> pictures = ParseOptions(args, options);
+    if (bAuto) {  // what was given beside --auto stays
+      const trace::TraceOptions a = trace::TraceOptions::Auto();
+      if (!s.options.region) s.options.bRegionAuto = true;
+      if (!s.options.pen) s.options.bPenAuto = true;
+      s.options.edge = a.edge;
+      s.options.bTrim = a.bTrim;
+    }
+    if (edge) s.options.edge = *edge;
     if (bHelp) {
       for (const char* text : {kHelp, kTimeHelp, kFormatHelp, kHelpEnd}) std::fputs(text, stdout);
       return 0;

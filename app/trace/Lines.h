@@ -1,0 +1,41 @@
+// Long straight lines across the picture: frames, axes, grid lines, ruled and
+// graph paper. A row (column) lies on a horizontal (vertical) line when ink
+// covers half of the picture's width (height) within two pixels of it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "app/TraceOptions.h"
+#include "app/trace/Background.h"
+#include "platform/Picture.h"
+
+namespace trace {
+
+// A colour differs from the paper when its sRGB distance from it exceeds this.
+inline constexpr float kInkContrast = 40.0f;
+
+// Consecutive rows (columns) on one line.
+struct Band {
+  int first = 0;      // the first row (column) of the band
+  int last = 0;       // its last
+  float strength = 0; // the mean contrast of its ink with the paper
+  int from = 0;       // where the line starts across (a column, a row)
+  int to = 0;         // where it ends
+};
+
+struct Lines {
+  std::vector<Band> horizontal;     // top to bottom
+  std::vector<Band> vertical;       // left to right
+  std::vector<std::uint8_t> onRow;  // 1 for rows on a horizontal line
+  std::vector<std::uint8_t> onColumn;
+};
+
+Lines FindLines(const platform::TBitmap& bitmap, const Background& paper);
+
+// The inside of a frame or of a pair of axes, else the whole picture: strong
+// lines (as strong as the strongest) that meet at a corner, at most three of
+// them in each direction (more are a grid).
+Rect PlotArea(const Lines& lines, int width, int height);
+
+}  // namespace trace

@@ -1,0 +1,134 @@
+// Runs per column, and the path of the curve through them.
+#include "app/trace/Runs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace trace {
+
+namespace {
+
+constexpr float kCurve = 0.5f;    // coverage of a curve pixel
+constexpr float kFringe = 0.05f;  // coverage still counted in a run's centre
+
+// The cost of a column with runs left out of the path, in pixels of jump.
+constexpr double kLeftOut = 8.0;
+// The most runs of a column that the path considers, from the top.
+constexpr std::size_t kMaxRuns = 8;
+
+}  // namespace
+
+ColumnRuns::ColumnRuns(int width, bool bFirstOnly)
+    : m_bFirstOnly(bFirstOnly),
+      m_nOpen(width),
+      m_open(static_cast<std::size_t>(width)),
+      m_runs(static_cast<std::size_t>(width)) {}
+
+void ColumnRuns::Close(std::size_t x) {
+  Open& o = m_open[x];
+  m_runs[x].push_back({o.first, o.last, o.moment / o.weight});
+  o = Open{};
+  if (m_bFirstOnly) {
+    o.state = State::kDone;
+    --m_nOpen;
+  }
+}
+
+void ColumnRuns::Add(const float* coverage, int y) {
+  const std::size_t width = m_open.size();
+  for (std::size_t x = 0; x < width; ++x) {
+    Open& o = m_open[x];
+    const float c = coverage[x];
+    if (o.state == State::kDone) continue;
+    const double w = std::min(c, 1.0f);
+    if (c >= kCurve) {
+      if (o.state == State::kFringe) Close(x);
+      if (o.state == State::kDone) continue;
+      if (o.state != State::kRun) {
+        o.state = State::kRun;
+        o.first = y;
+      }
+      o.last = y;
+      o.weight += w, o.moment += w * y;
+    } else if (c > kFringe) {
+      if (o.state == State::kRun) o.state = State::kFringe;
+      o.weight += w, o.moment += w * y;  // above a run: its fringe to come
+    } else {
+      if (o.state == State::kRun || o.state == State::kFringe) Close(x);
+      else if (o.state == State::kPaper) o.weight = 0, o.moment = 0;
+    }
+  }
+}
+
+void ColumnRuns::Finish() {
+  for (std::size_t x = 0; x < m_open.size(); ++x)
+    if (m_open[x].state == State::kRun || m_open[x].state == State::kFringe) Close(x);
+}
+
+std::vector<int> FollowCurve(const ColumnRuns& runs) {
+  const int width = runs.Width();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  // Only columns with runs take part. cost[x][k]: the cheapest path up to
+  // column x ending in its run k; the last slot, kMaxRuns, is "left out".
+  const std::size_t nSlots = kMaxRuns + 1;
+  std::vector<double> cost(static_cast<std::size_t>(width) * nSlots, kInf);
+  std::vector<std::int8_t> from(static_cast<std::size_t>(width) * nSlots, -1);
+  std::vector<int> previous(static_cast<std::size_t>(width), -1);
+  auto slot = [&](int x, std::size_t k) { return static_cast<std::size_t>(x) * nSlots + k; };
+
+  int last = -1;  // the last column with runs so far
+  for (int x = 0; x < width; ++x) {
+    const std::vector<Run>& here = runs.Column(x);
+    const std::size_t n = std::min(here.size(), kMaxRuns);
+    if (n == 0) continue;
+    previous[static_cast<std::size_t>(x)] = last;
+    double best = 0.0;
+    std::int8_t bestFrom = -1;
+    if (last >= 0) {
+      best = kInf;
+      for (std::size_t j = 0; j < nSlots; ++j)
+        if (cost[slot(last, j)] < best) best = cost[slot(last, j)], bestFrom = static_cast<std::int8_t>(j);
+    }
+    cost[slot(x, kMaxRuns)] = best + kLeftOut;
+    from[slot(x, kMaxRuns)] = bestFrom;
+    for (std::size_t k = 0; k < n; ++k) {
+      const Run& r = here[k];
+      // Picking the curve up again after left-out columns costs nothing more;
+      // the upper of two equal runs wins, as in the plain trace.
+      double c = last >= 0 ? cost[slot(last, kMaxRuns)] : 0.0;
+      std::int8_t f = last >= 0 ? static_cast<std::int8_t>(kMaxRuns) : -1;
+      if (last >= 0) {
+        const std::vector<Run>& before = runs.Column(last);
+        // Steep strokes make long runs whose centres lie far apart; a pen
+        // lift may end anywhere near.
+        const double gap = x - last - 1;
+        for (std::size_t j = 0; j < std::min(before.size(), kMaxRuns); ++j) {
+          const Run& p = before[j];
+          const double reach = 0.5 * ((r.last - r.first) + (p.last - p.first)) + 2.0 + gap;
+          const double jump = std::max(0.0, std::abs(r.centre - p.centre) - reach);
+          const double t = cost[slot(last, j)] + jump;
+          if (t < c) c = t, f = static_cast<std::int8_t>(j);
+        }
+      }
+      cost[slot(x, k)] = c + 1e-3 * static_cast<double>(k);
+      from[slot(x, k)] = f;
+    }
+    last = x;
+  }
+
+  std::vector<int> chosen(static_cast<std::size_t>(width), -1);
+  if (last < 0) return chosen;
+  std::size_t k = kMaxRuns;
+  for (std::size_t j = 0; j < nSlots; ++j)
+    if (cost[slot(last, j)] < cost[slot(last, k)]) k = j;
+  for (int x = last; x >= 0; x = previous[static_cast<std::size_t>(x)]) {
+    chosen[static_cast<std::size_t>(x)] = k == kMaxRuns ? -1 : static_cast<int>(k);
+    const std::int8_t f = from[slot(x, k)];
+    if (f < 0) break;
+    k = static_cast<std::size_t>(f);
+  }
+  return chosen;
+}
+
+}  // namespace trace
