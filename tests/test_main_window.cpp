@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDragEnterEvent>
@@ -35,6 +36,7 @@
 #include "app/window/Application.h"
 #include "app/window/MainWindow.h"
 #include "app/window/PictureView.h"
+#include "app/window/TraceBar.h"
 
 using namespace window_test;
 using window::TMainWindow;
@@ -200,6 +202,79 @@ TEST_F(MainWindowTest, EnterInTheThresholdBoxTracesThePictureAgain) {
   const QImage canvas = Canvas();
   EXPECT_EQ(CanvasPixel(canvas, 3, 15), TPictureView::kCurveColour);
   EXPECT_NE(CanvasPixel(canvas, 3, 2), TPictureView::kCurveColour);
+}
+
+TEST_F(MainWindowTest, ARegionDraggedOnThePictureIsTracedAlone) {
+  OpenByShortcut(WriteBmp("region.bmp", TwoCurves()));
+  QWidget* canvas = View().Canvas();
+  QTest::mousePress(canvas, Qt::LeftButton, {}, View().ToCanvas(0, 10).toPoint());
+  QTest::mouseMove(canvas, View().ToCanvas(15, 15).toPoint());
+  QTest::mouseRelease(canvas, Qt::LeftButton, {}, View().ToCanvas(29, 19).toPoint());
+  EXPECT_EQ(View().Region(), QRect(0, 10, 30, 10));
+  // The black curve at row 15 alone, 5 up from the region's bottom edge.
+  EXPECT_EQ(Values(Form().Trace()), std::vector<double>(30, 5.0));
+  EXPECT_EQ(Shown(Form()), ExpectedPlot());
+  const QImage shown = Canvas();
+  EXPECT_EQ(CanvasPixel(shown, 3, 15), TPictureView::kCurveColour);
+  EXPECT_NE(CanvasPixel(shown, 3, 2), TPictureView::kCurveColour);
+  EXPECT_TRUE(win->TraceBar->WholePictureAction->isEnabled());
+
+  win->TraceBar->WholePictureAction->trigger();
+  EXPECT_EQ(View().Region(), QRect(0, 0, 30, 20));
+  EXPECT_EQ(Form().Trace().Data()[0], 18.0);
+  EXPECT_EQ(asked.size(), 1u);
+}
+
+TEST_F(MainWindowTest, AClickOnTheCurveTracesItsColour) {
+  constexpr std::uint32_t kRed = 0x0000FF;  // luminance 0.3: dark as well
+  Picture p = Curve(30, 20, [](int) { return 12; });
+  for (int x = 0; x < 30; ++x) p.pixels[5 * 30 + x] = kRed;
+  OpenByShortcut(WriteBmp("pens.bmp", p));
+  EXPECT_EQ(Form().Trace().Data()[0], 15.0);  // the red line, first from the top
+  QTest::mouseClick(View().Canvas(), Qt::LeftButton, {}, View().ToCanvas(7, 12).toPoint());
+  ASSERT_TRUE(Form().Options().pen.has_value());
+  EXPECT_EQ(*Form().Options().pen, kBlack);
+  EXPECT_EQ(Values(Form().Trace()), std::vector<double>(30, 8.0));
+  EXPECT_EQ(win->TraceBar->PenLabel->text(), " Pen #000000");
+  EXPECT_EQ(Shown(Form()), ExpectedPlot());
+
+  win->TraceBar->DarkPixelsAction->trigger();
+  EXPECT_FALSE(Form().Options().pen.has_value());
+  EXPECT_EQ(Form().Trace().Data()[0], 15.0);
+}
+
+TEST_F(MainWindowTest, TheEdgeAndAutoTraceAgainAtOnce) {
+  // The ramp's stroke three pixels thick: column 10 at rows 27 .. 29 of 40.
+  Picture p = Ramp();
+  for (int x = 0; x < 40; ++x)
+    for (int row : {37 - x, 38 - x})
+      if (row >= 0) p.pixels[std::size_t(row) * 40 + x] = kBlack;
+  OpenByShortcut(WriteBmp("thick.bmp", p));
+  EXPECT_EQ(Form().Trace().Data()[10], 13.0);
+  struct Case {
+    int index;
+    trace::Edge edge;
+    double height;
+  };
+  for (const Case& c : {Case{2, trace::Edge::kBottom, 11.0}, Case{1, trace::Edge::kCentre, 12.0},
+                        Case{0, trace::Edge::kTop, 13.0}}) {
+    win->TraceBar->EdgeBox->setCurrentIndex(c.index);
+    emit win->TraceBar->EdgeBox->activated(c.index);
+    EXPECT_EQ(Form().Options().edge, c.edge);
+    EXPECT_EQ(Form().Trace().Data()[10], c.height) << c.index;
+  }
+  win->TraceBar->AutoBox->click();
+  EXPECT_TRUE(Form().Options().bRegionAuto);
+  EXPECT_TRUE(Form().Options().bPenAuto);
+  EXPECT_TRUE(Form().Options().bTrim);
+  EXPECT_EQ(Form().Traced().edge, trace::Edge::kCentre);
+  EXPECT_EQ(win->TraceBar->EdgeBox->currentIndex(), 1);
+  EXPECT_GT(Form().Trace().GetSize(), 0);
+  EXPECT_EQ(Shown(Form()), ExpectedPlot());
+  win->TraceBar->AutoBox->click();
+  EXPECT_FALSE(Form().Options().bRegionAuto);
+  EXPECT_FALSE(Form().Options().bPenAuto);
+  EXPECT_FALSE(Form().Options().bTrim);
 }
 
 TEST_F(MainWindowTest, EnterBeforeAnyLoadDoesNothing) {

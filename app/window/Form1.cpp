@@ -161,8 +161,12 @@ void TForm1::CreateComponents() {
 }
 
 bool TForm1::BuildEnvelope(Block& bOut) {
-  return ShapeEnvelope(bOut, m_Trace, TextToDouble(RangeEdit->text().toStdString()),
-                       LogCheckBox->isChecked());
+  if (!ShapeEnvelope(bOut, m_Trace, TextToDouble(RangeEdit->text().toStdString()),
+                     LogCheckBox->isChecked()))
+    return false;
+  // Cut-off columns: the envelope's axis starts at its first picture column.
+  if (m_options.MovesOrigin()) bOut.Origin() = m_traced.iOrigin;
+  return true;
 }
 
 void TForm1::LoadButtonClick(QObject*) {
@@ -182,14 +186,16 @@ bool TForm1::LoadFile(const QString& fileName) {
     window::TBusyProgress busy(this, "Loading " + QFileInfo(fileName).fileName(),
                                m_iProgressDelayMs);
     if (!ReadPicture(fileName, busy)) return false;
+    m_options.region.reset();
+    m_options.pen.reset();
     emit PictureChanged(fileName);
     busy.SetLabel("Tracing the curve");
-    TraceCurve(m_Trace, *m_pBitmap, TextToDouble(ThreshEdit->text().toStdString()));
+    TraceBitmap();
   }
   // The envelope of a picture is proposed under the picture's own name.
   const QFileInfo picture(fileName);
   SaveDialog1.SetFileName(picture.dir().filePath(picture.completeBaseName() + ".env"));
-  LogCheckBoxClick(this);
+  Replot();
   emit PictureLoaded(fileName);
   return true;
 }
@@ -198,9 +204,38 @@ void TForm1::Retrace() {
   if (!m_pBitmap || m_pBitmap->Width() == 0) return;
   {
     window::TBusyProgress busy(this, "Tracing the curve", m_iProgressDelayMs);
-    TraceCurve(m_Trace, *m_pBitmap, TextToDouble(ThreshEdit->text().toStdString()));
+    TraceBitmap();
   }
+  Replot();
+}
+
+void TForm1::Replot() {
   LogCheckBoxClick(this);
+  if (m_Trace.GetSize() > 0) return;
+  // Trimmed to nothing: the plot of an earlier trace must not stay.
+  Image1->ShowNote("No curve pixel was found: try another threshold, pen or region, "
+                   "or Auto.");
+  emit Replotted();
+}
+
+void TForm1::SetOptions(const trace::TraceOptions& options) {
+  m_options = options;
+  Guarded([this] { Retrace(); });
+}
+
+void TForm1::TraceBitmap() {
+  trace::TraceOptions options = m_options;
+  options.dThreshold = TextToDouble(ThreshEdit->text().toStdString());
+  if (options.IsPlain()) {
+    TraceCurve(m_Trace, *m_pBitmap, options.dThreshold);
+    m_traced = trace::TraceResult{};
+    m_traced.region = {0, 0, m_pBitmap->Width(), m_pBitmap->Height()};
+    return;
+  }
+  trace::TraceResult traced = trace::TraceWithOptions(*m_pBitmap, options);
+  m_Trace = traced.trace;
+  traced.trace = Block();
+  m_traced = std::move(traced);
 }
 
 void TForm1::SetDecibelAxis(bool bOn) {

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include "app/TraceOptions.h"
 #include "app/window/FileDialog.h"
 #include "block/Block.h"
 #include "platform/Picture.h"
@@ -72,6 +73,16 @@ public:
   // Traces the loaded picture again with the current threshold and replots;
   // nothing before the first load.
   void Retrace();
+  // How the picture is traced besides the threshold: a region, a pen colour,
+  // the edge, trimmed ends, or all of these chosen from the picture. A change
+  // traces the loaded picture again at once. A new picture starts without the
+  // region and the pen of the last one.
+  const trace::TraceOptions& Options() const { return m_options; }
+  void SetOptions(const trace::TraceOptions& options);
+  // What the last trace used (region, pen, origin) and its warnings; its
+  // trace is Trace().
+  const trace::TraceResult& Traced() const { return m_traced; }
+
   // Plots power ratios on a decibel axis instead of a linear one.
   void SetDecibelAxis(bool bOn);
   bool DecibelAxis() const { return m_bDecibelAxis; }
@@ -97,6 +108,10 @@ private:
   // Reads the picture file into m_pBitmap; false when the user cancelled.
   bool ReadPicture(const QString& fileName, window::TBusyProgress& busy);
   bool LoadFile(const QString& fileName);
+  // Traces m_pBitmap into m_Trace with the threshold and the options.
+  void TraceBitmap();
+  // The redraw road after a trace, which may have found nothing.
+  void Replot();
   void SaveEnvelope(Block& bOut, const QString& fileName);
   // Runs a handler; an exception is shown in a message box and the form goes
   // on with its previous trace and plot.
@@ -107,6 +122,8 @@ private:
   std::unique_ptr<platform::TBitmap> m_pBitmap;
   int m_iProgressDelayMs = kProgressDelayMs;
   bool m_bDecibelAxis = false;
+  trace::TraceOptions m_options;
+  trace::TraceResult m_traced;
 };
 
 // The one main form of the program.

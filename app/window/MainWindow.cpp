@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -20,6 +21,7 @@
 #include "app/window/Form1.h"
 #include "app/window/MessageBox.h"
 #include "app/window/PictureView.h"
+#include "app/window/TraceBar.h"
 #include "block/Block.h"
 
 #ifndef IMGENV_VERSION
@@ -53,6 +55,8 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   Splitter->setStretchFactor(1, 0);
   setCentralWidget(Splitter);
 
+  TraceBar = new TTraceBar(this);
+  addToolBar(Qt::TopToolBarArea, TraceBar);
   Summary = new QLabel(this);
   statusBar()->addPermanentWidget(Summary);
   setAcceptDrops(true);
@@ -63,6 +67,7 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   connect(Form, &TForm1::Replotted, this, &TMainWindow::Replotted);
   connect(Form, &TForm1::Saved, this, &TMainWindow::Saved);
   connect(PictureView, &TPictureView::Hovered, this, &TMainWindow::ShowHover);
+  ConnectTraceBar();
 
   resize(680, 660);
   Splitter->setSizes({300, 336});
@@ -107,6 +112,38 @@ void TMainWindow::CreateMenus() {
   QMenu* help = menuBar()->addMenu("&Help");
   AboutAction = help->addAction("&About imgenv", this, &TMainWindow::ShowAbout);
   AboutAction->setShortcut(QKeySequence("F1"));
+}
+
+void TMainWindow::ConnectTraceBar() {
+  connect(TraceBar, &TTraceBar::AutoToggled, this, [this](bool bOn) {
+    const auto edge = static_cast<trace::Edge>(TraceBar->EdgeBox->currentIndex());
+    Form->SetOptions(TTraceBar::WithAuto(Form->Options(), bOn, edge));
+  });
+  connect(TraceBar, &TTraceBar::EdgeChosen, this, [this](trace::Edge edge) {
+    trace::TraceOptions options = Form->Options();
+    options.edge = edge;
+    Form->SetOptions(options);
+  });
+  connect(TraceBar, &TTraceBar::WholePicture, this, [this] {
+    trace::TraceOptions options = Form->Options();
+    options.region.reset();
+    options.bRegionAuto = false;
+    Form->SetOptions(options);
+  });
+  connect(TraceBar, &TTraceBar::DarkPixels, this, [this] {
+    trace::TraceOptions options = Form->Options();
+    options.pen.reset();
+    options.bPenAuto = false;
+    Form->SetOptions(options);
+  });
+  connect(PictureView, &TPictureView::RegionDragged, this, [this](const QRect& region) {
+    Form->SetOptions(TTraceBar::WithRegion(Form->Options(), region));
+  });
+  connect(PictureView, &TPictureView::PixelClicked, this, [this](int x, int y) {
+    if (const platform::TBitmap* picture = Form->Picture())
+      Form->SetOptions(TTraceBar::WithPen(Form->Options(), picture->Pixel(x, y)));
+  });
+  TraceBar->Show(Form->Options(), Form->Traced());
 }
 
 void TMainWindow::RestoreSettings() {
@@ -163,14 +200,31 @@ void TMainWindow::RebuildRecentMenu() {
 void TMainWindow::ShowPicture(const QString&) { PictureView->SetPicture(Form->Picture()); }
 
 void TMainWindow::Replotted() {
-  Block envelope;
-  if (!Form->BuildEnvelope(envelope)) return;
-  m_envelope.assign(envelope.Data(), envelope.Data() + envelope.GetSize());
-  PictureView->SetTrace(Form->Trace());
-  const auto [min, max] = std::minmax_element(m_envelope.begin(), m_envelope.end());
+  const trace::TraceResult& traced = Form->Traced();
+  const trace::Rect& r = traced.region;
+  PictureView->SetRegion(QRect(r.x, r.y, r.width, r.height));
+  PictureView->SetTrace(Form->Trace(), traced.iOrigin, r.y + r.height);
+  TraceBar->Show(Form->Options(), traced);
+  // A warning of the trace stays until the next trace or save.
+  const QString warning =
+      traced.warnings.empty() ? QString() : QString::fromStdString(traced.warnings.front());
+  if (warning != m_warning && (m_status == m_warning || !warning.isEmpty())) {
+    m_status = warning;
+    statusBar()->showMessage(m_status);
+  }
+  m_warning = warning;
   QString summary;
   if (const platform::TBitmap* picture = Form->Picture())
     summary = QString("%1 x %2 pixels, ").arg(picture->Width()).arg(picture->Height());
+  Block envelope;
+  if (!Form->BuildEnvelope(envelope)) {
+    m_envelope.clear();
+    Summary->setText(summary + "no values");
+    UpdateTitle();
+    return;
+  }
+  m_envelope.assign(envelope.Data(), envelope.Data() + envelope.GetSize());
+  const auto [min, max] = std::minmax_element(m_envelope.begin(), m_envelope.end());
   summary += QString("%1 values, min %2, max %3")
                  .arg(m_envelope.size())
                  .arg(Number(*min), Number(*max));
@@ -186,15 +240,17 @@ void TMainWindow::Saved(const QString& fileName) {
 }
 
 void TMainWindow::ShowHover(int column, int height) {
-  if (column < 0 || column >= static_cast<int>(m_envelope.size())) {
+  // The trace's first value lies at its origin column of the picture.
+  const int k = column - Form->Traced().iOrigin;
+  if (column < 0 || k < 0 || k >= static_cast<int>(m_envelope.size())) {
     statusBar()->showMessage(m_status);
     return;
   }
-  const double traced = Form->Trace().Data()[column];
+  const double traced = Form->Trace().Data()[k];
   statusBar()->showMessage(QString("column %1, height %2: traced %3, envelope %4")
                                .arg(column)
                                .arg(height)
-                               .arg(Number(traced), Number(m_envelope[column])));
+                               .arg(Number(traced), Number(m_envelope[k])));
 }
 
 void TMainWindow::ShowAbout() {
@@ -202,8 +258,9 @@ void TMainWindow::ShowAbout() {
               "imgenv " IMGENV_VERSION "\n\n"
               "Traces a curve drawn dark on a light background, column by column, and "
               "saves it as a sound envelope (.env).\n\n"
-              "Press Enter in the threshold box to trace the picture again; drop a picture "
-              "on the window to load it.\n\n"
+              "Drag a rectangle on the picture to trace only that part, click the curve to "
+              "trace its colour, or let Auto find both. Press Enter in the threshold box to "
+              "trace again; drop a picture on the window to load it.\n\n"
               "imgenv --help explains the command line.");
 }
 

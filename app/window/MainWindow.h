@@ -17,6 +17,7 @@ class TForm1;
 namespace window {
 
 class TPictureView;
+class TTraceBar;
 
 class TMainWindow : public QMainWindow {
   Q_OBJECT
@@ -30,6 +31,7 @@ public:
 
   TForm1* Form;
   TPictureView* PictureView;
+  TTraceBar* TraceBar;
   QSplitter* Splitter;
   QLabel* Summary;  // picture size, number of values, min and max
 
@@ -67,6 +69,7 @@ private:
   void Replotted();
   void Saved(const QString& fileName);
   void ShowHover(int column, int height);
+  void ConnectTraceBar();
   void ShowAbout();
   void UpdateTitle();
 
@@ -75,6 +78,7 @@ private:
   std::vector<double> m_envelope;
   std::vector<double> m_saved;
   QString m_status;  // the line shown while the mouse is not over the picture
+  QString m_warning;  // of the last trace
 };
 
 }  // namespace window

@@ -59,7 +59,7 @@ protected:
     const QPointF at = event->position();
     const QPoint pixel = m_view->ToPicture(at);
     if (!m_view->m_image.isNull() && rect().contains(at.toPoint()))
-      emit m_view->Hovered(pixel.x(), m_view->m_image.height() - pixel.y());
+      emit m_view->Hovered(pixel.x(), m_view->m_iBaseline - pixel.y());
     if (!m_pressing) return;
     m_current = at.toPoint();
     m_dragging = m_dragging || (m_current - m_pressed).manhattanLength() >= kDragDistance;
@@ -112,8 +112,8 @@ private:
         open = false;
         continue;
       }
-      const QPointF p = m_view->ToCanvas(static_cast<int>(x), 0) +
-                        QPointF(0, (m_view->m_image.height() - h) * m_view->m_dZoom);
+      const QPointF p = m_view->ToCanvas(m_view->m_iFirstColumn + static_cast<int>(x), 0) +
+                        QPointF(0, (m_view->m_iBaseline - h) * m_view->m_dZoom);
       if (open) {
         path.lineTo(p);
       } else {
@@ -152,12 +152,16 @@ void TPictureView::SetPicture(const platform::TBitmap* bitmap) {
     m_image = QImage();
   }
   m_heights.clear();
+  m_iFirstColumn = 0;
+  m_iBaseline = m_image.height();
   m_region = m_image.rect();
   Fit();
 }
 
-void TPictureView::SetTrace(const Block& trace) {
+void TPictureView::SetTrace(const Block& trace, int firstColumn, int baseline) {
   m_heights.assign(trace.Data(), trace.Data() + trace.GetSize());
+  m_iFirstColumn = firstColumn;
+  m_iBaseline = baseline;
   widget()->update();
 }
 

@@ -27,9 +27,11 @@ public:
   // Shows bitmap, which keeps its pixels while it is shown (they are not
   // copied); null shows nothing. Fits it into the view.
   void SetPicture(const platform::TBitmap* bitmap);
-  // The traced heights, one per column, counted from the bottom edge as the
-  // tracer gives them; 0 where no curve was found.
-  void SetTrace(const Block& trace);
+  // The traced heights, one per column from the picture's column
+  // firstColumn, counted up from the picture's row baseline (the bottom edge
+  // of the traced region) as the tracer gives them; 0 where no curve was
+  // found.
+  void SetTrace(const Block& trace, int firstColumn, int baseline);
   // The part of the picture that was traced, in its pixels.
   void SetRegion(const QRect& region);
   const QRect& Region() const { return m_region; }
@@ -54,8 +56,9 @@ public:
   QWidget* Canvas() const { return widget(); }
 
 signals:
-  // The mouse is over the picture's pixel column x, at height counted from the
-  // bottom edge as the trace counts; column -1 when it left the picture.
+  // The mouse is over the picture's pixel column x, at height counted up from
+  // the trace's baseline as the trace counts; column -1 when it left the
+  // picture.
   void Hovered(int column, int height);
   // A rectangle was dragged: the region in the picture's pixels.
   void RegionDragged(const QRect& region);
@@ -78,6 +81,8 @@ private:
 
   QImage m_image;
   std::vector<double> m_heights;
+  int m_iFirstColumn = 0;
+  int m_iBaseline = 0;
   QRect m_region;
   double m_dZoom = 1.0;
   bool m_bFitted = true;
