@@ -37,7 +37,9 @@ void ReportError(const std::string& command, const std::string& message) {
 }
 
 bool IsCommand(const std::string& name) {
-  return name == "trace" || name == "info" || name == "dump" || name == "plot" || name == "help";
+  for (const char* command : {"trace", "info", "dump", "plot", "export", "render", "help"})
+    if (name == command) return true;
+  return false;
 }
 
 int Run(int argc, char** argv) {

@@ -8,10 +8,13 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include "app/export/Export.h"
+
 class QAction;
 class QLabel;
 class QMenu;
 class QSplitter;
+class Block;
 class TForm1;
 
 namespace window {
@@ -37,6 +40,8 @@ public:
 
   QAction* OpenAction;
   QAction* SaveAction;
+  QAction* ExportAction;
+  QAction* RenderAction;
   QAction* CloseAction;
   QAction* QuitAction;
   QAction* ZoomInAction;
@@ -71,14 +76,22 @@ private:
   void ShowHover(int column, int height);
   void ConnectTraceBar();
   void ShowAbout();
+  void ExportEnvelope();
+  void RenderTone();
+  // The loaded picture's folder and name with another extension.
+  QString BesidePicture(const QString& extension) const;
+  // The envelope to export; false, after a message, before any trace.
+  bool EnvelopeToExport(Block& bOut);
   void UpdateTitle();
 
   QString m_pictureName;
+  QString m_picturePath;
   // The envelope as shown, and as last saved: the title's mark compares them.
   std::vector<double> m_envelope;
   std::vector<double> m_saved;
   QString m_status;  // the line shown while the mouse is not over the picture
   QString m_warning;  // of the last trace
+  exports::Format m_exportFormat = exports::Format::kCsv;  // the last one exported
 };
 
 }  // namespace window
