@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -29,13 +30,20 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include "tests/WindowTestUtil.h"
 #include "app/window/Application.h"
+#include "app/window/ExportDialog.h"
 #include "app/window/MainWindow.h"
 #include "app/window/PictureView.h"
+#include "app/window/ToneDialog.h"
 #include "app/window/TraceBar.h"
 
 using namespace window_test;
@@ -427,6 +435,90 @@ TEST_F(MainWindowTest, HoverShowsTheColumnTheHeightAndTheEnvelopeValue) {
   const double envelope = std::pow(10.0, 60.0 * 9 / 39 / 10);
   EXPECT_EQ(win->statusBar()->currentMessage(),
             QString("column 9, height 10: traced 10, envelope %1").arg(envelope, 0, 'g', 6));
+}
+
+// Runs work on the modal dialog of type D once it is shown.
+template <class D, class Work>
+void WhenShown(Work work) {
+  QTimer::singleShot(0, [work] {
+    auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    work(*dialog);
+  });
+}
+
+TEST_F(MainWindowTest, ExportWritesTheChosenFormatBesideThePicture) {
+  const std::string picture = WriteBmp("exported.bmp", Ramp());
+  OpenByShortcut(picture);
+  WhenShown<window::TExportDialog>([](window::TExportDialog& d) {
+    d.SetFormat(exports::Format::kCsv);
+    d.PointsBox->setValue(3);
+    d.DurationCheck->setChecked(true);
+    d.DurationBox->setValue(2.0);
+    d.accept();
+  });
+  const std::string out = TempPath("exported.csv");
+  answers.push_back(QString::fromStdString(out));
+  win->ExportAction->trigger();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1], "Export envelope");
+  EXPECT_EQ(proposed[1], QString::fromStdString(out));
+  // Three points over 0 .. 2 s: the first, the middle by interpolation, the last.
+  const Block env = Envelope(Form().Trace(), 60, true);
+  const double middle = (env.Data()[19] + env.Data()[20]) / 2;
+  const std::string csv = ReadAll(out);
+  EXPECT_NE(csv.find("0,1\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("2,1e+06\n"), std::string::npos) << csv;
+  std::istringstream lines(csv);
+  std::string line;
+  std::vector<std::string> rows;
+  while (std::getline(lines, line)) rows.push_back(line);
+  ASSERT_GE(rows.size(), 3u) << csv;
+  EXPECT_NEAR(std::stod(rows[rows.size() - 2].substr(2)), middle, middle * 1e-9) << csv;
+  EXPECT_EQ(win->statusBar()->currentMessage(), QString::fromStdString("exported to " + out));
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainWindowTest, RenderToneSavesAWavFileOfTheChosenLength) {
+  OpenByShortcut(WriteBmp("tone.bmp", Ramp()));
+  const std::string out = TempPath("tone.wav");
+  answers.push_back(QString::fromStdString(out));
+  bool playable = false;
+  WhenShown<window::TToneDialog>([&](window::TToneDialog& d) {
+    d.DurationBox->setValue(0.5);
+    d.RateBox->setValue(8000);
+    d.SaveButton->click();
+    playable = d.PlayButton->isEnabled();
+    if (playable) {
+      d.PlayButton->click();
+      EXPECT_TRUE(d.IsPlaying());
+      EXPECT_TRUE(d.StopButton->isEnabled());
+      d.StopButton->click();
+      EXPECT_FALSE(d.IsPlaying());
+    }
+    d.reject();
+  });
+  win->RenderAction->trigger();
+  EXPECT_EQ(asked.back(), "Save tone");
+  const std::string wav = ReadAll(out);
+  ASSERT_GE(wav.size(), 44u);
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(wav.substr(8, 4), "WAVE");
+  // 4000 samples of 32-bit float after the header.
+  std::uint32_t dataSize = 0;
+  const std::size_t data = wav.find("data");
+  ASSERT_NE(data, std::string::npos);
+  std::memcpy(&dataSize, wav.data() + data + 4, 4);
+  EXPECT_EQ(dataSize, 4000u * 4);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainWindowTest, ExportAndRenderBeforeAnyLoadSayThereIsNothingYet) {
+  win->ExportAction->trigger();
+  win->RenderAction->trigger();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_TRUE(messages[0].second.contains("nothing to export yet"));
+  EXPECT_TRUE(asked.empty());
 }
 
 // Without a display the program says so in one line instead of aborting; a
