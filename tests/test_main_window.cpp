@@ -243,7 +243,7 @@ TEST_F(MainWindowTest, AClickOnTheCurveTracesItsColour) {
   ASSERT_TRUE(Form().Options().pen.has_value());
   EXPECT_EQ(*Form().Options().pen, kBlack);
   EXPECT_EQ(Values(Form().Trace()), std::vector<double>(30, 8.0));
-  EXPECT_EQ(win->TraceBar->PenLabel->text(), " Pen #000000");
+  EXPECT_EQ(win->TraceBar->PenLabel->text(), "  Pen: #000000");
   EXPECT_EQ(Shown(Form()), ExpectedPlot());
 
   win->TraceBar->DarkPixelsAction->trigger();

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -73,7 +74,11 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   connect(PictureView, &TPictureView::Hovered, this, &TMainWindow::ShowHover);
   ConnectTraceBar();
 
-  resize(680, 660);
+  // The form's own size below a picture pane, on screens that have the room.
+  QSize size(680, 660);
+  if (const QScreen* screen = this->screen())
+    size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+  resize(size);
   Splitter->setSizes({300, 336});
   RestoreSettings();
   UpdateTitle();

@@ -48,8 +48,8 @@ void TTraceBar::Show(const trace::TraceOptions& options, const trace::TraceResul
   EdgeBox->setCurrentIndex(static_cast<int>(options.edge));
   WholePictureAction->setEnabled(options.region || options.bRegionAuto);
   DarkPixelsAction->setEnabled(options.pen || options.bPenAuto);
-  PenLabel->setText(traced.pen ? " Pen " + QString::fromStdString(colour::Format(*traced.pen))
-                               : " Dark pixels");
+  PenLabel->setText(traced.pen ? "  Pen: " + QString::fromStdString(colour::Format(*traced.pen))
+                               : "  Pen: dark pixels");
 }
 
 trace::TraceOptions TTraceBar::WithAuto(trace::TraceOptions options, bool bOn,
