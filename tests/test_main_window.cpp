@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -435,6 +436,39 @@ TEST_F(MainWindowTest, HoverShowsTheColumnTheHeightAndTheEnvelopeValue) {
   const double envelope = std::pow(10.0, 60.0 * 9 / 39 / 10);
   EXPECT_EQ(win->statusBar()->currentMessage(),
             QString("column 9, height 10: traced 10, envelope %1").arg(envelope, 0, 'g', 6));
+}
+
+// A compressed picture is decoded from the start of the load: the progress
+// dialog shows and cancels during that first long step too.
+TEST_F(MainWindowTest, ALoadCanBeCancelledWhileThePictureIsDecoded) {
+  OpenByShortcut(WriteBmp("before.bmp", Ramp()));
+  QImage large(2000, 1500, QImage::Format_RGB32);
+  large.fill(Qt::white);
+  for (int x = 0; x < large.width(); ++x) large.setPixel(x, 700 + x % 700, qRgb(0, 0, 0));
+  const std::string png = TempPath("large.png");
+  ASSERT_TRUE(large.save(QString::fromStdString(png), "PNG"));
+  Form().SetProgressDelay(0);
+  bool cancelled = false;
+  QTimer cancel;
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QProgressDialog*>(w); dialog && dialog->isVisible()) {
+        dialog->cancel();
+        cancelled = true;
+      }
+  });
+  cancel.start(0);
+  EXPECT_FALSE(win->OpenPicture(QString::fromStdString(png)));
+  cancel.stop();
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(Form().Trace().GetSize(), 40);
+  EXPECT_EQ(Form().Picture()->Width(), 40);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(messages.empty());
+  // The next load goes on as usual.
+  Form().SetProgressDelay(TForm1::kProgressDelayMs);
+  EXPECT_TRUE(win->OpenPicture(QString::fromStdString(png)));
+  EXPECT_EQ(Form().Trace().GetSize(), 2000);
 }
 
 // Runs work on the modal dialog of type D once it is shown.

@@ -21,6 +21,7 @@
 #include "app/cli/EnvelopeFile.h"
 #include "app/window/ImageView.h"
 #include "app/window/MessageBox.h"
+#include "app/window/PictureLoad.h"
 #include "app/window/Progress.h"
 #include "app/window/UpDown.h"
 #include "block/Assert.h"
@@ -244,29 +245,21 @@ void TForm1::SetDecibelAxis(bool bOn) {
 }
 
 bool TForm1::ReadPicture(const QString& fileName, window::TBusyProgress& busy) {
-  const std::string path = QFile::encodeName(fileName).toStdString();
-  platform::RowReader rows(path);
-  // The reader refuses pictures beyond platform::kMaxPicturePixels, so the
-  // size fits in memory arithmetic; the memory itself may still be missing.
+  // Loads given up on finish in the background; the done ones go now.
+  std::erase_if(m_abandoned, [](const auto& load) { return load->Done(); });
   // The previous picture stays until the new one is whole: the window shows
   // it and traces it again after a failed or cancelled load.
-  const auto width = static_cast<std::size_t>(rows.Width());
-  const auto height = static_cast<std::size_t>(rows.Height());
-  std::vector<std::uint32_t> pixels;
-  try {
-    pixels.resize(width * height);
-  } catch (const std::bad_alloc&) {
-    throw platform::PictureError(path + " is too large to load: no memory for " +
-                                 std::to_string(width) + " x " + std::to_string(height) +
-                                 " pixels");
+  auto load = std::make_unique<window::TPictureLoad>(QFile::encodeName(fileName).toStdString());
+  while (!load->Done()) {
+    busy.SetTotal(load->Height());
+    if (!busy.Wait(load->RowsDone())) {
+      load->Cancel();
+      m_abandoned.push_back(std::move(load));
+      return false;
+    }
   }
-  busy.SetTotal(rows.Height());
-  for (std::size_t y = 0; y < height; ++y) {
-    const std::uint32_t* row = rows.NextRow();
-    std::copy(row, row + width, pixels.begin() + static_cast<std::ptrdiff_t>(y * width));
-    if (!busy.Step(static_cast<int>(y + 1))) return false;
-  }
-  m_pBitmap->Assign(rows.Width(), rows.Height(), std::move(pixels));
+  std::vector<std::uint32_t> pixels = load->TakePixels();
+  m_pBitmap->Assign(load->Width(), load->Height(), std::move(pixels));
   return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QWidget>
 
@@ -20,6 +21,7 @@ class QPushButton;
 namespace window {
 class TBusyProgress;
 class TImageView;
+class TPictureLoad;
 class TUpDown;
 }  // namespace window
 
@@ -105,7 +107,8 @@ private:
   void CreateComponents();
   // Panel1 along the bottom, Panel2 over the rest, Image1 inside its bevel.
   void AlignControls();
-  // Reads the picture file into m_pBitmap; false when the user cancelled.
+  // Reads the picture file into m_pBitmap in a worker thread; false when the
+  // user cancelled.
   bool ReadPicture(const QString& fileName, window::TBusyProgress& busy);
   bool LoadFile(const QString& fileName);
   // Traces m_pBitmap into m_Trace with the threshold and the options.
@@ -124,6 +127,8 @@ private:
   bool m_bDecibelAxis = false;
   trace::TraceOptions m_options;
   trace::TraceResult m_traced;
+  // Cancelled loads whose worker has not stopped yet.
+  std::vector<std::unique_ptr<window::TPictureLoad>> m_abandoned;
 };
 
 // The one main form of the program.
