@@ -84,6 +84,8 @@ protected:
   // A new window, as at a new start of the program.
   void Open() {
     win = std::make_unique<TMainWindow>();
+    // One size on every test screen, however small: the same zoom to fit.
+    win->resize(680, 660);
     win->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
     win->activateWindow();
@@ -136,6 +138,11 @@ TEST_F(MainWindowTest, StartsWithTheFormBelowAnEmptyPicture) {
   EXPECT_FALSE(win->RecentMenu->isEnabled());
   EXPECT_FALSE(win->DecibelAxisAction->isChecked());
   EXPECT_TRUE(win->Summary->text().isEmpty());
+  // The boxes of the strip explain themselves.
+  EXPECT_FALSE(Form().ThreshEdit->toolTip().isEmpty());
+  EXPECT_FALSE(Form().RangeEdit->toolTip().isEmpty());
+  EXPECT_EQ(Form().RangeUnit->text(), "dB");
+  EXPECT_EQ(Form().ThreshEdit->accessibleName(), "Threshold");
   // At twice the scale the plot is drawn at its logical size, each of its
   // pixels shown as two by two (Shown checks the squares).
   if (qgetenv("QT_SCALE_FACTOR") == "2") {
