@@ -6,6 +6,7 @@
 
 #include "app/export/BreakpointText.h"
 #include "app/export/Export.h"
+#include "app/export/Scan.h"
 #include "app/export/TextFormats.h"
 #include "app/export/Wav.h"
 
@@ -32,9 +33,16 @@ constexpr struct {
 
 void CheckSettings(const Series& s, const ExportSettings& settings) {
   if (s.values.empty()) throw ExportError("the envelope holds no values");
-  for (std::size_t k = 0; k < s.values.size(); ++k)
-    if (!std::isfinite(s.values[k]))
-      throw ExportError("value " + std::to_string(k) + " is not a finite number");
+  // A WAV of the values as they are takes floats: one scan checks both.
+  const bool bFloats = settings.eFormat == Format::kWav && !settings.bAmplitude && !settings.bNormalise;
+  const double* v = s.values.data();
+  const std::size_t k =
+      bFloats ? FirstBeyondFloat(v, s.values.size()) : FirstNotFinite(v, s.values.size());
+  if (k < s.values.size() && !std::isfinite(s.values[k]))
+    throw ExportError("value " + std::to_string(k) + " is not a finite number");
+  if (k < s.values.size())
+    throw ExportError("value " + std::to_string(k) +
+                      " is too large for a 32-bit float WAV; try --normalise");
   if (!std::isfinite(s.dOrigin) || !std::isfinite(s.dStep))
     throw ExportError("the time axis (origin and step) is not finite");
   if (settings.iRate < 1) throw ExportError("--rate must be at least 1 sample per second");
