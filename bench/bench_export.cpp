@@ -48,7 +48,7 @@ void Wav(benchmark::State& state) { ExportTo(state, exports::Format::kWav); }
 void Wavetable(benchmark::State& state) { ExportTo(state, exports::Format::kWavetable); }
 
 // 10^5 values of each drawn shape at 0.5% of its range; the counters give our
-// segments and the fewest.
+// segments, the fewest, and the largest ratio of the two over the shapes.
 void Breakpoints(benchmark::State& state) {
   const auto shapes = DrawnEnvelopes(100'000);
   std::vector<double> errors;
@@ -62,11 +62,18 @@ void Breakpoints(benchmark::State& state) {
     for (std::size_t i = 0; i < shapes.size(); ++i)
       nOurs += exports::Simplify({shapes[i], 0.0, 1.0}, errors[i]).size() - 1;
   }
+  // Each shape's count against its fewest: the worst of them must stay at 1.5.
+  double worst = 0.0;
   long nFewest = 0;
-  for (std::size_t i = 0; i < shapes.size(); ++i) nFewest += OptimalSegments(shapes[i], errors[i]);
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    const int fewest = OptimalSegments(shapes[i], errors[i]);
+    const auto ours = exports::Simplify({shapes[i], 0.0, 1.0}, errors[i]).size() - 1;
+    worst = std::max(worst, double(ours) / fewest);
+    nFewest += fewest;
+  }
   state.counters["segments"] = double(nOurs);
   state.counters["fewest"] = double(nFewest);
-  state.counters["ratio"] = double(nOurs) / double(nFewest);
+  state.counters["worst_ratio"] = worst;
 }
 
 }  // namespace

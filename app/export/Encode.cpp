@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/export/BreakpointText.h"
+#include "app/export/Breakpoints.h"
 #include "app/export/Export.h"
 #include "app/export/Scan.h"
 #include "app/export/TextFormats.h"
@@ -57,14 +58,14 @@ void CheckSettings(const Series& s, const ExportSettings& settings) {
     throw ExportError("--duration must be a number of seconds above 0");
 }
 
-std::vector<Breakpoint> BreakpointsOf(const Series& s, const ExportSettings& settings) {
-  if (settings.nSegments > 0) return SimplifyToSegments(s, settings.nSegments);
+std::vector<std::size_t> BreakpointsOf(const Series& s, const ExportSettings& settings) {
+  if (settings.nSegments > 0) return SegmentIndices(s.values, settings.nSegments);
   double e = settings.dMaxError;
   if (settings.bErrorPercent) {
     const auto [lo, hi] = std::minmax_element(s.values.begin(), s.values.end());
     e = e / 100.0 * (*hi - *lo);
   }
-  return Simplify(s, e);
+  return BreakpointIndices(s.values, e);
 }
 
 class StringSink : public ByteSink {
@@ -115,7 +116,7 @@ void Encode(const Series& s, const ExportSettings& settings, ByteSink& out) {
       if (settings.eStyle != Style::kPlain && !(s.dStep > 0.0) && s.values.size() > 1)
         throw ExportError("the time axis does not go forward (step " + std::to_string(s.dStep) +
                           "); give --duration");
-      WriteBreakpoints(BreakpointsOf(s, settings), settings.eStyle, out);
+      WriteBreakpoints(s, BreakpointsOf(s, settings), settings.eStyle, out);
       break;
   }
 }
