@@ -120,6 +120,9 @@ TEST_F(Cli, TraceTimeAndFormats) {
   EXPECT_EQ(Slurp(Path("direct.csv")), Slurp(Path("exported.csv")));
   EXPECT_EQ(Lines(Slurp(Path("direct.csv"))), 6);
 
+  ASSERT_EQ(Run("trace curve.bmp -o curve.data").code, 0);
+  EXPECT_EQ(Stored(Path("curve.data")), Expected(0.5, 60, true)) << "other names: an envelope file";
+
   fs::create_directories(Path("out"));
   r = Run("trace curve.bmp --format wav --outdir out --duration 0.5 --rate 100");
   ASSERT_EQ(r.code, 0) << r.err;
@@ -153,7 +156,6 @@ TEST_F(Cli, BadExportOptionsGiveOneLine) {
       "render e.env -o out.wav --tone 30000",
       "render e.env -o out.wav --tone 0",
       "render e.env -o out.wav --rate 0",
-      "trace curve.bmp -o out.xyz",
       "trace curve.bmp -o out.csv --format mp3",
       "trace curve.bmp -o out.csv --points 0",
   };

@@ -26,7 +26,7 @@ TraceOutcome TracePicture(const std::string& picture, const std::string& output,
     }
     ApplyTime(envelope, s.out);
     PendingFile envelopeFile(output);
-    if (const auto format = OutputFormat(s.out, output))
+    if (const auto format = OutputFormat(s.out, output, true))
       WriteExport(envelope, *format, s.out, envelopeFile);
     else
       WriteEnvelope(envelope, envelopeFile);
