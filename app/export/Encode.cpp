@@ -43,19 +43,19 @@ void CheckSettings(const Series& s, const ExportSettings& settings) {
     throw ExportError("value " + std::to_string(k) + " is not a finite number");
   if (k < s.values.size())
     throw ExportError("value " + std::to_string(k) +
-                      " is too large for a 32-bit float WAV; try --normalise");
+                      " is too large for a 32-bit float WAV; normalising helps");
   if (!std::isfinite(s.dOrigin) || !std::isfinite(s.dStep))
     throw ExportError("the time axis (origin and step) is not finite");
-  if (settings.iRate < 1) throw ExportError("--rate must be at least 1 sample per second");
+  if (settings.iRate < 1) throw ExportError("the rate must be at least 1 sample per second");
   const int size = settings.iTableSize;
   if (size < 256 || size > 4096 || (size & (size - 1)) != 0)
-    throw ExportError("--size " + std::to_string(size) +
+    throw ExportError("the wavetable size " + std::to_string(size) +
                       " is not a power of two from 256 to 4096");
   if (!(settings.dMaxError >= 0.0) || !std::isfinite(settings.dMaxError))
-    throw ExportError("--max-error must be a number not below 0");
-  if (settings.nSegments < 0) throw ExportError("--segments must be at least 1");
+    throw ExportError("the largest error must be a number not below 0");
+  if (settings.nSegments < 0) throw ExportError("the number of segments must be at least 1");
   if (settings.duration && !(*settings.duration > 0.0 && std::isfinite(*settings.duration)))
-    throw ExportError("--duration must be a number of seconds above 0");
+    throw ExportError("the duration must be a number of seconds above 0");
 }
 
 std::vector<std::size_t> BreakpointsOf(const Series& s, const ExportSettings& settings) {
@@ -115,7 +115,7 @@ void Encode(const Series& s, const ExportSettings& settings, ByteSink& out) {
     case Format::kBreakpoints:
       if (settings.eStyle != Style::kPlain && !(s.dStep > 0.0) && s.values.size() > 1)
         throw ExportError("the time axis does not go forward (step " + std::to_string(s.dStep) +
-                          "); give --duration");
+                          "); give it a duration");
       WriteBreakpoints(s, BreakpointsOf(s, settings), settings.eStyle, out);
       break;
   }

@@ -40,8 +40,8 @@ void CheckWavSize(double nSamples, const std::string& clm) {
   if (!(nSamples >= 1.0)) throw ExportError("a WAV file needs at least one sample");
   if (HeaderBytes(clm) + 4.0 * nSamples > double(UINT32_MAX))
     throw ExportError("the WAV file would hold " + std::to_string(std::llround(nSamples)) +
-                      " samples, more than the 4 GiB a WAV file can; give a shorter --duration "
-                      "or a lower --rate");
+                      " samples, more than the 4 GiB a WAV file can; a shorter duration or a "
+                      "lower rate will do");
 }
 
 void WriteWav(std::size_t nSamples, int iRate, const std::string& clm, const SampleSource& source,
@@ -103,14 +103,14 @@ void WriteEnvelopeWav(const Series& s, const ExportSettings& settings, ByteSink&
     if (settings.bAmplitude)
       for (std::size_t k = 0; k < n; ++k) {
         if (shaped[k] < 0.0)
-          throw ExportError("--amplitude: value " + std::to_string(k) +
+          throw ExportError("amplitudes: value " + std::to_string(k) +
                             " is negative and has no square root");
         shaped[k] = std::sqrt(shaped[k]);
       }
     if (settings.bNormalise) {
       const double dMax = *std::max_element(shaped.begin(), shaped.end());
       if (!(dMax > 0.0))
-        throw ExportError("--normalise: the largest value is not above 0; it cannot become 1");
+        throw ExportError("normalising: the largest value is not above 0; it cannot become 1");
       for (double& x : shaped) x /= dMax;
     }
     v = shaped.data();
@@ -118,7 +118,7 @@ void WriteEnvelopeWav(const Series& s, const ExportSettings& settings, ByteSink&
     const std::size_t kBeyond = FirstBeyondFloat(v, n);
     if (kBeyond < n)
       throw ExportError("value " + std::to_string(kBeyond) +
-                        " is too large for a 32-bit float WAV; try --normalise");
+                        " is too large for a 32-bit float WAV; normalising helps");
   }
   const auto m = static_cast<std::size_t>(nWanted);
   const Stretch stretch(v, n, m);
