@@ -191,6 +191,23 @@ TEST_F(Cli, FullDiskLeavesNoFile) {
     EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
     EXPECT_EQ(std::distance(fs::directory_iterator(full), {}), 0) << args << ": a file was left";
   }
+  // Filled to the last byte: trace's small files fail the same way.
+  {
+    std::FILE* f = std::fopen((full + "/filler").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const std::string block(4096, 'x');
+    while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
+    }
+    std::fclose(f);
+  }
+  WriteFile(Path("curve.bmp"), Bitmap(5, 4, kCurve));
+  for (const char* args : {"trace curve.bmp -o full/c.csv", "trace curve.bmp -o full/c.wav",
+                           "trace curve.bmp --format json --outdir full"}) {
+    const Result r = Run(args);
+    EXPECT_EQ(r.code, 1) << args;
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << args << ": " << r.err;
+    EXPECT_EQ(std::distance(fs::directory_iterator(full), {}), 1) << args << ": a file was left";
+  }
   const Result r = Run("export big.env -o nowhere/out.csv");
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err.rfind("imgenv export: cannot write nowhere/out.csv: ", 0), 0u) << r.err;
