@@ -120,6 +120,9 @@ TEST_F(Cli, TraceTimeAndFormats) {
   EXPECT_EQ(Slurp(Path("direct.csv")), Slurp(Path("exported.csv")));
   EXPECT_EQ(Lines(Slurp(Path("direct.csv"))), 6);
 
+  ASSERT_EQ(Run("trace curve.bmp -o curve.data").code, 0);
+  EXPECT_EQ(Stored(Path("curve.data")), Expected(0.5, 60, true)) << "other names: an envelope file";
+
   fs::create_directories(Path("out"));
   r = Run("trace curve.bmp --format wav --outdir out --duration 0.5 --rate 100");
   ASSERT_EQ(r.code, 0) << r.err;
@@ -153,7 +156,6 @@ TEST_F(Cli, BadExportOptionsGiveOneLine) {
       "render e.env -o out.wav --tone 30000",
       "render e.env -o out.wav --tone 0",
       "render e.env -o out.wav --rate 0",
-      "trace curve.bmp -o out.xyz",
       "trace curve.bmp -o out.csv --format mp3",
       "trace curve.bmp -o out.csv --points 0",
   };
@@ -188,6 +190,23 @@ TEST_F(Cli, FullDiskLeavesNoFile) {
     EXPECT_NE(r.err.find("cannot write full/out."), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
     EXPECT_EQ(std::distance(fs::directory_iterator(full), {}), 0) << args << ": a file was left";
+  }
+  // Filled to the last byte: trace's small files fail the same way.
+  {
+    std::FILE* f = std::fopen((full + "/filler").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const std::string block(4096, 'x');
+    while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
+    }
+    std::fclose(f);
+  }
+  WriteFile(Path("curve.bmp"), Bitmap(5, 4, kCurve));
+  for (const char* args : {"trace curve.bmp -o full/c.csv", "trace curve.bmp -o full/c.wav",
+                           "trace curve.bmp --format json --outdir full"}) {
+    const Result r = Run(args);
+    EXPECT_EQ(r.code, 1) << args;
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << args << ": " << r.err;
+    EXPECT_EQ(std::distance(fs::directory_iterator(full), {}), 1) << args << ": a file was left";
   }
   const Result r = Run("export big.env -o nowhere/out.csv");
   EXPECT_EQ(r.code, 1);

@@ -2,6 +2,7 @@
 // reader of its own, breakpoints against the optimum, the tone.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -178,6 +179,14 @@ TEST(Wav, SamplesPerValueAmplitudeNormalise) {
   }
 }
 
+TEST(Wav, TheLargestFloatStillFits) {
+  // Just below half a float step above the largest float: it rounds down.
+  const WavFile w = ReadWav(exports::Encode({{0x1.fffffefffffffp127, -3.4028234663852886e38}, 0, 1},
+                                            As(Format::kWav)));
+  ASSERT_TRUE(w.bValid) << w.problem;
+  EXPECT_EQ(w.samples, (std::vector<float>{FLT_MAX, -FLT_MAX}));
+}
+
 TEST(Wavetable, OneCycleFromMinusOneToOneWithItsClmChunk) {
   for (const int size : {256, 2048, 4096}) {
     ExportSettings s = As(Format::kWavetable);
@@ -332,6 +341,7 @@ TEST(Encode, RefusesWhatItCannotWrite) {
       {"root of -1", {{1, -1}, 0, 1}, with([](ExportSettings& s) { s.bAmplitude = true; })},
       {"nothing to normalise", {{0, -1}, 0, 1}, with([](ExportSettings& s) { s.bNormalise = true; })},
       {"beyond float", {{1e39}, 0, 1}, As(Format::kWav)},
+      {"rounds to a float infinity", {{-0x1.ffffffp127}, 0, 1}, As(Format::kWav)},
   };
   for (const auto& c : cases) EXPECT_THROW(exports::Encode(c.s, c.settings), ExportError) << c.what;
 }

@@ -61,7 +61,7 @@ int Export(const std::vector<std::string>& args) {
     }
     const std::string& path = OneEnvelopeFile(files, "export");
     if (out.empty()) throw UsageError("no output given; name it with -o OUT");
-    const auto format = OutputFormat(choice, out);
+    const auto format = OutputFormat(choice, out, false);
     std::error_code ec;
     if (fs::equivalent(path, out, ec))
       throw UsageError("-o " + out + " would replace the envelope file itself");

@@ -105,12 +105,14 @@ std::vector<Option> FormatOptions(ExportChoice& c) {
   };
 }
 
-std::optional<exports::Format> OutputFormat(const ExportChoice& c, const std::string& output) {
+std::optional<exports::Format> OutputFormat(const ExportChoice& c, const std::string& output,
+                                            bool bEnvelopeOtherwise) {
   if (c.format) {
     if (*c.format == "env") return std::nullopt;
     return exports::FormatNamed(*c.format);
   }
   if (const auto f = exports::FormatOfPath(output)) return f;
+  if (bEnvelopeOtherwise) return std::nullopt;
   const std::size_t dot = output.rfind('.');
   std::string extension = dot == std::string::npos ? "" : output.substr(dot);
   for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));

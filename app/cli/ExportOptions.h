@@ -43,9 +43,11 @@ std::vector<Option> FormatOptions(ExportChoice& choice);
 extern const char kTimeHelp[];
 extern const char kFormatHelp[];
 
-// The format of output: --format, else the extension of output (".env" is an
-// envelope file); nullopt for an envelope file. Throws UsageError.
-std::optional<exports::Format> OutputFormat(const ExportChoice& choice, const std::string& output);
+// The format of output: --format, else the extension of output; nullopt for
+// an envelope file (".env", and with bEnvelopeOtherwise every extension that
+// names no format). Throws UsageError.
+std::optional<exports::Format> OutputFormat(const ExportChoice& choice, const std::string& output,
+                                            bool bEnvelopeOtherwise);
 // ".env", ".csv", ... for --format F with --outdir and no -o.
 std::string ExtensionOf(const ExportChoice& choice);
 

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char kHelp[] =
-    "Usage: imgenv trace PICTURE... [-o OUT.EXT | --outdir DIR] [--threshold T]\n"
+    "Usage: imgenv trace PICTURE... [-o OUT.env | --outdir DIR] [--threshold T]\n"
     "                   [--linear] [--range DB] [--plot OUT.png | --plot DIR]\n"
     "                   [-j N] [--duration T] [--points N] [--format F ...]\n"
     "                   [--auto] [--region X,Y,W,H|auto]\n"
@@ -38,9 +38,9 @@ const char kHelp[] =
     "Bitmaps (.bmp) and the picture formats of the Qt image readers are read.\n"
     "\n"
     "Options:\n"
-    "  -o OUT.EXT       save the envelope as OUT.EXT (one picture only), in the\n"
-    "                   format its extension names: .env, .csv, .txt, .json,\n"
-    "                   .wav\n"
+    "  -o OUT.env       save the envelope as OUT.env (one picture only); OUT.csv,\n"
+    "                   OUT.txt, OUT.json and OUT.wav (or --format) write\n"
+    "                   those formats instead, any other name an envelope file\n"
     "  --outdir DIR     save each envelope in DIR, named after its picture\n"
     "                   (default: beside the picture, the extension replaced\n"
     "                   by .env, or by the extension of --format)\n"
@@ -298,7 +298,6 @@ int Trace(const std::vector<std::string>& args) {
       throw UsageError("--outdir " + s.outdir + ": no such folder");
     if (!s.out.empty() && s.out.back() == '/')
       throw UsageError("-o " + s.out + ": names a folder; use --outdir");
-    if (!s.out.empty()) OutputFormat(s.output, s.out);  // an unknown extension fails here
     if (!s.plot.empty()) {
       s.bPlotFolder = fs::is_directory(s.plot, ec);
       if (!s.bPlotFolder && s.plot.back() == '/')

@@ -59,7 +59,7 @@ TraceOutcome TracePicture(const std::string& picture, const std::string& output,
     for (const std::string& w : traced.warnings) outcome.warnings.push_back(picture + ": " + w);
     outcome.used = picture + ": " + trace::Describe(traced);
     PendingFile envelopeFile(output);
-    if (const auto format = OutputFormat(s.out, output))
+    if (const auto format = OutputFormat(s.out, output, true))
       WriteExport(envelope, *format, s.out, envelopeFile);
     else
       WriteEnvelope(envelope, envelopeFile);

@@ -7,62 +7,75 @@ namespace exports {
 
 namespace {
 
+struct Points {
+  const Series& s;
+  const std::vector<std::size_t>& at;
+
+  double Value(std::size_t i) const { return s.values[at[i]]; }
+  double Time(std::size_t i) const { return s.dOrigin + double(at[i]) * s.dStep; }
+  // From breakpoint i - 1 to i; from the first to i.
+  double Duration(std::size_t i) const { return double(at[i] - at[i - 1]) * s.dStep; }
+  double Since(std::size_t i) const { return double(at[i] - at[0]) * s.dStep; }
+};
+
 // "time value" lines.
-void Plain(const std::vector<Breakpoint>& points, Output& out) {
-  for (const Breakpoint& b : points) {
-    char* p = Output::PutNumber(out.Reserve(), b.dTime);
-    *p++ = ' ';
-    p = Output::PutNumber(p, b.dValue);
-    *p++ = '\n';
-    out.Commit(p);
+void Plain(const Points& p, Output& out) {
+  for (std::size_t i = 0; i < p.at.size(); ++i) {
+    char* c = Output::PutNumber(out.Reserve(), p.Time(i));
+    *c++ = ' ';
+    c = Output::PutNumber(c, p.Value(i));
+    *c++ = '\n';
+    out.Commit(c);
   }
 }
 
 // linseg's arguments: the first level, then duration and level in turn.
-void Csound(const std::vector<Breakpoint>& points, Output& out) {
-  out.Number(points[0].dValue);
-  for (std::size_t k = 1; k < points.size(); ++k) {
+void Csound(const Points& p, Output& out) {
+  out.Number(p.Value(0));
+  for (std::size_t i = 1; i < p.at.size(); ++i) {
     out.Text(", ");
-    out.Number(points[k].dTime - points[k - 1].dTime);
+    out.Number(p.Duration(i));
     out.Text(", ");
-    out.Number(points[k].dValue);
+    out.Number(p.Value(i));
   }
   out.Text("\n");
 }
 
 // Env([levels], [durations]).
-void SuperCollider(const std::vector<Breakpoint>& points, Output& out) {
+void SuperCollider(const Points& p, Output& out) {
   out.Text("Env([");
-  for (std::size_t k = 0; k < points.size(); ++k) {
-    if (k > 0) out.Text(", ");
-    out.Number(points[k].dValue);
+  for (std::size_t i = 0; i < p.at.size(); ++i) {
+    if (i > 0) out.Text(", ");
+    out.Number(p.Value(i));
   }
   out.Text("], [");
-  for (std::size_t k = 1; k < points.size(); ++k) {
-    if (k > 1) out.Text(", ");
-    out.Number(points[k].dTime - points[k - 1].dTime);
+  for (std::size_t i = 1; i < p.at.size(); ++i) {
+    if (i > 1) out.Text(", ");
+    out.Number(p.Duration(i));
   }
   out.Text("])\n");
 }
 
 // One vline~ message: the first level at once, then each segment as
 // "level ramp delay", ramp and delay in milliseconds from the message.
-void Pd(const std::vector<Breakpoint>& points, Output& out) {
-  out.Number(points[0].dValue);
-  for (std::size_t k = 1; k < points.size(); ++k) {
+void Pd(const Points& p, Output& out) {
+  out.Number(p.Value(0));
+  for (std::size_t i = 1; i < p.at.size(); ++i) {
     out.Text(", ");
-    out.Number(points[k].dValue);
+    out.Number(p.Value(i));
     out.Text(" ");
-    out.Number((points[k].dTime - points[k - 1].dTime) * 1000.0);
+    out.Number(p.Duration(i) * 1000.0);
     out.Text(" ");
-    out.Number((points[k - 1].dTime - points[0].dTime) * 1000.0);
+    out.Number(p.Since(i - 1) * 1000.0);
   }
   out.Text("\n");
 }
 
 }  // namespace
 
-void WriteBreakpoints(const std::vector<Breakpoint>& points, Style eStyle, ByteSink& sink) {
+void WriteBreakpoints(const Series& s, const std::vector<std::size_t>& at, Style eStyle,
+                      ByteSink& sink) {
+  const Points points{s, at};
   Output out(sink);
   switch (eStyle) {
     case Style::kPlain: Plain(points, out); break;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/export/Breakpoints.h"
 #include "app/export/Export.h"
 
 namespace exports {
@@ -32,8 +33,9 @@ std::size_t Reach(const double* v, std::size_t n, std::size_t i, double e) {
   return best;
 }
 
-// The indices of the breakpoints for the error e.
-std::vector<std::size_t> Indices(const std::vector<double>& values, double e) {
+}  // namespace
+
+std::vector<std::size_t> BreakpointIndices(const std::vector<double>& values, double e) {
   const std::size_t n = values.size();
   std::vector<std::size_t> at{0};
   if (n < 2) return at;
@@ -49,6 +51,30 @@ std::vector<std::size_t> Indices(const std::vector<double>& values, double e) {
   return at;
 }
 
+std::vector<std::size_t> SegmentIndices(const std::vector<double>& values, int nSegments) {
+  const std::size_t nWanted = std::size_t(nSegments) + 1;  // breakpoints
+  if (nWanted >= values.size()) return BreakpointIndices(values, 0.0);
+  // The error of the full range always gives one segment; halve the interval
+  // of errors until it is as narrow as doubles allow.
+  const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+  double eLow = 0.0, eHigh = *hi - *lo;
+  std::vector<std::size_t> best = BreakpointIndices(values, eHigh);
+  for (int round = 0; round < 64 && eLow < eHigh; ++round) {
+    const double e = eLow + (eHigh - eLow) / 2;
+    if (e <= eLow || e >= eHigh) break;
+    std::vector<std::size_t> at = BreakpointIndices(values, e);
+    if (at.size() <= nWanted) {
+      eHigh = e;
+      best = std::move(at);
+    } else {
+      eLow = e;
+    }
+  }
+  return best;
+}
+
+namespace {
+
 std::vector<Breakpoint> PointsAt(const Series& s, const std::vector<std::size_t>& at) {
   std::vector<Breakpoint> points;
   points.reserve(at.size());
@@ -60,32 +86,14 @@ std::vector<Breakpoint> PointsAt(const Series& s, const std::vector<std::size_t>
 
 std::vector<Breakpoint> Simplify(const Series& s, double dMaxError) {
   if (s.values.empty()) throw ExportError("an envelope of no values has no breakpoints");
-  if (!(dMaxError >= 0.0)) throw ExportError("--max-error must not be below 0");
-  return PointsAt(s, Indices(s.values, dMaxError));
+  if (!(dMaxError >= 0.0)) throw ExportError("the largest error must not be below 0");
+  return PointsAt(s, BreakpointIndices(s.values, dMaxError));
 }
 
 std::vector<Breakpoint> SimplifyToSegments(const Series& s, int nSegments) {
   if (s.values.empty()) throw ExportError("an envelope of no values has no breakpoints");
-  if (nSegments < 1) throw ExportError("--segments must be at least 1");
-  const std::size_t nWanted = std::size_t(nSegments) + 1;  // breakpoints
-  if (nWanted >= s.values.size()) return Simplify(s, 0.0);
-  // The error of the full range always gives one segment; halve the interval
-  // of errors until it is as narrow as doubles allow.
-  const auto [lo, hi] = std::minmax_element(s.values.begin(), s.values.end());
-  double eLow = 0.0, eHigh = *hi - *lo;
-  std::vector<std::size_t> best = Indices(s.values, eHigh);
-  for (int round = 0; round < 64 && eLow < eHigh; ++round) {
-    const double e = eLow + (eHigh - eLow) / 2;
-    if (e <= eLow || e >= eHigh) break;
-    std::vector<std::size_t> at = Indices(s.values, e);
-    if (at.size() <= nWanted) {
-      eHigh = e;
-      best = std::move(at);
-    } else {
-      eLow = e;
-    }
-  }
-  return PointsAt(s, best);
+  if (nSegments < 1) throw ExportError("the number of segments must be at least 1");
+  return PointsAt(s, SegmentIndices(s.values, nSegments));
 }
 
 }  // namespace exports

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "app/export/BreakpointText.h"
+#include "app/export/Breakpoints.h"
 #include "app/export/Export.h"
+#include "app/export/Scan.h"
 #include "app/export/TextFormats.h"
 #include "app/export/Wav.h"
 
@@ -32,31 +34,38 @@ constexpr struct {
 
 void CheckSettings(const Series& s, const ExportSettings& settings) {
   if (s.values.empty()) throw ExportError("the envelope holds no values");
-  for (std::size_t k = 0; k < s.values.size(); ++k)
-    if (!std::isfinite(s.values[k]))
-      throw ExportError("value " + std::to_string(k) + " is not a finite number");
+  // A WAV of the values as they are takes floats: one scan checks both.
+  const bool bFloats = settings.eFormat == Format::kWav && !settings.bAmplitude && !settings.bNormalise;
+  const double* v = s.values.data();
+  const std::size_t k =
+      bFloats ? FirstBeyondFloat(v, s.values.size()) : FirstNotFinite(v, s.values.size());
+  if (k < s.values.size() && !std::isfinite(s.values[k]))
+    throw ExportError("value " + std::to_string(k) + " is not a finite number");
+  if (k < s.values.size())
+    throw ExportError("value " + std::to_string(k) +
+                      " is too large for a 32-bit float WAV; normalising helps");
   if (!std::isfinite(s.dOrigin) || !std::isfinite(s.dStep))
     throw ExportError("the time axis (origin and step) is not finite");
-  if (settings.iRate < 1) throw ExportError("--rate must be at least 1 sample per second");
+  if (settings.iRate < 1) throw ExportError("the rate must be at least 1 sample per second");
   const int size = settings.iTableSize;
   if (size < 256 || size > 4096 || (size & (size - 1)) != 0)
-    throw ExportError("--size " + std::to_string(size) +
+    throw ExportError("the wavetable size " + std::to_string(size) +
                       " is not a power of two from 256 to 4096");
   if (!(settings.dMaxError >= 0.0) || !std::isfinite(settings.dMaxError))
-    throw ExportError("--max-error must be a number not below 0");
-  if (settings.nSegments < 0) throw ExportError("--segments must be at least 1");
+    throw ExportError("the largest error must be a number not below 0");
+  if (settings.nSegments < 0) throw ExportError("the number of segments must be at least 1");
   if (settings.duration && !(*settings.duration > 0.0 && std::isfinite(*settings.duration)))
-    throw ExportError("--duration must be a number of seconds above 0");
+    throw ExportError("the duration must be a number of seconds above 0");
 }
 
-std::vector<Breakpoint> BreakpointsOf(const Series& s, const ExportSettings& settings) {
-  if (settings.nSegments > 0) return SimplifyToSegments(s, settings.nSegments);
+std::vector<std::size_t> BreakpointsOf(const Series& s, const ExportSettings& settings) {
+  if (settings.nSegments > 0) return SegmentIndices(s.values, settings.nSegments);
   double e = settings.dMaxError;
   if (settings.bErrorPercent) {
     const auto [lo, hi] = std::minmax_element(s.values.begin(), s.values.end());
     e = e / 100.0 * (*hi - *lo);
   }
-  return Simplify(s, e);
+  return BreakpointIndices(s.values, e);
 }
 
 class StringSink : public ByteSink {
@@ -106,8 +115,8 @@ void Encode(const Series& s, const ExportSettings& settings, ByteSink& out) {
     case Format::kBreakpoints:
       if (settings.eStyle != Style::kPlain && !(s.dStep > 0.0) && s.values.size() > 1)
         throw ExportError("the time axis does not go forward (step " + std::to_string(s.dStep) +
-                          "); give --duration");
-      WriteBreakpoints(BreakpointsOf(s, settings), settings.eStyle, out);
+                          "); give it a duration");
+      WriteBreakpoints(s, BreakpointsOf(s, settings), settings.eStyle, out);
       break;
   }
 }

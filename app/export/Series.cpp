@@ -14,8 +14,8 @@ Series SeriesOf(Block& b) {
 Series Resample(const Series& s, int nPoints) {
   if (s.values.empty()) throw ExportError("an envelope of no values cannot be resampled");
   if (nPoints < 2)
-    throw ExportError("--points " + std::to_string(nPoints) +
-                      ": the first and the last value need at least 2 points");
+    throw ExportError("resampling to " + std::to_string(nPoints) +
+                      " points: the first and the last value need at least 2");
   const std::size_t n = s.values.size();
   const std::size_t m = static_cast<std::size_t>(nPoints);
   Series out{std::vector<double>(m), s.dOrigin, s.dStep * double(n - 1) / double(m - 1)};

@@ -10,14 +10,14 @@ namespace exports {
 
 std::vector<float> RenderTone(const Series& s, const ToneSettings& settings) {
   if (s.values.empty()) throw ExportError("an envelope of no values gives no tone");
-  if (settings.iRate < 1) throw ExportError("--rate must be at least 1");
+  if (settings.iRate < 1) throw ExportError("the rate must be at least 1 sample per second");
   if (!(settings.dTone > 0.0) || settings.dTone >= settings.iRate / 2.0)
-    throw ExportError("--tone must lie above 0 and below half the rate (" +
+    throw ExportError("the tone must lie above 0 and below half the rate (" +
                       std::to_string(settings.iRate / 2) + " Hz)");
   const double nSamples = std::round(settings.dDuration * settings.iRate);
   if (!(settings.dDuration > 0.0) || !(nSamples >= 1.0))
-    throw ExportError("--duration must give at least one sample");
-  if (nSamples > 1e9) throw ExportError("--duration is too long for a tone");
+    throw ExportError("the duration must give at least one sample");
+  if (nSamples > 1e9) throw ExportError("the duration is too long for a tone");
   std::vector<double> amplitude(s.values.size());
   for (std::size_t k = 0; k < s.values.size(); ++k) {
     if (!(s.values[k] >= 0.0) || !std::isfinite(s.values[k]))

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "app/export/Output.h"
+#include "app/export/Scan.h"
 
 namespace exports {
 
@@ -40,8 +40,8 @@ void CheckWavSize(double nSamples, const std::string& clm) {
   if (!(nSamples >= 1.0)) throw ExportError("a WAV file needs at least one sample");
   if (HeaderBytes(clm) + 4.0 * nSamples > double(UINT32_MAX))
     throw ExportError("the WAV file would hold " + std::to_string(std::llround(nSamples)) +
-                      " samples, more than the 4 GiB a WAV file can; give a shorter --duration "
-                      "or a lower --rate");
+                      " samples, more than the 4 GiB a WAV file can; a shorter duration or a "
+                      "lower rate will do");
 }
 
 void WriteWav(std::size_t nSamples, int iRate, const std::string& clm, const SampleSource& source,
@@ -78,18 +78,17 @@ void WriteWav(std::size_t nSamples, int iRate, const std::string& clm, const Sam
   PutId(p, "data");
   Put32(p, dataBytes);
   out.Commit(p);
+  out.Flush();
 
-  constexpr std::size_t kChunk = Output::kRoom / 4;
+  // The samples straight from a buffer of their own, in large pieces.
   static_assert(std::endian::native == std::endian::little, "samples are written as they lie");
-  float samples[kChunk];
+  constexpr std::size_t kChunk = 1 << 16;
+  std::vector<float> samples(std::min(kChunk, nSamples));
   for (std::size_t at = 0; at < nSamples; at += kChunk) {
     const std::size_t n = std::min(kChunk, nSamples - at);
-    source(at, samples, n);
-    p = out.Reserve();
-    std::memcpy(p, samples, 4 * n);
-    out.Commit(p + 4 * n);
+    source(at, samples.data(), n);
+    sink.Put(std::string_view(reinterpret_cast<const char*>(samples.data()), 4 * n));
   }
-  out.Flush();
 }
 
 void WriteEnvelopeWav(const Series& s, const ExportSettings& settings, ByteSink& sink) {
@@ -104,28 +103,32 @@ void WriteEnvelopeWav(const Series& s, const ExportSettings& settings, ByteSink&
     if (settings.bAmplitude)
       for (std::size_t k = 0; k < n; ++k) {
         if (shaped[k] < 0.0)
-          throw ExportError("--amplitude: value " + std::to_string(k) +
+          throw ExportError("amplitudes: value " + std::to_string(k) +
                             " is negative and has no square root");
         shaped[k] = std::sqrt(shaped[k]);
       }
     if (settings.bNormalise) {
       const double dMax = *std::max_element(shaped.begin(), shaped.end());
       if (!(dMax > 0.0))
-        throw ExportError("--normalise: the largest value is not above 0; it cannot become 1");
+        throw ExportError("normalising: the largest value is not above 0; it cannot become 1");
       for (double& x : shaped) x /= dMax;
     }
     v = shaped.data();
+    // Encode checked the values as they were against the float range.
+    const std::size_t kBeyond = FirstBeyondFloat(v, n);
+    if (kBeyond < n)
+      throw ExportError("value " + std::to_string(kBeyond) +
+                        " is too large for a 32-bit float WAV; normalising helps");
   }
-  for (std::size_t k = 0; k < n; ++k)
-    if (std::fabs(v[k]) > FLT_MAX)
-      throw ExportError("value " + std::to_string(k) +
-                        " is too large for a 32-bit float WAV; try --normalise");
   const auto m = static_cast<std::size_t>(nWanted);
   const Stretch stretch(v, n, m);
   WriteWav(m, settings.iRate, "",
            [&](std::size_t first, float* out, std::size_t count) {
-             for (std::size_t i = 0; i < count; ++i)
-               out[i] = static_cast<float>(stretch.At(first + i));
+             if (m == n)  // one sample per value: a plain conversion
+               for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<float>(v[first + i]);
+             else
+               for (std::size_t i = 0; i < count; ++i)
+                 out[i] = static_cast<float>(stretch.At(first + i));
            },
            sink);
 }

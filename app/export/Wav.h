@@ -22,7 +22,8 @@ void CheckWavSize(double nSamples, const std::string& clm);
 void WriteWav(std::size_t nSamples, int iRate, const std::string& clm, const SampleSource& source,
               ByteSink& sink);
 
-// The envelope as a WAV: resampled to the duration's samples (one per value
+// The envelope as a WAV (its values within the float range unless shaped by
+// --amplitude or --normalise): resampled to the duration's samples (one per value
 // without a duration), square-rooted and normalised as asked.
 void WriteEnvelopeWav(const Series& s, const ExportSettings& settings, ByteSink& sink);
 // One cycle of settings.iTableSize samples from -1 (the minimum) to 1 (the
