@@ -11,6 +11,7 @@
 #include "app/trace/Background.h"
 #include "app/trace/Coverage.h"
 #include "app/trace/Lines.h"
+#include "app/trace/Ridge.h"
 #include "app/trace/Runs.h"
 
 namespace trace {
@@ -91,6 +92,7 @@ TraceResult TraceWithOptions(const platform::TBitmap& bitmap, const TraceOptions
   const Rect& r = result.region;
 
   std::unique_ptr<Coverage> coverage;
+  const BlendCoverage* blend = nullptr;
   if (o.bPenAuto) {
     result.pen = FindPen(bitmap, r, scene->paper, scene->lines);
     if (result.pen) {
@@ -101,7 +103,9 @@ TraceResult TraceWithOptions(const platform::TBitmap& bitmap, const TraceOptions
       // Half way from the pen to the paper: what --pen needs to do the same.
       result.dPenTolerance = std::clamp(
           0.5 * colour::DeltaE76(colour::ToLab(*result.pen), paper), 1.0, kMaxPenTolerance);
-      coverage = std::make_unique<BlendCoverage>(*result.pen, scene->paper, scene->lines);
+      auto b = std::make_unique<BlendCoverage>(*result.pen, scene->paper, scene->lines);
+      blend = b.get();
+      coverage = std::move(b);
     }
   } else if (o.pen) {
     result.pen = o.pen;
@@ -122,9 +126,18 @@ TraceResult TraceWithOptions(const platform::TBitmap& bitmap, const TraceOptions
         if (!runs.Column(x).empty()) chosen[static_cast<std::size_t>(x)] = 0;
     result.trace.SetSize(r.width);
     const int bottom = r.y + r.height;
-    for (int x = 0; x < r.width; ++x)
-      if (const int k = chosen[static_cast<std::size_t>(x)]; k >= 0)
-        result.trace[x] = bottom - HeightOf(runs.Column(x)[static_cast<std::size_t>(k)], o.edge);
+    // The pen found, a wide stroke's centre line is known.
+    std::vector<double> centres;
+    if (blend && o.edge == Edge::kCentre)
+      centres = StrokeCentres(runs, chosen, r.x, [&](int x, int y) {
+        return blend->At(bitmap.Pixel(x, y), x, y) >= 0.5f;
+      });
+    for (int x = 0; x < r.width; ++x) {
+      const int k = chosen[static_cast<std::size_t>(x)];
+      if (k < 0) continue;
+      const Run& run = runs.Column(x)[static_cast<std::size_t>(k)];
+      result.trace[x] = bottom - (centres.empty() ? HeightOf(run, o.edge) : centres[static_cast<std::size_t>(x)]);
+    }
   } else {
     result.trace.SetSize(r.width);
   }

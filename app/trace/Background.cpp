@@ -11,6 +11,17 @@ namespace {
 // Pixels a tile's estimate looks at: every kStride-th of every kStride-th row.
 constexpr int kStride = 3;
 
+// Samples across a row (column) for its correction, and the rows (columns)
+// each way over which corrections are smoothed.
+constexpr int kCorrectionSamples = 300;
+constexpr int kWindow = 4;
+
+float Median(std::vector<float>& v) {
+  if (v.empty()) return 0.0f;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
 int Key(std::uint32_t c) { return (c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF); }
 
 // The mean colour of the pixels between two fractions of the sorted keys:
@@ -35,8 +46,8 @@ Rgb Band(std::vector<std::uint32_t>& pixels, double from, double to) {
 
 Background::Background(const platform::TBitmap& bitmap) {
   const int width = bitmap.Width(), height = bitmap.Height();
-  // Tiles at least twice as wide as a marker stroke, some ten across.
-  m_iTile = std::clamp(std::min(width, height) / 10, 48, 256);
+  // Tiles nearly twice as wide as a marker stroke, some ten across.
+  m_iTile = std::clamp(std::min(width, height) / 10, 64, 256);
   m_nX = std::max(1, (width + m_iTile - 1) / m_iTile);
   m_nY = std::max(1, (height + m_iTile - 1) / m_iTile);
 
@@ -58,7 +69,7 @@ Background::Background(const platform::TBitmap& bitmap) {
       for (int y = ty * m_iTile; y < y1; y += kStride)
         for (int x = tx * m_iTile; x < x1; x += kStride) pixels.push_back(bitmap.Pixel(x, y));
       Rgb& tile = m_tiles[static_cast<std::size_t>(ty * m_nX + tx)];
-      if (!pixels.empty()) tile = m_bDark ? Band(pixels, 0.05, 0.35) : Band(pixels, 0.65, 0.95);
+      if (!pixels.empty()) tile = m_bDark ? Band(pixels, 0.03, 0.2) : Band(pixels, 0.8, 0.97);
     }
   std::vector<Rgb> sorted(m_tiles);
   std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2),
@@ -66,6 +77,48 @@ Background::Background(const platform::TBitmap& bitmap) {
                      return a.r + a.g + a.b < b.r + b.g + b.b;
                    });
   m_typical = sorted[sorted.size() / 2];
+  m_rows.assign(static_cast<std::size_t>(height), Rgb{1.0f, 1.0f, 1.0f});
+  m_columns.assign(static_cast<std::size_t>(width), Rgb{1.0f, 1.0f, 1.0f});
+  m_rows = Correction(bitmap, true);
+  m_columns = Correction(bitmap, false);
+}
+
+std::vector<Rgb> Background::Correction(const platform::TBitmap& bitmap, bool bRows) const {
+  const int n = bRows ? bitmap.Height() : bitmap.Width();
+  const int across = bRows ? bitmap.Width() : bitmap.Height();
+  const int step = std::max(1, across / kCorrectionSamples);
+  // The light of each line against the tiles', from its lighter (darker)
+  // pixels, those of paper even where a wide stroke runs along the line.
+  // Light multiplies: a shadow darkens bright and dim paper alike.
+  std::vector<Rgb> median(static_cast<std::size_t>(n), Rgb{1.0f, 1.0f, 1.0f});
+  std::vector<Rgb> d;
+  for (int i = 0; i < n; ++i) {
+    d.clear();
+    for (int j = step / 2; j < across; j += step) {
+      const int x = bRows ? j : i, y = bRows ? i : j;
+      const Rgb p = ToRgb(bitmap.Pixel(x, y)), q = At(x, y);
+      d.push_back({(p.r + 1) / (q.r + 1), (p.g + 1) / (q.g + 1), (p.b + 1) / (q.b + 1)});
+    }
+    if (d.empty()) continue;
+    const auto at = d.begin() + static_cast<std::ptrdiff_t>(
+                                    static_cast<double>(d.size() - 1) * (m_bDark ? 0.1 : 0.9));
+    std::nth_element(d.begin(), at, d.end(),
+                     [](const Rgb& a, const Rgb& b) { return a.r + a.g + a.b < b.r + b.g + b.b; });
+    median[static_cast<std::size_t>(i)] = *at;
+  }
+  std::vector<float> r, g, b;
+  // Then the median over a window of lines: a line across the picture is a
+  // few lines thick, a shadow many.
+  std::vector<Rgb> smooth(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    r.clear(), g.clear(), b.clear();
+    for (int k = std::max(0, i - kWindow); k <= std::min(n - 1, i + kWindow); ++k) {
+      const Rgb& m = median[static_cast<std::size_t>(k)];
+      r.push_back(m.r), g.push_back(m.g), b.push_back(m.b);
+    }
+    smooth[static_cast<std::size_t>(i)] = {Median(r), Median(g), Median(b)};
+  }
+  return smooth;
 }
 
 void Background::Locate(float at, int n, int& i, float& t) {
@@ -75,6 +128,13 @@ void Background::Locate(float at, int n, int& i, float& t) {
 }
 
 Rgb Background::At(int x, int y) const {
+  const Rgb t = Tiled(x, y);
+  const Rgb& r = m_rows[static_cast<std::size_t>(y)];
+  const Rgb& c = m_columns[static_cast<std::size_t>(x)];
+  return {(t.r + 1) * r.r * c.r - 1, (t.g + 1) * r.g * c.g - 1, (t.b + 1) * r.b * c.b - 1};
+}
+
+Rgb Background::Tiled(int x, int y) const {
   int ix, iy;
   float tx, ty;
   const float inv = 1.0f / static_cast<float>(m_iTile);
@@ -95,6 +155,7 @@ void Background::Row(int y, int x0, int x1, Rgb* out) const {
   const float inv = 1.0f / static_cast<float>(m_iTile);
   Locate((static_cast<float>(y) + 0.5f) * inv - 0.5f, m_nY, iy, ty);
   const int iy1 = std::min(iy + 1, m_nY - 1);
+  const Rgb row = m_rows[static_cast<std::size_t>(y)];
   // The row's paper at every tile centre, then straight lines between them.
   std::vector<Rgb> column(static_cast<std::size_t>(m_nX));
   for (int i = 0; i < m_nX; ++i) {
@@ -109,7 +170,10 @@ void Background::Row(int y, int x0, int x1, Rgb* out) const {
     Locate((static_cast<float>(x) + 0.5f) * inv - 0.5f, m_nX, ix, tx);
     const Rgb a = column[static_cast<std::size_t>(ix)];
     const Rgb b = column[static_cast<std::size_t>(std::min(ix + 1, m_nX - 1))];
-    out[x - x0] = {a.r + (b.r - a.r) * tx, a.g + (b.g - a.g) * tx, a.b + (b.b - a.b) * tx};
+    const Rgb& c = m_columns[static_cast<std::size_t>(x)];
+    out[x - x0] = {(a.r + (b.r - a.r) * tx + 1) * row.r * c.r - 1,
+                   (a.g + (b.g - a.g) * tx + 1) * row.g * c.g - 1,
+                   (a.b + (b.b - a.b) * tx + 1) * row.b * c.b - 1};
   }
 }
 

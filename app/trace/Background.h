@@ -2,7 +2,10 @@
 // light was (a scanner lid's shadow, a photo's vignette). Estimated per tile
 // from the lighter (on dark paper: the darker) part of its pixels, so that
 // strokes up to half a tile thick do not count as paper, and blended
-// bilinearly between tile centres.
+// bilinearly between tile centres. Shadows too steep for the tiles (a lid's
+// shadow fading within a few rows of the edge) are followed row by row and
+// column by column: the light of a row's paper against the tiles', smoothed
+// over some rows so that lines across the picture stay ink.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +39,11 @@ public:
   Rgb Typical() const { return m_typical; }
 
 private:
+  // The tiles' paper without the corrections of rows and columns.
+  Rgb Tiled(int x, int y) const;
+  // The light of each row (column) against the paper so far, per channel.
+  std::vector<Rgb> Correction(const platform::TBitmap& bitmap, bool bRows) const;
+
   // Fractional tile coordinate of a pixel coordinate, clamped to the tiles.
   static void Locate(float at, int n, int& i, float& t);
 
@@ -45,6 +53,8 @@ private:
   bool m_bDark = false;
   Rgb m_typical;
   std::vector<Rgb> m_tiles;  // row-major, m_nX per row
+  std::vector<Rgb> m_rows;   // the light of each row: times the tiles' paper
+  std::vector<Rgb> m_columns;
 };
 
 }  // namespace trace

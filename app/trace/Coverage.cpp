@@ -14,8 +14,11 @@ namespace {
 
 // A pixel on a long line counts only with this much pen.
 constexpr float kOnLine = 0.8f;
-// The part of the pen-paper distance a blend may lie off their line.
-constexpr float kOffBlend = 0.35f;
+// The part of the pen-paper distance a blend may lie off their line, and
+// how far beyond the pen it may reach (strokes darker at their core than
+// the pen found from many cores).
+constexpr float kOffBlend = 0.3f;
+constexpr float kBeyond = 1.3f;
 // The size of a colour cell when the pens are counted, in CIE76 units.
 constexpr double kCell = 8.0;
 // The columns sampled across the region to find the pen.
@@ -49,30 +52,31 @@ void PenCoverage::Row(const std::uint32_t* row, int, int, int n, float* out) {
 BlendCoverage::BlendCoverage(std::uint32_t pen, const Background& paper, const Lines& lines)
     : m_pen(ToRgb(pen)), m_paper(paper), m_lines(lines) {}
 
+float BlendCoverage::Share(const Rgb& p, const Rgb& b, bool bOnLine) const {
+  const float er = m_pen.r - b.r, eg = m_pen.g - b.g, eb = m_pen.b - b.b;
+  const float dr = p.r - b.r, dg = p.g - b.g, db = p.b - b.b;
+  const float e2 = er * er + eg * eg + eb * eb;
+  const float dot = dr * er + dg * eg + db * eb;
+  // Pen and paper alike (a pen on paper of its own colour): no telling.
+  if (e2 < kInkContrast * kInkContrast || dot <= 0.0f) return 0.0f;
+  const float share = dot / e2;
+  const float off2 = dr * dr + dg * dg + db * db - dot * share;
+  if (share > kBeyond || off2 > kOffBlend * kOffBlend * e2) return 0.0f;
+  return bOnLine && share < kOnLine ? 0.0f : share;
+}
+
 void BlendCoverage::Row(const std::uint32_t* row, int y, int x0, int n, float* out) {
   m_row.resize(static_cast<std::size_t>(n));
   m_paper.Row(y, x0, x0 + n, m_row.data());
   const bool bOnRow = m_lines.onRow[static_cast<std::size_t>(y)] != 0;
   const std::uint8_t* onColumn = m_lines.onColumn.data() + x0;
-  for (int i = 0; i < n; ++i) {
-    const Rgb b = m_row[static_cast<std::size_t>(i)];
-    const Rgb p = ToRgb(row[i]);
-    const float er = m_pen.r - b.r, eg = m_pen.g - b.g, eb = m_pen.b - b.b;
-    const float dr = p.r - b.r, dg = p.g - b.g, db = p.b - b.b;
-    const float e2 = er * er + eg * eg + eb * eb;
-    const float dot = dr * er + dg * eg + db * eb;
-    const float d2 = dr * dr + dg * dg + db * db;
-    // Pen and paper alike (a pen on paper of its own colour): no telling.
-    if (e2 < 400.0f || dot <= 0.0f) {
-      out[i] = 0.0f;
-      continue;
-    }
-    const float share = dot / e2;
-    const float off2 = d2 - dot * share;
-    float c = off2 <= kOffBlend * kOffBlend * e2 ? share : 0.0f;
-    if ((bOnRow || onColumn[i]) && c < kOnLine) c = 0.0f;
-    out[i] = c;
-  }
+  for (int i = 0; i < n; ++i)
+    out[i] = Share(ToRgb(row[i]), m_row[static_cast<std::size_t>(i)], bOnRow || onColumn[i]);
+}
+
+float BlendCoverage::At(std::uint32_t pixel, int x, int y) const {
+  return Share(ToRgb(pixel), m_paper.At(x, y),
+               m_lines.onRow[static_cast<std::size_t>(y)] || m_lines.onColumn[static_cast<std::size_t>(x)]);
 }
 
 std::optional<std::uint32_t> FindPen(const platform::TBitmap& bitmap, const Rect& region,

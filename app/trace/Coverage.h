@@ -50,8 +50,12 @@ class BlendCoverage final : public Coverage {
 public:
   BlendCoverage(std::uint32_t pen, const Background& paper, const Lines& lines);
   void Row(const std::uint32_t* row, int y, int x0, int n, float* out) override;
+  // The coverage of one pixel (x, y) of colour pixel.
+  float At(std::uint32_t pixel, int x, int y) const;
 
 private:
+  float Share(const Rgb& p, const Rgb& b, bool bOnLine) const;
+
   Rgb m_pen;
   const Background& m_paper;
   const Lines& m_lines;

@@ -12,7 +12,8 @@ namespace {
 constexpr int kSamples = 600;     // sampled columns (rows) across the picture
 constexpr int kReach = 2;         // a wobbling line: ink within this many pixels
 constexpr double kCover = 0.5;    // of the samples, for a line
-constexpr int kMaxFrameLines = 3; // more strong lines in one direction: a grid
+constexpr float kStrong = 0.6f;   // of the darkest strokes' contrast: a frame line
+constexpr float kBorder = 2 * kInkContrast;  // a border's contrast with the paper
 
 float Contrast(std::uint32_t pixel, const Rgb& paper) {
   const Rgb p = ToRgb(pixel);
@@ -48,15 +49,18 @@ std::vector<Band> FindBands(const std::vector<float>& ink, int nLines, int nAcro
     while (band.last + 1 < nLines &&
            covered[static_cast<std::size_t>(band.last + 1)] >= kCover * nAcross)
       ++band.last;
-    double sum = 0;
-    int n = 0, jFirst = nAcross, jLast = -1;
-    for (int k = band.first; k <= band.last; ++k)
+    int jFirst = nAcross, jLast = -1;
+    for (int k = band.first; k <= band.last; ++k) {
+      // The line's own row: the one of most ink, its fringe rows have less.
+      double sum = 0;
+      int n = 0;
       for (int j = 0; j < nAcross; ++j)
         if (at(k, j) > 0) {
           sum += at(k, j), ++n;
           jFirst = std::min(jFirst, j), jLast = std::max(jLast, j);
         }
-    band.strength = n > 0 ? static_cast<float>(sum / n) : 0.0f;
+      if (n >= kCover * nAcross) band.strength = std::max(band.strength, static_cast<float>(sum / n));
+    }
     band.from = jLast >= 0 ? across[static_cast<std::size_t>(jFirst)] : 0;
     band.to = jLast >= 0 ? across[static_cast<std::size_t>(jLast)] : 0;
     for (int k = band.first; k <= band.last; ++k) on[static_cast<std::size_t>(k)] = 1;
@@ -73,10 +77,12 @@ std::vector<int> Spread(int n) {
   return at;
 }
 
-// The strong bands that meet a strong band of the other direction.
+// The strong thin bands that meet a strong thin band of the other direction.
 std::vector<Band> FrameLines(const std::vector<Band>& bands, const std::vector<Band>& others,
-                             float minStrength, int reach) {
-  auto strong = [&](const Band& b) { return b.strength >= minStrength; };
+                             float minStrength, int reach, int thickest) {
+  auto strong = [&](const Band& b) {
+    return b.strength >= minStrength && b.last - b.first + 1 <= thickest;
+  };
   std::vector<Band> frame;
   for (const Band& b : bands) {
     if (!strong(b)) continue;
@@ -87,8 +93,43 @@ std::vector<Band> FrameLines(const std::vector<Band>& bands, const std::vector<B
         break;
       }
   }
-  if (frame.size() > static_cast<std::size_t>(kMaxFrameLines)) frame.clear();
   return frame;
+}
+
+// The 90th percentile of the contrasts of ink off the lines, in the rows'
+// samples at the given columns.
+float InkContrast(const std::vector<float>& ink, const std::vector<int>& columns, const Lines& lines) {
+  std::vector<float> c;
+  const std::size_t nAcross = columns.size();
+  for (std::size_t i = 0; i < lines.onRow.size(); ++i)
+    if (!lines.onRow[i])
+      for (std::size_t j = 0; j < nAcross; ++j)
+        if (const float v = ink[i * nAcross + j];
+            v > 0 && !lines.onColumn[static_cast<std::size_t>(columns[j])])
+          c.push_back(v);
+  if (c.empty()) return 0.0f;
+  const auto at = c.begin() + static_cast<std::ptrdiff_t>(c.size() * 9 / 10);
+  std::nth_element(c.begin(), at, c.end());
+  return *at;
+}
+
+// Rows (bRows) or columns at both ends whose median contrast with the paper
+// is a border's: the first and one past the last line inside them.
+std::pair<int, int> Borders(const platform::TBitmap& bitmap, const Rgb& paper, bool bRows) {
+  const int n = bRows ? bitmap.Height() : bitmap.Width();
+  const int across = bRows ? bitmap.Width() : bitmap.Height();
+  const std::vector<int> at = Spread(across);
+  std::vector<float> c(at.size());
+  auto border = [&](int i) {
+    for (std::size_t j = 0; j < at.size(); ++j)
+      c[j] = Contrast(bRows ? bitmap.Pixel(at[j], i) : bitmap.Pixel(i, at[j]), paper);
+    std::nth_element(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(c.size() / 2), c.end());
+    return c[c.size() / 2] > kBorder;
+  };
+  int lo = 0, hi = n;
+  while (lo < n / 4 && border(lo)) ++lo;
+  while (hi > n - n / 4 && border(hi - 1)) --hi;
+  return {lo, hi};
 }
 
 }  // namespace
@@ -112,7 +153,7 @@ Lines FindLines(const platform::TBitmap& bitmap, const Background& paper) {
   lines.horizontal = FindBands(ink, height, nColumns, columns, lines.onRow);
 
   // Vertical lines: every column, at the sampled rows.
-  ink.assign(static_cast<std::size_t>(width) * nRows, 0.0f);
+  std::vector<float> down(static_cast<std::size_t>(width) * nRows, 0.0f);
   std::vector<Rgb> line(static_cast<std::size_t>(width));
   for (int i = 0; i < nRows; ++i) {
     const int y = rows[static_cast<std::size_t>(i)];
@@ -120,33 +161,42 @@ Lines FindLines(const platform::TBitmap& bitmap, const Background& paper) {
     paper.Row(y, 0, width, line.data());
     for (int x = 0; x < width; ++x) {
       const float c = Contrast(row[x], line[static_cast<std::size_t>(x)]);
-      if (c > kInkContrast) ink[static_cast<std::size_t>(x) * nRows + i] = c;
+      if (c > kInkContrast) down[static_cast<std::size_t>(x) * nRows + i] = c;
     }
   }
-  lines.vertical = FindBands(ink, width, nRows, rows, lines.onColumn);
+  lines.vertical = FindBands(down, width, nRows, rows, lines.onColumn);
+  lines.inkContrast = InkContrast(ink, columns, lines);
+  const auto [x0, x1] = Borders(bitmap, paper.Typical(), false);
+  const auto [y0, y1] = Borders(bitmap, paper.Typical(), true);
+  lines.inside = {x0, y0, x1 - x0, y1 - y0};
   return lines;
 }
 
 Rect PlotArea(const Lines& lines, int width, int height) {
-  float strongest = 0.0f;
-  for (const auto* bands : {&lines.horizontal, &lines.vertical})
-    for (const Band& b : *bands) strongest = std::max(strongest, b.strength);
-  const float minStrength = 0.6f * strongest;
+  const float minStrength = kStrong * lines.inkContrast;
   const int reach = std::max(width, height) / 20 + kReach;
-  const std::vector<Band> across = FrameLines(lines.horizontal, lines.vertical, minStrength, reach);
-  const std::vector<Band> down = FrameLines(lines.vertical, lines.horizontal, minStrength, reach);
-  if (across.empty() || down.empty()) return {0, 0, width, height};
+  // Frames are drawn thin and straight; a band as thick as a marker stroke
+  // is a flat stretch of the curve.
+  const int thickest = std::min(width, height) / 50 + 2 * kReach + 1;
+  const std::vector<Band> across =
+      FrameLines(lines.horizontal, lines.vertical, minStrength, reach, thickest);
+  const std::vector<Band> down =
+      FrameLines(lines.vertical, lines.horizontal, minStrength, reach, thickest);
+  const int x0 = lines.inside.x, x1 = x0 + lines.inside.width;
+  const int y0 = lines.inside.y, y1 = y0 + lines.inside.height;
+  if (across.empty() || down.empty()) return {x0, y0, x1 - x0, y1 - y0};
 
-  int left = 0, right = width, top = 0, bottom = height;
+  // The bands come in order: the outermost of each half, inside the borders.
+  int left = x0, right = x1, top = y0, bottom = y1;
   for (const Band& b : down) {
-    if (b.last < width / 2) left = std::max(left, b.last + 1);
-    if (b.first >= width / 2) right = std::min(right, b.first);
+    if (b.last < width / 2 && b.first >= x0 && left == x0) left = b.last + 1;
+    if (b.first >= width / 2 && b.last < x1) right = b.first;
   }
   for (const Band& b : across) {
-    if (b.last < height / 2) top = std::max(top, b.last + 1);
-    if (b.first >= height / 2) bottom = std::min(bottom, b.first);
+    if (b.last < height / 2 && b.first >= y0 && top == y0) top = b.last + 1;
+    if (b.first >= height / 2 && b.last < y1) bottom = b.first;
   }
-  if (right - left < 2 || bottom - top < 2) return {0, 0, width, height};
+  if (right - left < 2 || bottom - top < 2) return {x0, y0, x1 - x0, y1 - y0};
   return {left, top, right - left, bottom - top};
 }
 

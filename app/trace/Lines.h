@@ -29,13 +29,18 @@ struct Lines {
   std::vector<Band> vertical;       // left to right
   std::vector<std::uint8_t> onRow;  // 1 for rows on a horizontal line
   std::vector<std::uint8_t> onColumn;
+  float inkContrast = 0;  // of the darkest strokes off the lines (curve, text)
+  Rect inside;            // the picture inside its borders
 };
 
 Lines FindLines(const platform::TBitmap& bitmap, const Background& paper);
 
-// The inside of a frame or of a pair of axes, else the whole picture: strong
-// lines (as strong as the strongest) that meet at a corner, at most three of
-// them in each direction (more are a grid).
+// The inside of a frame or of a pair of axes, else the whole picture: the
+// outermost strong lines (nearly as strong as the darkest strokes off the
+// lines: grid and ruling are fainter) that meet a strong line across; and
+// inside the borders: rows and columns at the picture's edges that are
+// mostly of another colour than the paper (the table around a photographed
+// sheet, a scanner's dark margin, the deep end of a lid's shadow).
 Rect PlotArea(const Lines& lines, int width, int height);
 
 }  // namespace trace

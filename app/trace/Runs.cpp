@@ -12,9 +12,12 @@ namespace {
 constexpr float kCurve = 0.5f;    // coverage of a curve pixel
 constexpr float kFringe = 0.05f;  // coverage still counted in a run's centre
 
+// The widest gap between two runs of one column that still makes them one.
+constexpr int kStreak = 2;
+
 // The cost of a column with runs left out of the path, in pixels of jump.
 constexpr double kLeftOut = 8.0;
-// The most runs of a column that the path considers, from the top.
+// The most runs of a column that the path considers, the heaviest.
 constexpr std::size_t kMaxRuns = 8;
 
 }  // namespace
@@ -27,7 +30,19 @@ ColumnRuns::ColumnRuns(int width, bool bFirstOnly)
 
 void ColumnRuns::Close(std::size_t x) {
   Open& o = m_open[x];
-  m_runs[x].push_back({o.first, o.last, o.moment / o.weight});
+  std::vector<Run>& runs = m_runs[x];
+  // A streak of paper across a wide stroke (a dry marker) does not split it.
+  if (!m_bFirstOnly && !runs.empty()) {
+    Run& r = runs.back();
+    const int gap = o.first - r.last - 1;
+    if (gap <= std::max(kStreak, (o.last - o.first + r.last - r.first) / 8)) {
+      const double weight = r.weight + o.weight;
+      r = {r.first, o.last, (r.centre * r.weight + o.moment) / weight, weight};
+      o = Open{};
+      return;
+    }
+  }
+  runs.push_back({o.first, o.last, o.moment / o.weight, o.weight});
   o = Open{};
   if (m_bFirstOnly) {
     o.state = State::kDone;
@@ -62,8 +77,16 @@ void ColumnRuns::Add(const float* coverage, int y) {
 }
 
 void ColumnRuns::Finish() {
-  for (std::size_t x = 0; x < m_open.size(); ++x)
+  for (std::size_t x = 0; x < m_open.size(); ++x) {
     if (m_open[x].state == State::kRun || m_open[x].state == State::kFringe) Close(x);
+    std::vector<Run>& runs = m_runs[x];
+    if (runs.size() > kMaxRuns) {  // specks and noise: the heaviest, top to bottom
+      std::partial_sort(runs.begin(), runs.begin() + kMaxRuns, runs.end(),
+                        [](const Run& a, const Run& b) { return a.weight > b.weight; });
+      runs.resize(kMaxRuns);
+      std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.first < b.first; });
+    }
+  }
 }
 
 std::vector<int> FollowCurve(const ColumnRuns& runs) {

@@ -13,6 +13,7 @@ struct Run {
   int first = 0;      // its top row
   int last = 0;       // its bottom row
   double centre = 0;  // the coverage-weighted centre row
+  double weight = 0;  // the sum of its coverages
 };
 
 class ColumnRuns {
