@@ -28,11 +28,13 @@ bool HasDisplay() {
 
 }  // namespace
 
-int Run(int argc, char** argv, const char* picture) {
+int Run(int argc, char** argv) {
   if (!HasDisplay()) {
     std::fprintf(stderr, "%s\n", kNoDisplay);
     return 1;
   }
+  // Before Qt takes its own options out of argv.
+  const QString picture = argc > 1 ? QFile::decodeName(argv[1]) : QString();
   QApplication app(argc, argv);
   QApplication::setOrganizationName("imgenv");
   QApplication::setApplicationName("imgenv");
@@ -45,7 +47,7 @@ int Run(int argc, char** argv, const char* picture) {
   try {
     TMainWindow window;
     window.show();
-    if (picture) window.OpenPicture(QFile::decodeName(picture));
+    if (!picture.isEmpty()) window.OpenPicture(picture);
     QApplication::exec();
   } catch (const std::exception& e) {
     ShowMessage(nullptr, Severity::Error, ProgramFileName(), QString::fromStdString(e.what()));

@@ -7,9 +7,9 @@ namespace window {
 inline constexpr const char* kNoDisplay =
     "no display: the window needs a graphical session; see imgenv --help for the command line";
 
-// Creates the application and the main window, loads picture when one is
-// given, runs the message loop; 0 when the window was closed, 1 (after
-// kNoDisplay on standard error) when there is no display to show it on.
-int Run(int argc, char** argv, const char* picture = nullptr);
+// Creates the application and the main window, loads the picture argv[1]
+// when there is one, runs the message loop; 0 when the window was closed, 1
+// (after kNoDisplay on standard error) when there is no display to show it on.
+int Run(int argc, char** argv);
 
 }  // namespace window
