@@ -395,6 +395,8 @@ TEST_F(MainWindowTest, TheMenuShortcutsRunTheirCommands) {
   QTest::keyClick(win.get(), Qt::Key_L, Qt::AltModifier);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !Form().LogCheckBox->isChecked(); }, 2000));
 
+  QTest::mouseClick(Form().ExitButton, Qt::LeftButton);
+  EXPECT_FALSE(win->isVisible()) << "Exit";
   for (const char* close : {"Ctrl+W", "Ctrl+Q"}) {
     if (!win->isVisible()) Open();
     Key(QKeySequence(close));

@@ -310,7 +310,9 @@ void TForm1::SaveEnvelope(Block& bOut, const QString& fileName) {
   emit Saved(fileName);
 }
 
-void TForm1::ExitButtonClick(QObject*) { close(); }
+// The window the form is part of, which is the form itself when it stands
+// alone.
+void TForm1::ExitButtonClick(QObject*) { window()->close(); }
 
 void TForm1::FormResize(QObject*) {
   AlignControls();
