@@ -420,6 +420,29 @@ TEST_F(MainWindowTest, TheDecibelAxisPlotsPowerRatiosAsDecibelsAndIsRemembered) 
   EXPECT_TRUE(Form().DecibelAxis());
 }
 
+TEST_F(MainWindowTest, AutoAndTheEdgeAreRemembered) {
+  win->TraceBar->EdgeBox->setCurrentIndex(2);
+  emit win->TraceBar->EdgeBox->activated(2);
+  win->close();
+  Open();
+  EXPECT_EQ(Form().Options().edge, trace::Edge::kBottom);
+  EXPECT_FALSE(win->TraceBar->AutoBox->isChecked());
+  win->TraceBar->AutoBox->click();
+  win->close();
+  Open();
+  EXPECT_TRUE(win->TraceBar->AutoBox->isChecked());
+  EXPECT_TRUE(Form().Options().bRegionAuto && Form().Options().bPenAuto && Form().Options().bTrim);
+  EXPECT_EQ(Form().Options().edge, trace::Edge::kCentre);
+}
+
+TEST(WindowDesktopEntry, OpensAFileAndDeclaresThePictureTypes) {
+  std::ifstream in(IMGENV_SOURCE_DIR "/app/window/imgenv.desktop");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\nExec=imgenv %f\n"), std::string::npos);
+  for (const char* type : {"image/bmp;", "image/png;", "image/jpeg;", "image/gif;"})
+    EXPECT_NE(text.find(type), std::string::npos) << type;
+}
+
 TEST_F(MainWindowTest, RecentFilesAndTheLastFolderAreRemembered) {
   const std::string first = WriteBmp("first.bmp", Ramp());
   const std::string second = WriteBmp("second.bmp", TwoCurves());

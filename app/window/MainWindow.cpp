@@ -166,6 +166,10 @@ void TMainWindow::RestoreSettings() {
     Splitter->restoreState(settings.value("window/splitter").toByteArray());
   DecibelAxisAction->setChecked(settings.value("view/decibelAxis", false).toBool());
   Form->OpenDialog1.SetDirectory(settings.value("files/lastFolder").toString());
+  const int edge = std::clamp(settings.value("trace/edge", 0).toInt(), 0, 2);
+  Form->SetOptions(TTraceBar::WithAuto(Form->Options(), settings.value("trace/auto").toBool(),
+                                       static_cast<trace::Edge>(edge)));
+  TraceBar->Show(Form->Options(), Form->Traced());
   RebuildRecentMenu();
 }
 
@@ -174,6 +178,9 @@ void TMainWindow::SaveSettings() const {
   settings.setValue("window/geometry", saveGeometry());
   settings.setValue("window/splitter", Splitter->saveState());
   settings.setValue("view/decibelAxis", DecibelAxisAction->isChecked());
+  const trace::TraceOptions& options = Form->Options();
+  settings.setValue("trace/auto", options.bRegionAuto && options.bPenAuto);
+  settings.setValue("trace/edge", static_cast<int>(options.edge));
 }
 
 QStringList TMainWindow::RecentFiles() const {
