@@ -38,6 +38,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include "tests/WindowTestUtil.h"
 #include "app/window/Application.h"
@@ -386,6 +387,13 @@ TEST_F(MainWindowTest, TheMenuShortcutsRunTheirCommands) {
   Key(QKeySequence("Ctrl+0"));
   EXPECT_TRUE(View().IsFitted());
   EXPECT_DOUBLE_EQ(View().Zoom(), fitted);
+  // The wheel zooms about the pointer, one notch a step.
+  const QPointF at = View().ToCanvas(20, 20);
+  QWheelEvent wheel(at, View().Canvas()->mapToGlobal(at), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(View().Canvas(), &wheel);
+  EXPECT_DOUBLE_EQ(View().Zoom(), fitted * 1.25);
+  Key(QKeySequence("Ctrl+0"));
 
   Key(QKeySequence(Qt::Key_F1));
   ASSERT_EQ(messages.size(), 1u);
