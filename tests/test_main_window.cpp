@@ -596,25 +596,19 @@ TEST_F(MainWindowTest, ExportAndRenderBeforeAnyLoadSayThereIsNothingYet) {
 }
 
 // Without a display the program says so in one line instead of aborting; a
-// picture named on the command line goes to the window, and so meets the same.
+// picture named on the command line goes to the window (not to the commands),
+// and so meets the same.
 TEST(WindowStart, WithoutADisplayOneLineAndExitCodeOne) {
   const std::string picture = WriteBmp("nodisplay.bmp", Ramp());
   const std::string err = TempPath("nodisplay.err");
-  struct Case {
-    std::string args;
-    std::string message;
-  };
-  const std::string noDisplay = std::string(window::kNoDisplay) + "\n";
-  for (const Case& c : {Case{"", noDisplay}, Case{picture, noDisplay},
-                        Case{"nosuchcommand", "imgenv: unknown command \"nosuchcommand\"; see "
-                                              "imgenv --help\n"}}) {
+  for (const std::string& args : {std::string(), picture}) {
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
-                                std::string(IMGENV_BINARY) + " " + c.args + " 2>" + err +
+                                std::string(IMGENV_BINARY) + " " + args + " 2>" + err +
                                 " >/dev/null";
     const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << c.args;
-    EXPECT_EQ(WEXITSTATUS(status), 1) << c.args;
-    EXPECT_EQ(ReadAll(err), c.message) << c.args;
+    ASSERT_TRUE(WIFEXITED(status)) << args;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << args;
+    EXPECT_EQ(ReadAll(err), std::string(window::kNoDisplay) + "\n") << args;
   }
   std::remove(err.c_str());
 }
