@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -68,15 +69,15 @@ protected:
 
   void mouseReleaseEvent(QMouseEvent* event) override {
     if (event->button() != Qt::LeftButton || !m_pressing) return;
+    const bool dragged = std::exchange(m_dragging, false);
     m_pressing = false;
+    update();
     if (m_view->m_image.isNull()) return;
     const QPoint first = m_view->ToPicture(m_pressed);
-    if (!m_dragging) {
+    if (!dragged) {
       emit m_view->PixelClicked(first.x(), first.y());
       return;
     }
-    m_dragging = false;
-    update();
     const QPoint last = m_view->ToPicture(event->position());
     emit m_view->RegionDragged(QRect(first, last).normalized());
   }
