@@ -1,9 +1,11 @@
 // imgenv: with no arguments the window, with one picture the window showing
-// it, with a command the command line.
+// it, with a command the command line. The window lives in the Qt part,
+// loaded only when it opens.
+#include <cstdio>
 #include <filesystem>
 
 #include "app/cli/Cli.h"
-#include "app/window/Application.h"
+#include "platform/QtModule.h"
 
 namespace {
 
@@ -19,5 +21,11 @@ bool OpensWindow(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (!OpensWindow(argc, argv)) return cli::Run(argc, argv);
-  return window::Run(argc, argv);
+  const platform::QtPart* pQt = platform::LoadQtPart();
+  if (!pQt || !pQt->pRunWindow) {
+    std::fprintf(stderr, "imgenv: the window cannot open: %s\n",
+                 pQt ? "this build has no window" : platform::QtPartError().c_str());
+    return 1;
+  }
+  return pQt->pRunWindow(argc, argv);
 }

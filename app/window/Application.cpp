@@ -48,11 +48,11 @@ int Run(int argc, char** argv) {
     TMainWindow window;
     window.show();
     if (!picture.isEmpty()) window.OpenPicture(picture);
-    QApplication::exec();
+    return QApplication::exec();
   } catch (const std::exception& e) {
     ShowMessage(nullptr, Severity::Error, ProgramFileName(), QString::fromStdString(e.what()));
+    return 1;
   }
-  return 0;  // whether the window was closed or an error ended it
 }
 
 }  // namespace window

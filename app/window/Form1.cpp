@@ -25,6 +25,7 @@
 #include "app/window/Progress.h"
 #include "app/window/UpDown.h"
 #include "block/Assert.h"
+#include "platform/ErrnoText.h"
 #include "platform/Locale.h"
 
 TForm1* Form1 = nullptr;
