@@ -49,6 +49,7 @@ double ParseDuration(const std::string& text) {
 }
 
 void PendingSink::Put(std::string_view bytes) { m_file.Write(bytes); }
+void PendingSink::Expect(std::uint64_t nBytes) { m_file.Reserve(nBytes); }
 
 const char kTimeHelp[] =
     "  --duration T     the time axis from 0 at the first value to T at the\n"

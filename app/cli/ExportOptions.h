@@ -29,6 +29,7 @@ class PendingSink : public exports::ByteSink {
 public:
   explicit PendingSink(PendingFile& file) : m_file(file) {}
   void Put(std::string_view bytes) override;
+  void Expect(std::uint64_t nBytes) override;
 
 private:
   PendingFile& m_file;

@@ -47,9 +47,10 @@ void CheckWavSize(double nSamples, const std::string& clm) {
 void WriteWav(std::size_t nSamples, int iRate, const std::string& clm, const SampleSource& source,
               ByteSink& sink) {
   CheckWavSize(double(nSamples), clm);
+  const auto dataBytes = static_cast<std::uint32_t>(4 * nSamples);
+  sink.Expect(8 + std::uint64_t(HeaderBytes(clm)) + dataBytes);
   Output out(sink);
   char* p = out.Reserve();
-  const auto dataBytes = static_cast<std::uint32_t>(4 * nSamples);
   PutId(p, "RIFF");
   Put32(p, static_cast<std::uint32_t>(HeaderBytes(clm)) + dataBytes);
   PutId(p, "WAVE");
