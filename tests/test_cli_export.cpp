@@ -89,8 +89,12 @@ TEST_F(Cli, WavFilesReadByScipy) {
   SaveEnvelope(Path("flat.env"), {5, 5}, 0, 1);
   ASSERT_EQ(Run("render flat.env -o r.wav --duration 0.5").code, 0);
   const std::string out = Path("scipy.out");
-  ASSERT_EQ(std::system(("cd '" + m_dir + "' && /usr/bin/python3 '" IMGENV_SOURCE_DIR
-                         "/tests/read_wav.py' e.wav t.wav r.wav >'" + out + "'").c_str()), 0);
+  ASSERT_EQ(std::system(("cd '" + m_dir +
+                         "' && /usr/bin/python3 '" IMGENV_SOURCE_DIR
+                         "/tests/read_wav.py' e.wav t.wav r.wav >'" +
+                         out + "'")
+                            .c_str()),
+            0);
   EXPECT_EQ(Slurp(out),
             "48000 float32 4 1.0 10000.0 1.0\n"
             "48000 float32 2048 -1.0 1.0 -1.0\n"
@@ -216,13 +220,20 @@ TEST_F(Cli, FullDiskLeavesNoFile) {
 TEST_F(Cli, WavFilesReadBySox) {
   if (std::system("sox --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sox";
   SaveEnvelope(Path("e.env"), {1, 4, 16}, 0, 1);
-  ASSERT_EQ(Run("export e.env -o e.wav --duration 0.25 --rate 8000 --amplitude --normalise").code, 0);
+  ASSERT_EQ(Run("export e.env -o e.wav --duration 0.25 --rate 8000 --amplitude --normalise").code,
+            0);
   ASSERT_EQ(Run("export e.env -o t.wav --format wavetable --size 256").code, 0);
   const std::string out = Path("sox.out");
   // Sample count, rate and encoding of each; then the largest sample.
-  ASSERT_EQ(std::system(("cd '" + m_dir + "' && for f in e.wav t.wav; do sox --i -s $f; sox --i -r $f; "
-                         "sox --i -e $f; done >'" + out + "' && sox e.wav -n stat 2>&1 | "
-                         "grep Maximum.amplitude >>'" + out + "'").c_str()), 0);
+  ASSERT_EQ(std::system(("cd '" + m_dir +
+                         "' && for f in e.wav t.wav; do sox --i -s $f; sox --i -r $f; "
+                         "sox --i -e $f; done >'" +
+                         out +
+                         "' && sox e.wav -n stat 2>&1 | "
+                         "grep Maximum.amplitude >>'" +
+                         out + "'")
+                            .c_str()),
+            0);
   EXPECT_EQ(Slurp(out),
             "2000\n8000\nFloating Point PCM\n256\n48000\nFloating Point PCM\n"
             "Maximum amplitude:     1.000000\n");

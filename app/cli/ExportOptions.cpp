@@ -83,7 +83,8 @@ std::vector<Option> TimeOptions(ExportChoice& c) {
 std::vector<Option> FormatOptions(ExportChoice& c) {
   exports::ExportSettings& s = c.settings;
   return {
-      {{"--format"}, true,
+      {{"--format"},
+       true,
        [&c](auto& v) {
          if (v != "env" && !exports::FormatNamed(v))
            throw UsageError("--format: unknown format \"" + v + "\"; one of " + kFormatList);
@@ -95,7 +96,8 @@ std::vector<Option> FormatOptions(ExportChoice& c) {
       {{"--size"}, true, [&s](auto& v) { s.iTableSize = ParseTableSize(v); }},
       {{"--max-error"}, true, [&s](auto& v) { ParseMaxError(v, s); }},
       {{"--segments"}, true, [&s](auto& v) { s.nSegments = ParseAtLeast("--segments", v, 1); }},
-      {{"--style"}, true,
+      {{"--style"},
+       true,
        [&s](auto& v) {
          const auto style = exports::StyleNamed(v);
          if (!style)

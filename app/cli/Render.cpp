@@ -40,21 +40,21 @@ int Render(const std::vector<std::string>& args) {
   exports::ToneSettings tone;
   std::optional<double> duration;
   try {
-    const auto files = ParseOptions(
-        args,
-        {{{"-h", "--help"}, false, [&](auto&) { bHelp = true; }},
-         {{"-o"}, true, [&](auto& v) { out = v; }},
-         {{"--tone"}, true,
-          [&](auto& v) {
-            tone.dTone = ParseReal("--tone", v);
-            if (!(tone.dTone > 0.0)) throw UsageError("--tone: " + v + " is not above 0");
-          }},
-         {{"--duration"}, true, [&](auto& v) { duration = ParseDuration(v); }},
-         {{"--rate"}, true,
-          [&](auto& v) {
-            tone.iRate = ParseCount("--rate", v);
-            if (tone.iRate < 1) throw UsageError("--rate: " + v + " is below 1");
-          }}});
+    const auto files =
+        ParseOptions(args, {{{"-h", "--help"}, false, [&](auto&) { bHelp = true; }},
+                            {{"-o"}, true, [&](auto& v) { out = v; }},
+                            {{"--tone"},
+                             true,
+                             [&](auto& v) {
+                               tone.dTone = ParseReal("--tone", v);
+                               if (!(tone.dTone > 0.0))
+                                 throw UsageError("--tone: " + v + " is not above 0");
+                             }},
+                            {{"--duration"}, true, [&](auto& v) { duration = ParseDuration(v); }},
+                            {{"--rate"}, true, [&](auto& v) {
+                               tone.iRate = ParseCount("--rate", v);
+                               if (tone.iRate < 1) throw UsageError("--rate: " + v + " is below 1");
+                             }}});
     if (bHelp) {
       std::fputs(kHelp, stdout);
       return 0;

@@ -132,8 +132,8 @@ std::vector<Job> PlanJobs(const std::vector<std::string>& pictures, const Settin
 // Traces, shapes and saves one picture; on failure job.error says why and
 // nothing has been written.
 void RunJob(Job& job, const Settings& s) {
-  TraceOutcome outcome =
-      TracePicture(job.picture, job.output, job.plot, {s.dThreshold, s.bDecibel, s.dRange, s.output});
+  TraceOutcome outcome = TracePicture(job.picture, job.output, job.plot,
+                                      {s.dThreshold, s.bDecibel, s.dRange, s.output});
   job.error = std::move(outcome.error);
   job.note = std::move(outcome.note);
   job.nValues = outcome.nValues;
