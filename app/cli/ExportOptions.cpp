@@ -48,8 +48,6 @@ double ParseDuration(const std::string& text) {
   return d;
 }
 
-void PendingSink::Put(std::string_view bytes) { m_file.Write(bytes); }
-void PendingSink::Expect(std::uint64_t nBytes) { m_file.Reserve(nBytes); }
 
 const char kTimeHelp[] =
     "  --duration T     the time axis from 0 at the first value to T at the\n"
@@ -143,14 +141,25 @@ void ApplyTime(Block& bEnvelope, const ExportChoice& c) {
 }
 
 void WriteExport(Block& bEnvelope, exports::Format eFormat, const ExportChoice& c,
-                 PendingFile& output) {
+                 exports::ByteSink& out) {
   const exports::Series s = exports::SeriesOf(bEnvelope);
   exports::ExportSettings settings = c.settings;
   settings.eFormat = eFormat;
   // The duration given now counts even where the axis would not tell it.
   settings.duration = c.duration ? c.duration : exports::DurationOf(s);
+  exports::Encode(s, settings, out);
+}
+
+void WriteExport(Block& bEnvelope, exports::Format eFormat, const ExportChoice& c,
+                 PendingFile& output) {
   PendingSink sink(output);
-  exports::Encode(s, settings, sink);
+  WriteExport(bEnvelope, eFormat, c, sink);
+}
+
+void WriteExport(Block& bEnvelope, exports::Format eFormat, const ExportChoice& c,
+                 Output& output) {
+  OutputSink sink(output);
+  WriteExport(bEnvelope, eFormat, c, sink);
 }
 
 }  // namespace cli

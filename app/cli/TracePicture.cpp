@@ -25,21 +25,24 @@ TraceOutcome TracePicture(const std::string& picture, const std::string& output,
       return outcome;
     }
     ApplyTime(envelope, s.out);
-    PendingFile envelopeFile(output);
+    Output envelopeFile(output);
     if (const auto format = OutputFormat(s.out, output, true))
       WriteExport(envelope, *format, s.out, envelopeFile);
     else
       WriteEnvelope(envelope, envelopeFile);
-    std::optional<PendingFile> plotFile;
+    std::optional<Output> plotFile;
     if (!plot.empty() && envelope.GetSize() < 2) {
-      outcome.note = picture + " is one pixel wide: its envelope " + output +
+      outcome.note = picture + " is one pixel wide: its envelope " + envelopeFile.Target() +
                      " is saved, but one value gives no plot";
     } else if (!plot.empty()) {
       plotFile.emplace(plot);
       WritePlot(envelope, PlotSettings{}, *plotFile);
     }
+    // What went to standard output cannot be taken back: it goes first, so
+    // that when it fails the file stays as it was.
+    if (plotFile && plotFile->ToStandardOutput()) plotFile->Commit();
     envelopeFile.Commit();
-    if (plotFile) plotFile->Commit();
+    if (plotFile && !plotFile->ToStandardOutput()) plotFile->Commit();
     outcome.nValues = envelope.GetSize();
   } catch (const std::bad_alloc&) {
     outcome.error = picture + ": not enough memory";
