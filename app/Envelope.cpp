@@ -29,3 +29,20 @@ bool ShapeEnvelope(Block& bOut, const Block& bTrace, double dRange, bool bDecibe
     }
   return true;
 }
+
+double OverflowingRange() {
+  // Found with the conversion itself, so that it holds whatever pow rounds.
+  auto overflows = [](double dRange) {
+    Block b;
+    b.SetSize(1);
+    b[0] = dRange;
+    b.DbToPower();
+    return !std::isfinite(b[0]);
+  };
+  double lo = 0.0, hi = 1e4;  // finite at lo, beyond at hi
+  while (std::nextafter(lo, hi) < hi) {
+    const double mid = lo + (hi - lo) / 2;
+    (overflows(mid) ? hi : lo) = mid;
+  }
+  return hi;
+}

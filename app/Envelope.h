@@ -12,6 +12,10 @@
 // (a range of some 3083 dB and more).
 bool ShapeEnvelope(Block& bOut, const Block& bTrace, double dRange, bool bDecibel);
 
+// The smallest decibel range whose highest power, 10^(range/10), lies beyond
+// the double range (some 3082.547 dB): every range below it shapes finitely.
+double OverflowingRange();
+
 // Reads a number in the user's decimal separator, else by the point-based
 // rules (the longest leading number; 0 when there is none). Never fails.
 double TextToDouble(const std::string& text);

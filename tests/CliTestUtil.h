@@ -50,20 +50,52 @@ protected:
 
   // Runs imgenv with the arguments (shell words) in the given locale, with
   // no display and no usable Qt platform: the commands must need neither.
+  // Standard input is empty.
   Result Run(const std::string& args, const char* locale = "en_US.UTF-8") const {
-    const std::string out = Path(".stdout"), err = Path(".stderr");
-    const std::string cmd = std::string("cd '") + m_dir +
-                            "' && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=none LC_ALL=" +
-                            locale + " '" +
-                            IMGENV_BINARY + "' " + args + " >'" + out + "' 2>'" + err + "'";
-    const int status = std::system(cmd.c_str());
-    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
-    fs::remove(out);
-    fs::remove(err);
-    return r;
+    return Shell(std::string("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=none LC_ALL=") +
+                 locale + " '" IMGENV_BINARY "' " + args + " </dev/null >'" + Path(".stdout") +
+                 "' 2>'" + Path(".stderr") + "'");
+  }
+
+  // Runs imgenv with its standard output going to the file sink.
+  Result RunInto(const std::string& args, const std::string& sink) const {
+    return Shell("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=none LC_ALL=en_US.UTF-8 '"
+                 IMGENV_BINARY "' " + args + " </dev/null >'" + sink + "' 2>'" + Path(".stderr") + "'");
+  }
+
+  // Runs imgenv as the middle of a pipeline: input piped into its standard
+  // input, its standard output piped on into a file.
+  Result RunPiped(const std::string& args, const std::string& input) const {
+    const std::string in = Path(".stdin"), code = Path(".code");
+    WriteBytes(in, input.data(), input.size());
+    const Result r =
+        Shell("cat '" + in + "' | { env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=none "
+              "LC_ALL=en_US.UTF-8 '" IMGENV_BINARY "' " + args + " 2>'" + Path(".stderr") +
+              "'; echo $? >'" + code + "'; } | cat >'" + Path(".stdout") + "'");
+    const int nCode = std::atoi(Slurp(code).c_str());
+    fs::remove(in);
+    fs::remove(code);
+    return {r.code == 0 ? nCode : -1, r.out, r.err};
+  }
+
+  // Runs a shell command in the test's folder.
+  Result RunShell(const std::string& command) const {
+    return Shell(command + " </dev/null >'" + Path(".stdout") + "' 2>'" + Path(".stderr") + "'");
   }
 
   std::string m_dir;
+
+private:
+  // Runs a shell command in the test's folder that writes .stdout and
+  // .stderr there, and collects them.
+  Result Shell(const std::string& command) const {
+    const int status = std::system(("cd '" + m_dir + "' && " + command).c_str());
+    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(Path(".stdout")),
+             Slurp(Path(".stderr"))};
+    fs::remove(Path(".stdout"));
+    fs::remove(Path(".stderr"));
+    return r;
+  }
 };
 
 // A 24-bit Windows bitmap of pixels 0x00BBGGRR, top row first, as file bytes.

@@ -20,7 +20,8 @@ struct WavFile {
 
 inline std::uint32_t Le32(const std::string& b, std::size_t at) {
   return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8 |
-         std::uint32_t(std::uint8_t(b[at + 2])) << 16 | std::uint32_t(std::uint8_t(b[at + 3])) << 24;
+         std::uint32_t(std::uint8_t(b[at + 2])) << 16 |
+         std::uint32_t(std::uint8_t(b[at + 3])) << 24;
 }
 inline int Le16(const std::string& b, std::size_t at) {
   return int(std::uint8_t(b[at])) | int(std::uint8_t(b[at + 1])) << 8;
@@ -62,7 +63,8 @@ inline WavFile ReadWav(const std::string& bytes) {
   w.iRate = Le32(fmt, 4);
   w.iByteRate = Le32(fmt, 8);
   w.iBits = Le16(fmt, 14);
-  if (w.chunks.count("fact") && w.chunks["fact"].size() == 4) w.iFactSamples = Le32(w.chunks["fact"], 0);
+  if (w.chunks.count("fact") && w.chunks["fact"].size() == 4)
+    w.iFactSamples = Le32(w.chunks["fact"], 0);
   const std::string& data = w.chunks["data"];
   w.samples.resize(data.size() / 4);
   for (std::size_t k = 0; k < w.samples.size(); ++k) {

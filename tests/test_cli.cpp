@@ -21,10 +21,13 @@ TEST_F(Cli, TraceOptions) {
       {"--linear", "en_US.UTF-8", Expected(0.5, 60, false)},
       {"--range 20", "en_US.UTF-8", Expected(0.5, 20, true)},
       {"--range=0", "en_US.UTF-8", Expected(0.5, 0, true)},
-      {"--range -30", "en_US.UTF-8", Expected(0.5, -30, true)},
+      {"--range 3082.5", "en_US.UTF-8", Expected(0.5, 3082.5, true)},
       {"--threshold 0.6", "en_US.UTF-8", Expected(0.6, 60, true)},
       {"--threshold 0,6 --linear", "de_DE.UTF-8", Expected(0.6, 60, false)},
       {"--threshold 0.6 --linear", "de_DE.UTF-8", Expected(0.6, 60, false)},
+      {"--threshold 1", "en_US.UTF-8", Expected(1, 60, true)},
+      {"--threshold 1e-300", "en_US.UTF-8", Expected(1e-300, 60, true)},
+      {"-j1 --jobs=2 -j 3", "en_US.UTF-8", Expected(0.5, 60, true)},
   };
   for (const auto& c : cases) {
     const Result r = Run(std::string("trace curve.bmp -o out.env ") + c.args, c.locale);
@@ -33,22 +36,8 @@ TEST_F(Cli, TraceOptions) {
     fs::remove(Path("out.env"));
   }
   EXPECT_NE(Expected(0.6, 60, false), Expected(0.5, 60, false)) << "grey 128 must matter";
-}
-
-TEST_F(Cli, TraceSeveralIntoAFolder) {
-  fs::create_directories(Path("in"));
-  fs::create_directories(Path("out"));
-  std::string args = "trace -j 3 --outdir out";
-  for (int i = 0; i < 12; ++i) {
-    WriteFile(Path("in/p" + std::to_string(i) + ".bmp"), Bitmap(5, 4, kCurve));
-    args += " in/p" + std::to_string(i) + ".bmp";
-  }
-  const Result r = Run(args);
-  EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out, "12 pictures traced, 60 values written, 0 failed\n");
-  for (int i = 0; i < 12; ++i)
-    EXPECT_EQ(Stored(Path("out/p" + std::to_string(i) + ".env")), Expected(0.5, 60, true));
-  EXPECT_EQ(std::distance(fs::directory_iterator(Path("out")), {}), 12);  // no temporary files
+  // The widest range still gives finite powers: 10^308.25 at the top.
+  EXPECT_DOUBLE_EQ(Expected(0.5, 3082.5, true)[1], 1.7782794100389228e308);
 }
 
 TEST_F(Cli, DamagedPictureLeavesTheExistingEnvelope) {
@@ -92,44 +81,92 @@ TEST_F(Cli, OutputsThatWouldCollide) {
   EXPECT_EQ(Slurp(Path("x.env")), "picture");
 }
 
-TEST_F(Cli, UsageErrors) {
+// Every command line that cannot be carried out: one line naming the problem,
+// exit code 2 for the command line itself, 1 for a file.
+TEST_F(Cli, CommandLineErrors) {
   WriteFile(Path("curve.bmp"), Bitmap(5, 4, kCurve));
   WriteFile(Path("not.env"), "this is no envelope file, although it is long enough");
+  WriteFile(Path("file"), "in the way");
+  const char* en = "en_US.UTF-8";
   const struct {
     const char* args;
+    int code;
     const char* message;
     const char* locale;
   } cases[] = {
-      {"trace missing.bmp", "missing.bmp", "en_US.UTF-8"},
-      {"trace", "imgenv trace: no picture given; see imgenv trace --help\n", "en_US.UTF-8"},
-      {"trace curve.bmp curve.bmp -o x.env", "-o names the envelope of one picture, 2 given", "en_US.UTF-8"},
-      {"trace curve.bmp -o x.env --outdir .", "-o and --outdir exclude each other", "en_US.UTF-8"},
-      {"trace curve.bmp --threshold abc", "imgenv trace: --threshold: \"abc\" is not a number\n", "en_US.UTF-8"},
-      {"trace curve.bmp --threshold 0,5", "--threshold: \"0,5\" is not a number", "en_US.UTF-8"},
-      {"trace curve.bmp --threshold ''", "--threshold: \"\" is not a number", "de_DE.UTF-8"},
-      {"trace curve.bmp --range 1e999", "--range: 1e999 is too large", "en_US.UTF-8"},
-      {"trace curve.bmp --range 5000", "beyond the double range", "en_US.UTF-8"},
-      {"trace curve.bmp --range", "--range needs a value", "en_US.UTF-8"},
-      {"trace curve.bmp --linear=1", "--linear takes no value", "en_US.UTF-8"},
-      {"trace curve.bmp --frobnicate", "unknown option --frobnicate", "en_US.UTF-8"},
-      {"trace curve.bmp -j 0", "--jobs", "en_US.UTF-8"},
-      {"trace curve.bmp --outdir nowhere", "--outdir nowhere: no such folder", "en_US.UTF-8"},
-      {"info", "no envelope file given", "en_US.UTF-8"},
-      {"info missing.env", "cannot open missing.env: No such file or directory", "en_US.UTF-8"},
-      {"info not.env", "not.env is not an envelope file: it does not start with \"BLOW\"", "en_US.UTF-8"},
-      {"info curve.bmp not.env", "takes one envelope file, 2 given", "en_US.UTF-8"},
-      {"dump not.env", "not.env is not an envelope file", "en_US.UTF-8"},
-      {"dump x.env --count -1", "--count: \"-1\" is not a whole number", "en_US.UTF-8"},
-      {"frobnicate", "imgenv: unknown command \"frobnicate\"; see imgenv --help\n", "en_US.UTF-8"},
+      {"trace missing.bmp", 1, "missing.bmp", en},
+      {"trace", 2, "imgenv trace: no picture given; see imgenv trace --help\n", en},
+      {"trace curve.bmp curve.bmp -o x.env", 2, "-o names the envelope of one picture, 2 given", en},
+      {"trace curve.bmp -o x.env --outdir .", 2, "-o and --outdir exclude each other", en},
+      {"trace curve.bmp -o dir/", 2, "-o dir/: names a folder; use --outdir", en},
+      {"trace curve.bmp --threshold abc", 2, "imgenv trace: --threshold: \"abc\" is not a number\n", en},
+      {"trace curve.bmp --threshold 0,5", 2, "--threshold: \"0,5\" is not a number", en},
+      {"trace curve.bmp --threshold ''", 2, "--threshold: \"\" is not a number", "de_DE.UTF-8"},
+      {"trace curve.bmp --threshold 5", 2,
+       "imgenv trace: --threshold 5: give a threshold above 0 and at most 1 (1: every pixel darker "
+       "than white is dark)\n", en},
+      {"trace curve.bmp --threshold 1.0001", 2, "--threshold 1.0001: give a threshold above 0", en},
+      {"trace curve.bmp --threshold 0", 2, "--threshold 0: give a threshold above 0", en},
+      {"trace curve.bmp --threshold -1", 2, "--threshold -1: give a threshold above 0", en},
+      {"trace curve.bmp --threshold=-0,5", 2, "--threshold -0,5: give a threshold", "de_DE.UTF-8"},
+      {"trace curve.bmp --range -10", 2,
+       "imgenv trace: --range -10: give a range of at least 0 and below 3082.547 dB, beyond which "
+       "the powers 10^(DB/10) overflow\n", en},
+      {"trace curve.bmp --range 1000e0 --range 3082.547", 2, "--range 3082.547: give a range", en},
+      {"trace curve.bmp --range 5000", 2, "--range 5000: give a range of at least 0", en},
+      {"trace curve.bmp --range 1e999", 2, "--range: 1e999 is too large", en},
+      {"trace curve.bmp --range", 2, "--range needs a value", en},
+      {"trace curve.bmp --linear=1", 2, "--linear takes no value", en},
+      {"trace curve.bmp --frobnicate", 2, "imgenv trace: unknown option --frobnicate\n", en},
+      {"trace curve.bmp --treshold 0.4", 2,
+       "imgenv trace: unknown option --treshold; did you mean --threshold?\n", en},
+      {"trace curve.bmp -threshold 0.4", 2, "unknown option -threshold; did you mean --threshold?", en},
+      {"trace curve.bmp --rnage=20", 2, "unknown option --rnage; did you mean --range?", en},
+      {"trace curve.bmp --outdri x", 2, "unknown option --outdri; did you mean --outdir?", en},
+      {"trace curve.bmp -x", 2, "imgenv trace: unknown option -x\n", en},
+      {"trace curve.bmp -j 0", 2, "imgenv trace: --jobs: \"0\" is not a whole number from 1 to 256\n", en},
+      {"trace curve.bmp -j0", 2, "--jobs: \"0\" is not a whole number from 1 to 256", en},
+      {"trace curve.bmp --jobs=257", 2, "--jobs: \"257\" is not a whole number from 1 to 256", en},
+      {"trace curve.bmp -j abc", 2, "--jobs: \"abc\" is not a whole number from 1 to 256", en},
+      {"trace curve.bmp -j", 2, "-j needs a value", en},
+      {"trace curve.bmp --outdir file", 1, "imgenv trace: --outdir file: file is in the way, not a folder\n", en},
+      {"trace curve.bmp --outdir file/sub/deeper", 1, "--outdir file/sub/deeper: file is in the way", en},
+      {"trace curve.bmp --plot file/", 1, "--plot file/: file is in the way, not a folder", en},
+      {"trace - curve.bmp -o x.env", 2, "- reads the one picture from standard input: give no other picture with it", en},
+      {"trace -", 2, "a picture from standard input has no name for its envelope: give -o OUT.env, or -o - for standard output", en},
+      {"trace - --outdir out", 2, "a picture from standard input has no name for its envelope", en},
+      {"trace - -o x.env --plot plots/", 2, "--plot plots/: a picture from standard input has no name for its plot", en},
+      {"trace curve.bmp -o - --plot -", 2, "-o - and --plot - cannot both write to standard output", en},
+      {"trace - -o x.env", 1, "imgenv trace: standard input is empty\n", en},
+      {"info", 2, "no envelope file given", en},
+      {"info missing.env", 1, "cannot open missing.env: No such file or directory", en},
+      {"info not.env", 1, "not.env is not an envelope file: it does not start with \"BLOW\"", en},
+      {"info curve.bmp not.env", 2, "takes one envelope file, 2 given", en},
+      {"info --verbose x.env", 2, "imgenv info: unknown option --verbose\n", en},
+      {"dump not.env", 1, "not.env is not an envelope file", en},
+      {"dump x.env --count -1", 2, "--count: \"-1\" is not a whole number from 0 to 2147483647", en},
+      {"dump x.env --satrt 1", 2, "unknown option --satrt; did you mean --start?", en},
+      {"frobnicate", 2, "imgenv: unknown command \"frobnicate\"; see imgenv --help\n", en},
+      {"trcae curve.bmp", 2, "imgenv: unknown command \"trcae\" (did you mean trace?); see imgenv --help\n", en},
+      {"--verison", 2, "imgenv: unknown option --verison (did you mean --version?); see imgenv --help\n", en},
+      {"-x", 2, "imgenv: unknown option -x; see imgenv --help\n", en},
+      {"help frobnicate", 2, "imgenv: unknown command \"frobnicate\"; see imgenv --help\n", en},
+      {"help trace dump", 2, "imgenv help: explains one command; see imgenv --help\n", en},
   };
   for (const auto& c : cases) {
     const Result r = Run(c.args, c.locale);
-    EXPECT_EQ(r.code, 1) << c.args;
+    EXPECT_EQ(r.code, c.code) << c.args;
+    if (c.code == 2) {
+      EXPECT_EQ(r.out, "") << c.args << ": nothing done, nothing summed up";
+    }
     EXPECT_EQ(Lines(r.err), 1) << c.args << ": " << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
   }
   EXPECT_FALSE(fs::exists(Path("curve.env")));
   EXPECT_FALSE(fs::exists(Path("x.env")));
+  EXPECT_FALSE(fs::exists(Path("-")));
+  EXPECT_EQ(Slurp(Path("file")), "in the way");
+  EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), {}), 3) << "no folder, no temporary file";
 }
 
 TEST_F(Cli, InfoAndDump) {
@@ -160,7 +197,7 @@ TEST_F(Cli, InfoAndDump) {
   EXPECT_EQ(Run("dump v.env --start 3 --count 9").out, "-2.0000000000000000\n");
   EXPECT_EQ(Run("dump v.env --start 4").out, "");
   r = Run("dump v.env --start 5");
-  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.code, 2);
   EXPECT_EQ(r.err, "imgenv dump: --start 5 lies beyond the 4 values of v.env\n");
 
   Block one = MakeBlock({0.1});
@@ -183,19 +220,88 @@ TEST_F(Cli, InfoAndDump) {
 }
 
 TEST_F(Cli, HelpAndVersion) {
-  for (const char* command : {"trace", "info", "dump"}) {
+  const std::string exitCodes =
+      "\nExit codes: 0 success, 1 when some picture or file failed, 2 for a usage\n"
+      "error (an unknown option, a bad value, a missing argument).\n";
+  for (const char* command : {"trace", "info", "dump", "plot"}) {
     const Result r = Run(std::string(command) + " --help");
     EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind(std::string("Usage: imgenv ") + command, 0), 0u) << r.out;
+    ASSERT_GT(r.out.size(), exitCodes.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - exitCodes.size()), exitCodes) << command;
+    EXPECT_EQ(Run(std::string(command) + " -h").out, r.out) << command;
+    EXPECT_EQ(Run(std::string("help ") + command).out, r.out) << command;
+    // Asking for help wins over the rest of the line.
+    EXPECT_EQ(Run(std::string(command) + " a b c --help").out, r.out) << command;
   }
   const Result trace = Run("trace -h");
-  for (const char* option : {"-o OUT.env", "--outdir", "--threshold", "--linear", "--range", "--jobs", "--plot"})
+  for (const char* option : {"-o OUT.env", "--outdir", "--threshold", "--linear", "--range", "--jobs",
+                             "--plot", "1 to 256", "below 3082.547,", "- for\n                   standard output"})
     EXPECT_NE(trace.out.find(option), std::string::npos) << option;
   const Result all = Run("--help");
   EXPECT_EQ(all.code, 0);
-  for (const char* command : {"trace", "info", "dump"})
+  EXPECT_EQ(Run("help").out, all.out);
+  EXPECT_EQ(Run("help --help").out, all.out);
+  EXPECT_EQ(Run("-h").out, all.out);
+  for (const char* command : {"trace PICTURE", "info FILE", "dump FILE", "plot FILE", "help COMMAND"})
     EXPECT_NE(all.out.find(command), std::string::npos) << command;
+  EXPECT_EQ(all.out.substr(all.out.size() - exitCodes.size()), exitCodes);
   EXPECT_EQ(Run("--version").out, std::string("imgenv ") + IMGENV_VERSION + "\n");
+}
+
+// A picture piped in, the envelope or the plot piped out: the same bytes as
+// through files, whatever the picture's format; the summary then goes to
+// standard error.
+TEST_F(Cli, StandardInputAndOutput) {
+  const std::string bmp = Bitmap(5, 4, kCurve);
+  WriteFile(Path("curve.bmp"), bmp);
+  ASSERT_EQ(Run("trace curve.bmp -o ref.env --plot ref.png").code, 0);
+  const std::string png = Slurp(std::string(IMGENV_SOURCE_DIR) + "/examples/transparent.png");
+  WriteFile(Path("transparent.png"), png);
+  ASSERT_EQ(Run("trace transparent.png -o png.env").code, 0);
+
+  Result r = RunPiped("trace - -o -", bmp);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, Slurp(Path("ref.env")));
+  EXPECT_EQ(r.err, "1 picture traced, 5 values written, 0 failed\n");
+
+  r = RunPiped("trace - -o-", png);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, Slurp(Path("png.env")));
+
+  r = RunPiped("trace - -o in.env --plot -", bmp);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, Slurp(Path("ref.png")));
+  EXPECT_EQ(Slurp(Path("in.env")), Slurp(Path("ref.env")));
+
+  r = RunPiped("trace curve.bmp -o - --plot out.png", "");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, Slurp(Path("ref.env")));
+  EXPECT_EQ(Slurp(Path("out.png")), Slurp(Path("ref.png")));
+
+  r = RunPiped("plot ref.env -o -", "");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, Slurp(Path("ref.png")));
+
+  // Damaged input is named as the user knows it.
+  r = RunPiped("trace - -o bad.env", bmp.substr(0, bmp.size() - 10));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err.rfind("imgenv trace: standard input", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.find("/proc"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(Path("bad.env")));
+
+  // A standard output that takes nothing fails, and the file written with it
+  // stays as it was.
+  WriteFile(Path("kept.env"), "kept");
+  r = RunInto("trace curve.bmp -o kept.env --plot -", "/dev/full");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("imgenv trace: cannot write standard output: No space left on device\n"),
+            std::string::npos) << r.err;
+  EXPECT_EQ(Slurp(Path("kept.env")), "kept");
+  EXPECT_EQ(RunInto("plot ref.env -o -", "/dev/full").err,
+            "imgenv plot: cannot write standard output: No space left on device\n");
+  EXPECT_FALSE(fs::exists(Path("-")));
 }
 
 TEST_F(Cli, BundledExamples) {

@@ -89,8 +89,12 @@ TEST_F(Cli, WavFilesReadByScipy) {
   SaveEnvelope(Path("flat.env"), {5, 5}, 0, 1);
   ASSERT_EQ(Run("render flat.env -o r.wav --duration 0.5").code, 0);
   const std::string out = Path("scipy.out");
-  ASSERT_EQ(std::system(("cd '" + m_dir + "' && /usr/bin/python3 '" IMGENV_SOURCE_DIR
-                         "/tests/read_wav.py' e.wav t.wav r.wav >'" + out + "'").c_str()), 0);
+  ASSERT_EQ(std::system(("cd '" + m_dir +
+                         "' && /usr/bin/python3 '" IMGENV_SOURCE_DIR
+                         "/tests/read_wav.py' e.wav t.wav r.wav >'" +
+                         out + "'")
+                            .c_str()),
+            0);
   EXPECT_EQ(Slurp(out),
             "48000 float32 4 1.0 10000.0 1.0\n"
             "48000 float32 2048 -1.0 1.0 -1.0\n"
@@ -136,36 +140,42 @@ TEST_F(Cli, TraceTimeAndFormats) {
 TEST_F(Cli, BadExportOptionsGiveOneLine) {
   SaveEnvelope(Path("e.env"), {1, 2, 3}, 0, 1);
   WriteFile(Path("curve.bmp"), Bitmap(5, 4, kCurve));
-  const char* cases[] = {
-      "export e.env -o out.csv --format mp3",
-      "export e.env -o out.wav --rate 0",
-      "export e.env -o out.wav --format wavetable --size 1000",
-      "export e.env -o out.wav --format wavetable --size 8192",
-      "export e.env -o out.txt --format breakpoints --max-error -1",
-      "export e.env -o out.txt --format breakpoints --max-error=-0.5%",
-      "export e.env -o out.txt --format breakpoints --segments 0",
-      "export e.env -o out.txt --format breakpoints --style max",
-      "export e.env -o out.csv --points 1",
-      "export e.env -o out.csv --duration 0",
-      "export e.env -o out.csv --duration 5min",
-      "export e.env -o out.xyz",
-      "export e.env",
-      "export -o out.csv",
-      "export e.env -o e.env",
-      "export e.env -o out.wav --duration 1e6 --rate 48000",
-      "render e.env -o out.wav --tone 30000",
-      "render e.env -o out.wav --tone 0",
-      "render e.env -o out.wav --rate 0",
-      "trace curve.bmp -o out.csv --format mp3",
-      "trace curve.bmp -o out.csv --points 0",
+  // Usage errors (2), and what only the envelope shows (1).
+  const struct {
+    const char* args;
+    int code;
+  } cases[] = {
+      {"export e.env -o out.csv --format mp3", 2},
+      {"export e.env -o out.wav --rate 0", 2},
+      {"export e.env -o out.wav --format wavetable --size 1000", 2},
+      {"export e.env -o out.wav --format wavetable --size 8192", 2},
+      {"export e.env -o out.txt --format breakpoints --max-error -1", 2},
+      {"export e.env -o out.txt --format breakpoints --max-error=-0.5%", 2},
+      {"export e.env -o out.txt --format breakpoints --segments 0", 2},
+      {"export e.env -o out.txt --format breakpoints --style max", 2},
+      {"export e.env -o out.csv --points 1", 2},
+      {"export e.env -o out.csv --duration 0", 2},
+      {"export e.env -o out.csv --duration 5min", 2},
+      {"export e.env -o out.xyz", 2},
+      {"export e.env -o -", 2},
+      {"export e.env", 2},
+      {"export -o out.csv", 2},
+      {"export e.env -o e.env", 2},
+      {"export e.env -o out.wav --duration 1e6 --rate 48000", 1},
+      {"export missing.env -o out.csv", 1},
+      {"render e.env -o out.wav --tone 30000", 2},
+      {"render e.env -o out.wav --tone 0", 2},
+      {"render e.env -o out.wav --rate 0", 2},
+      {"trace curve.bmp -o out.csv --format mp3", 2},
+      {"trace curve.bmp -o out.csv --points 0", 2},
   };
-  for (const char* c : cases) {
-    const Result r = Run(c);
-    EXPECT_EQ(r.code, 1) << c;
-    EXPECT_EQ(Lines(r.err), 1) << c << ": " << r.err;
-    EXPECT_EQ(r.err.rfind("imgenv ", 0), 0u) << c << ": " << r.err;
-    EXPECT_EQ(r.out, "") << c;
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), {}), 2) << c << ": a file was left";
+  for (const auto& c : cases) {
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args;
+    EXPECT_EQ(Lines(r.err), 1) << c.args << ": " << r.err;
+    EXPECT_EQ(r.err.rfind("imgenv ", 0), 0u) << c.args << ": " << r.err;
+    EXPECT_EQ(r.out, "") << c.args;
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), {}), 2) << c.args << ": a file was left";
   }
   EXPECT_EQ(Stored(Path("e.env")), (D{1, 2, 3}));
 }
@@ -211,4 +221,44 @@ TEST_F(Cli, FullDiskLeavesNoFile) {
   const Result r = Run("export big.env -o nowhere/out.csv");
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err.rfind("imgenv export: cannot write nowhere/out.csv: ", 0), 0u) << r.err;
+}
+
+TEST_F(Cli, ExportToStandardOutput) {
+  SaveEnvelope(Path("e.env"), {1, 0.5}, 0, 0.5);
+  Result r = Run("export e.env -o - --format csv");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "time,value\n0,1\n0.5,0.5\n");
+  r = Run("render e.env -o - --duration 10ms --rate 1000");
+  EXPECT_EQ(r.code, 0) << r.err;
+  const WavFile w = ReadWav(r.out);
+  ASSERT_TRUE(w.bValid) << w.problem;
+  EXPECT_EQ(w.samples.size(), 10u);
+  WriteFile(Path("curve.bmp"), Bitmap(5, 4, kCurve));
+  r = Run("trace curve.bmp --linear -o - --format txt");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Lines(r.out), 5);
+  EXPECT_EQ(std::strtod(r.out.c_str(), nullptr), Expected(0.5, 60, false)[0]);
+  EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), {}), 2) << "no file was written";
+}
+
+TEST_F(Cli, WavFilesReadBySox) {
+  if (std::system("sox --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sox";
+  SaveEnvelope(Path("e.env"), {1, 4, 16}, 0, 1);
+  ASSERT_EQ(Run("export e.env -o e.wav --duration 0.25 --rate 8000 --amplitude --normalise").code,
+            0);
+  ASSERT_EQ(Run("export e.env -o t.wav --format wavetable --size 256").code, 0);
+  const std::string out = Path("sox.out");
+  // Sample count, rate and encoding of each; then the largest sample.
+  ASSERT_EQ(std::system(("cd '" + m_dir +
+                         "' && for f in e.wav t.wav; do sox --i -s $f; sox --i -r $f; "
+                         "sox --i -e $f; done >'" +
+                         out +
+                         "' && sox e.wav -n stat 2>&1 | "
+                         "grep Maximum.amplitude >>'" +
+                         out + "'")
+                            .c_str()),
+            0);
+  EXPECT_EQ(Slurp(out),
+            "2000\n8000\nFloating Point PCM\n256\n48000\nFloating Point PCM\n"
+            "Maximum amplitude:     1.000000\n");
 }

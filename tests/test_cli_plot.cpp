@@ -110,23 +110,40 @@ TEST_F(Cli, TracePlotsTheEnvelopeAsTheWindowDoes) {
             "");
 }
 
-TEST_F(Cli, TracePlotsSeveralPicturesIntoAFolder) {
+// Many pictures at once into folders that do not exist yet: each envelope
+// and plot named after its picture, nothing else left behind.
+TEST_F(Cli, TraceSeveralPicturesIntoFolders) {
   fs::create_directories(Path("in"));
-  fs::create_directories(Path("out"));
-  std::string args = "trace -j 3 --outdir out --plot out";
-  for (int i = 0; i < 6; ++i) {
+  std::string args = "trace -j 3 --outdir out/deep --plot out/deep";
+  for (int i = 0; i < 12; ++i) {
     WriteFile(Path("in/p" + std::to_string(i) + ".bmp"), Bitmap(5, 4, kCurve));
     args += " in/p" + std::to_string(i) + ".bmp";
   }
-  const Result r = Run(args);
+  Result r = Run(args);
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out, "6 pictures traced, 30 values written, 0 failed\n");
+  EXPECT_EQ(r.out, "12 pictures traced, 60 values written, 0 failed\n");
   const TImage expected = DrawnIn("en_US.UTF-8", ExpectedBlock(0.5, 60, true), 571, 293);
-  for (int i = 0; i < 6; ++i) {
-    EXPECT_EQ(Stored(Path("out/p" + std::to_string(i) + ".env")), Expected(0.5, 60, true));
-    EXPECT_EQ(Compare(Path("out/p" + std::to_string(i) + ".png"), expected), "");
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(Stored(Path("out/deep/p" + std::to_string(i) + ".env")), Expected(0.5, 60, true));
+    EXPECT_EQ(Compare(Path("out/deep/p" + std::to_string(i) + ".png"), expected), "");
   }
-  EXPECT_EQ(std::distance(fs::directory_iterator(Path("out")), {}), 12);  // no temporary files
+  EXPECT_EQ(std::distance(fs::directory_iterator(Path("out/deep")), {}), 24);  // no temporary files
+
+  // --plot names a folder by a final /, or by naming no PNG for several
+  // pictures; a single picture's --plot NAME stays a file.
+  const struct {
+    const char* args;
+    const char* made;
+  } folders[] = {
+      {"trace in/p0.bmp -o p0.env --plot plots/", "plots/p0.png"},
+      {"trace in/p0.bmp in/p1.bmp --outdir env --plot graphs", "graphs/p1.png"},
+      {"trace in/p0.bmp -o p0.env --plot graph", "graph"},
+  };
+  for (const auto& f : folders) {
+    r = Run(f.args);
+    EXPECT_EQ(r.code, 0) << f.args << ": " << r.err;
+    EXPECT_TRUE(fs::is_regular_file(Path(f.made))) << f.args;
+  }
 }
 
 TEST_F(Cli, AOnePixelWidePictureGetsItsEnvelopeButNoPlot) {
@@ -152,40 +169,40 @@ TEST_F(Cli, PlotErrors) {
   WriteFile(Path("old.png"), "old plot");
   const struct {
     const char* args;
+    int code;
     const char* message;
   } cases[] = {
-      {"plot -o p.png", "imgenv plot: no envelope file given; see imgenv plot --help\n"},
-      {"plot v.env", "imgenv plot: no picture to write: give -o OUT.png\n"},
-      {"plot v.env one.env -o p.png", "takes one envelope file, 2 given"},
-      {"plot missing.env -o p.png", "cannot open missing.env: No such file or directory"},
-      {"plot curve.bmp -o p.png", "curve.bmp is not an envelope file"},
-      {"plot cut.env -o old.png",
+      {"plot -o p.png", 2, "imgenv plot: no envelope file given; see imgenv plot --help\n"},
+      {"plot v.env", 2, "imgenv plot: no picture to write: give -o OUT.png\n"},
+      {"plot v.env one.env -o p.png", 2, "takes one envelope file, 2 given"},
+      {"plot missing.env -o p.png", 1, "cannot open missing.env: No such file or directory"},
+      {"plot curve.bmp -o p.png", 1, "curve.bmp is not an envelope file"},
+      {"plot cut.env -o old.png", 1,
        "imgenv plot: cut.env is cut short: its header gives 3 values, the file holds 2\n"},
-      {"plot one.env -o old.png", "imgenv plot: one.env holds one value: a plot needs at least two\n"},
-      {"plot none.env -o p.png", "none.env holds no values: a plot needs at least two"},
-      {"plot v.env -o v.env", "-o v.env would replace the envelope file itself"},
-      {"plot v.env -o nofolder/p.png", "imgenv plot: cannot write nofolder/p.png: No such file or directory\n"},
-      {"plot v.env -o p.png --size 571", "--size: \"571\" is not WIDTHxHEIGHT, such as 571x293"},
-      {"plot v.env -o p.png --size -5x100", "--size: \"-5x100\" is not WIDTHxHEIGHT"},
-      {"plot v.env -o p.png --size 0x100", "--size 0x100: the width must be 1 to 16384 pixels, the height 35 to 16384"},
-      {"plot v.env -o p.png --size 100x34", "--size 100x34: the width"},
-      {"plot v.env -o p.png --size 16385x100", "--size 16385x100: the width"},
-      {"plot v.env -o p.png --scale 3", "--scale: \"3\" is not MIN:MAX, such as 0:100"},
-      {"plot v.env -o p.png --scale 3:1", "--scale 3:1: MIN must be below MAX"},
-      {"plot v.env -o p.png --scale 2:2", "--scale 2:2: MIN must be below MAX"},
-      {"plot v.env -o p.png --scale a:1", "--scale: \"a\" is not a number"},
-      {"plot v.env -o p.png --grid 4", "--grid: \"4\" is not X,Y, such as 4,2"},
-      {"plot v.env -o p.png --grid 4,-1", "--grid: \"4,-1\" is not X,Y"},
-      {"plot v.env -o p.png --grid 1001,2", "--grid 1001,2: at most 1000 divisions each way"},
-      {"trace curve.bmp curve.bmp --plot p.png", "--plot names the plot of one picture, 2 given; use --plot DIR"},
-      {"trace curve.bmp --plot nofolder/", "--plot nofolder/: no such folder"},
-      {"trace curve.bmp --plot curve.bmp", "curve.bmp: the plot curve.bmp would replace the picture itself\n"},
-      {"trace curve.bmp -o x.png --plot x.png", "curve.bmp: its plot x.png is also the envelope of curve.bmp"},
-      {"trace curve.bmp --plot nofolder/p.png", "imgenv trace: cannot write nofolder/p.png: No such file or directory\n"},
+      {"plot one.env -o old.png", 1, "imgenv plot: one.env holds one value: a plot needs at least two\n"},
+      {"plot none.env -o p.png", 1, "none.env holds no values: a plot needs at least two"},
+      {"plot v.env -o v.env", 2, "-o v.env would replace the envelope file itself"},
+      {"plot v.env -o nofolder/p.png", 1, "imgenv plot: cannot write nofolder/p.png: No such file or directory\n"},
+      {"plot v.env -o p.png --size 571", 2, "--size: \"571\" is not WIDTHxHEIGHT, such as 571x293"},
+      {"plot v.env -o p.png --size -5x100", 2, "--size: \"-5x100\" is not WIDTHxHEIGHT"},
+      {"plot v.env -o p.png --size 0x100", 2, "--size 0x100: the width must be 1 to 16384 pixels, the height 35 to 16384"},
+      {"plot v.env -o p.png --size 100x34", 2, "--size 100x34: the width"},
+      {"plot v.env -o p.png --size 16385x100", 2, "--size 16385x100: the width"},
+      {"plot v.env -o p.png --scale 3", 2, "--scale: \"3\" is not MIN:MAX, such as 0:100"},
+      {"plot v.env -o p.png --scale 3:1", 2, "--scale 3:1: MIN must be below MAX"},
+      {"plot v.env -o p.png --scale 2:2", 2, "--scale 2:2: MIN must be below MAX"},
+      {"plot v.env -o p.png --scale a:1", 2, "--scale: \"a\" is not a number"},
+      {"plot v.env -o p.png --grid 4", 2, "--grid: \"4\" is not X,Y, such as 4,2"},
+      {"plot v.env -o p.png --grid 4,-1", 2, "--grid: \"4,-1\" is not X,Y"},
+      {"plot v.env -o p.png --grid 1001,2", 2, "--grid 1001,2: at most 1000 divisions each way"},
+      {"trace curve.bmp curve.bmp --plot p.png", 2, "--plot names the plot of one picture, 2 given; use --plot DIR"},
+      {"trace curve.bmp --plot curve.bmp", 1, "curve.bmp: the plot curve.bmp would replace the picture itself\n"},
+      {"trace curve.bmp -o x.png --plot x.png", 1, "curve.bmp: its plot x.png is also the envelope of curve.bmp"},
+      {"trace curve.bmp --plot nofolder/p.png", 1, "imgenv trace: cannot write nofolder/p.png: No such file or directory\n"},
   };
   for (const auto& c : cases) {
     const Result r = Run(c.args);
-    EXPECT_EQ(r.code, 1) << c.args;
+    EXPECT_EQ(r.code, c.code) << c.args;
     EXPECT_EQ(Lines(r.err), 1) << c.args << ": " << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
   }

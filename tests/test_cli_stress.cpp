@@ -1,65 +1,33 @@
 // One `imgenv trace` batch over a thousand damaged pictures among good ones.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 #include <set>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include <sys/wait.h>
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 
-#include "BlockTestUtil.h"
-#include "app/Envelope.h"
-#include "app/Trace.h"
-
-namespace fs = std::filesystem;
+#include "CliTestUtil.h"
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void Put(std::string& b, std::uint32_t v, int nBytes) {
-  for (int i = 0; i < nBytes; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
 // A bitmap of the given bit depth (8 or 24) and compression (0, or 1 for
 // RLE8) around data, the pixel bytes as stored; palette entries are greys.
-std::string Bitmap(int width, int height, int bits, int compression, int nColours,
+std::string StoredBitmap(int width, int height, int bits, int compression, int nColours,
                    const std::string& data) {
-  const int offset = 54 + 4 * nColours;
-  std::string b = "BM";
-  Put(b, offset + static_cast<std::uint32_t>(data.size()), 4);
-  Put(b, 0, 4);
-  Put(b, offset, 4);
-  Put(b, 40, 4);
-  Put(b, width, 4);
-  Put(b, height, 4);
-  Put(b, 1, 2);
-  Put(b, bits, 2);
-  Put(b, compression, 4);
-  Put(b, static_cast<std::uint32_t>(data.size()), 4);
-  Put(b, 2835, 4);
-  Put(b, 2835, 4);
-  Put(b, nColours, 4);
-  Put(b, 0, 4);
-  for (int i = 0; i < nColours; ++i) Put(b, 0x010101u * (255 - 255 * i / std::max(1, nColours - 1)), 4);
-  return b + data;
+  BmpFile f;
+  f.width = width;
+  f.height = height;
+  f.bits = bits;
+  f.compression = static_cast<std::uint32_t>(compression);
+  f.coloursUsed = static_cast<std::uint32_t>(nColours);
+  std::vector<std::uint32_t> greys;
+  for (int i = 0; i < nColours; ++i)
+    greys.push_back(0x010101u * static_cast<std::uint32_t>(255 - 255 * i / std::max(1, nColours - 1)));
+  f.palette = PaletteBytes(greys);
+  f.pixels.assign(data.begin(), data.end());
+  const Bytes b = f.Encode();
+  return std::string(b.begin(), b.end());
 }
 
 // A curve's dark pixel row in each column, top row 0.
@@ -85,7 +53,7 @@ std::string Palette8(const std::vector<int>& curve, int height, int iBad = -1,
     while (at % std::size_t(stride) >= std::size_t(width)) at = (at + 1) % data.size();  // not padding
     data[at] = static_cast<char>(iBad);
   }
-  return Bitmap(width, height, 8, 0, 2, data);
+  return StoredBitmap(width, height, 8, 0, 2, data);
 }
 
 std::string Rgb24(const std::vector<int>& curve, int height) {
@@ -96,7 +64,7 @@ std::string Rgb24(const std::vector<int>& curve, int height) {
     for (int x = 0; x < width; ++x) data.append(3, curve[std::size_t(x)] == y ? '\0' : '\xFF');
     data.append(std::size_t(stride - 3 * width), '\0');
   }
-  return Bitmap(width, height, 24, 0, 0, data);
+  return StoredBitmap(width, height, 24, 0, 0, data);
 }
 
 // RLE8, one run per row piece: white up to the curve, one black pixel, white.
@@ -111,7 +79,7 @@ std::string Rle8(const std::vector<int>& curve, int height) {
     data += std::string("\0\0", 2);
   }
   data += std::string("\0\1", 2);
-  return Bitmap(width, height, 8, 1, 2, data);
+  return StoredBitmap(width, height, 8, 1, 2, data);
 }
 
 std::string Png(const std::vector<int>& curve, int height) {
@@ -137,11 +105,10 @@ const std::size_t kBadRunLengths[] = {2, 6, 4, 4, 4};
 
 }  // namespace
 
-TEST(CliStress, AThousandDamagedPicturesInOneBatch) {
-  const std::string dir =
-      TempPath(testing::UnitTest::GetInstance()->current_test_info()->name());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+class CliStress : public Cli {};
+
+TEST_F(CliStress, AThousandDamagedPicturesInOneBatch) {
+  const std::string& dir = m_dir;
   std::mt19937 rng(20261220);
   auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
 
@@ -185,7 +152,7 @@ TEST(CliStress, AThousandDamagedPicturesInOneBatch) {
       case 2: {
         const std::size_t k = pick(std::size(kBadRuns));
         add(damaged, name + "-runs.bmp",
-            Bitmap(6, 3, 8, 1, 2, std::string(kBadRuns[k], kBadRunLengths[k])));
+            StoredBitmap(6, 3, 8, 1, 2, std::string(kBadRuns[k], kBadRunLengths[k])));
         break;
       }
       case 3: {
@@ -210,15 +177,10 @@ TEST(CliStress, AThousandDamagedPicturesInOneBatch) {
     files[fs::path(damaged[k]).replace_extension(".env").string()] = "earlier envelope";
   for (const auto& [name, bytes] : files) WriteBytes(dir + "/" + name, bytes.data(), bytes.size());
 
-  const std::string out = dir + "/.stdout", err = dir + "/.stderr";
-  const std::string cmd = "cd '" + dir + "' && LC_ALL=en_US.UTF-8 '" IMGENV_BINARY "' " + args +
-                          " >'" + out + "' 2>'" + err + "'";
-  const int status = std::system(cmd.c_str());
-  const std::string sErr = Slurp(err);
-  const std::string sOut = Slurp(out);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << sErr.substr(sErr.size() > 3000 ? sErr.size() - 3000 : 0);
-  fs::remove(out);
-  fs::remove(err);
+  const Result r = Run(args);
+  const std::string& sErr = r.err;
+  const std::string& sOut = r.out;
+  ASSERT_EQ(r.code, 1) << sErr.substr(sErr.size() > 3000 ? sErr.size() - 3000 : 0);
 
   // One line for each damaged picture, starting with its name and a reason.
   std::multiset<std::string> named;
@@ -259,5 +221,4 @@ TEST(CliStress, AThousandDamagedPicturesInOneBatch) {
     const auto it = files.find(name);
     EXPECT_TRUE(it != files.end() && it->second == bytes) << name;
   }
-  fs::remove_all(dir);
 }

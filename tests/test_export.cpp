@@ -124,7 +124,8 @@ TEST(TextFormats, ManyValuesReadBackExactly) {
   for (std::size_t k = 0; k < s.values.size(); ++k) {
     const std::size_t comma = csv[k + 1].find(',');
     ASSERT_NE(comma, std::string::npos);
-    EXPECT_EQ(std::strtod(csv[k + 1].substr(0, comma).c_str(), nullptr), 0.125 + double(k) * s.dStep);
+    EXPECT_EQ(std::strtod(csv[k + 1].substr(0, comma).c_str(), nullptr),
+              0.125 + double(k) * s.dStep);
     EXPECT_EQ(std::strtod(csv[k + 1].c_str() + comma + 1, nullptr), s.values[k]);
     EXPECT_EQ(std::strtod(txt[k].c_str(), nullptr), s.values[k]);
   }
@@ -181,8 +182,8 @@ TEST(Wav, SamplesPerValueAmplitudeNormalise) {
 
 TEST(Wav, TheLargestFloatStillFits) {
   // Just below half a float step above the largest float: it rounds down.
-  const WavFile w = ReadWav(exports::Encode({{0x1.fffffefffffffp127, -3.4028234663852886e38}, 0, 1},
-                                            As(Format::kWav)));
+  const WavFile w = ReadWav(
+      exports::Encode({{0x1.fffffefffffffp127, -3.4028234663852886e38}, 0, 1}, As(Format::kWav)));
   ASSERT_TRUE(w.bValid) << w.problem;
   EXPECT_EQ(w.samples, (std::vector<float>{FLT_MAX, -FLT_MAX}));
 }
@@ -195,8 +196,7 @@ TEST(Wavetable, OneCycleFromMinusOneToOneWithItsClmChunk) {
     ASSERT_TRUE(w.bValid) << w.problem;
     ASSERT_EQ(w.samples.size(), std::size_t(size));
     EXPECT_EQ(w.iFactSamples, unsigned(size));
-    for (int k = 0; k < size; ++k)
-      ASSERT_NEAR(w.samples[k], 2.0 * k / (size - 1) - 1, 1e-6) << k;
+    for (int k = 0; k < size; ++k) ASSERT_NEAR(w.samples[k], 2.0 * k / (size - 1) - 1, 1e-6) << k;
     EXPECT_EQ(w.samples.front(), -1.0f);
     EXPECT_EQ(w.samples.back(), 1.0f);
     EXPECT_EQ(w.chunks.at("clm "), "<!>" + std::to_string(size) + " 00000000 imgenv");
@@ -334,12 +334,15 @@ TEST(Encode, RefusesWhatItCannotWrite) {
       {"infinity", {{INFINITY}, 0, 1}, As(Format::kJson)},
       {"infinite step", {{1, 2}, 0, INFINITY}, As(Format::kCsv)},
       {"rate 0", good, with([](ExportSettings& s) { s.iRate = 0; })},
-      {"size 1000", good, with([](ExportSettings& s) { s.eFormat = Format::kWavetable, s.iTableSize = 1000; })},
+      {"size 1000", good,
+       with([](ExportSettings& s) { s.eFormat = Format::kWavetable, s.iTableSize = 1000; })},
       {"size 8192", good, with([](ExportSettings& s) { s.iTableSize = 8192; })},
       {"error below 0", good, with([](ExportSettings& s) { s.dMaxError = -0.1; })},
       {"4 GiB", good, with([](ExportSettings& s) { s.duration = 1e6; })},
       {"root of -1", {{1, -1}, 0, 1}, with([](ExportSettings& s) { s.bAmplitude = true; })},
-      {"nothing to normalise", {{0, -1}, 0, 1}, with([](ExportSettings& s) { s.bNormalise = true; })},
+      {"nothing to normalise", {{0, -1}, 0, 1}, with([](ExportSettings& s) {
+         s.bNormalise = true;
+       })},
       {"beyond float", {{1e39}, 0, 1}, As(Format::kWav)},
       {"rounds to a float infinity", {{-0x1.ffffffp127}, 0, 1}, As(Format::kWav)},
   };

@@ -7,8 +7,17 @@
 
 namespace cli {
 
-// Runs the command line argv[1..]; returns the exit code: 0 when everything
-// succeeded, 1 when anything failed.
+// The exit codes of every command.
+inline constexpr int kExitSuccess = 0;  // everything was done
+inline constexpr int kExitFailure = 1;  // some picture or file failed
+inline constexpr int kExitUsage = 2;    // the command line itself is wrong
+
+// The lines of every --help that explain them.
+inline constexpr char kExitCodesHelp[] =
+    "Exit codes: 0 success, 1 when some picture or file failed, 2 for a usage\n"
+    "error (an unknown option, a bad value, a missing argument).\n";
+
+// Runs the command line argv[1..]; returns the exit code.
 int Run(int argc, char** argv);
 
 // True for the name of a command ("trace", "info", ...).

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/cli/Cli.h"
+#include "app/cli/Command.h"
 #include "app/cli/EnvelopeFile.h"
 #include "app/cli/Format.h"
 #include "app/cli/Options.h"
@@ -25,40 +26,32 @@ const char kHelp[] =
 }  // namespace
 
 int Dump(const std::vector<std::string>& args) {
-  bool bHelp = false;
   int iStart = 0, iCount = -1;
-  try {
-    const auto files = ParseOptions(
-        args, {{{"-h", "--help"}, false, [&](auto&) { bHelp = true; }},
-               {{"--start"}, true, [&](auto& v) { iStart = ParseCount("--start", v); }},
-               {{"--count"}, true, [&](auto& v) { iCount = ParseCount("--count", v); }}});
-    if (bHelp) {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-    const std::string& path = OneEnvelopeFile(files, "dump");
-    const EnvelopeFile file = ReadEnvelopeFile(path);
-    const int n = file.values.GetSize();
-    if (iStart > n)
-      throw UsageError("--start " + std::to_string(iStart) + " lies beyond the " +
-                       std::to_string(n) + " values of " + path);
-    const int iEnd = iCount < 0 || iCount > n - iStart ? n : iStart + iCount;
-    std::string out;
-    for (int k = iStart; k < iEnd; ++k) {
-      out += Full(file.values.Data()[k]);
-      out += '\n';
-      if (out.size() > 1 << 16) {
+  return RunCommand(
+      {"dump", kHelp}, args,
+      {{{"--start"}, true, [&](auto& v) { iStart = ParseCount("--start", v); }},
+       {{"--count"}, true, [&](auto& v) { iCount = ParseCount("--count", v); }}},
+      [&](const std::vector<std::string>& files) {
+        const std::string& path = OneEnvelopeFile(files, "dump");
+        const EnvelopeFile file = ReadEnvelopeFile(path);
+        const int n = file.values.GetSize();
+        if (iStart > n)
+          throw UsageError("--start " + std::to_string(iStart) + " lies beyond the " +
+                           std::to_string(n) + " values of " + path);
+        const int iEnd = iCount < 0 || iCount > n - iStart ? n : iStart + iCount;
+        std::string out;
+        for (int k = iStart; k < iEnd; ++k) {
+          out += Full(file.values.Data()[k]);
+          out += '\n';
+          if (out.size() > 1 << 16) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            out.clear();
+          }
+        }
         std::fwrite(out.data(), 1, out.size(), stdout);
-        out.clear();
-      }
-    }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    if (std::fflush(stdout) != 0) throw FileError("cannot write the values to standard output");
-    return 0;
-  } catch (const std::exception& e) {
-    ReportError("dump", e.what());
-    return 1;
-  }
+        if (std::fflush(stdout) != 0) throw FileError("cannot write the values to standard output");
+        return kExitSuccess;
+      });
 }
 
 }  // namespace cli

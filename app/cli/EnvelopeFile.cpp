@@ -48,13 +48,13 @@ EnvelopeFile ReadEnvelopeFile(const std::string& path) {
   return file;
 }
 
-void WriteEnvelope(Block& bEnvelope, const PendingFile& file) {
+void WriteEnvelope(Block& bEnvelope, const Output& file) {
   errno = 0;
   if (!bEnvelope.Save(file.TempPath().c_str())) file.Fail(errno ? errno : EIO);
 }
 
 void SaveReplacing(Block& bEnvelope, const std::string& target) {
-  PendingFile file(target);
+  Output file(target);
   WriteEnvelope(bEnvelope, file);
   file.Commit();
 }

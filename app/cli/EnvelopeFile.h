@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/cli/FileError.h"
-#include "app/cli/PendingFile.h"
+#include "app/cli/Output.h"
 #include "block/Block.h"
 
 namespace cli {
@@ -22,7 +22,7 @@ EnvelopeFile ReadEnvelopeFile(const std::string& path);
 
 // Writes bEnvelope into file's temporary file. Throws FileError naming the
 // file's target and the reason.
-void WriteEnvelope(Block& bEnvelope, const PendingFile& file);
+void WriteEnvelope(Block& bEnvelope, const Output& file);
 
 // Writes bEnvelope to a temporary file beside target and renames it into
 // place, so that target is either its old self or the whole new envelope.

@@ -3,9 +3,11 @@
 #include <filesystem>
 
 #include "app/cli/Cli.h"
+#include "app/cli/Command.h"
 #include "app/cli/EnvelopeFile.h"
 #include "app/cli/ExportOptions.h"
 #include "app/cli/Options.h"
+#include "app/cli/Output.h"
 
 namespace cli {
 
@@ -35,53 +37,52 @@ const char kHelp[] =
     "point.\n"
     "\n"
     "Options:\n"
-    "  -o OUT           the file to write (required)\n";
+    "  -o OUT           the file to write (required); - for standard output\n";
 
 const char kHelpEnd[] =
     "  -h, --help       show this help\n"
     "\n"
     "OUT is written to a temporary file and renamed into place: it is either\n"
-    "its old self or the whole new file. Exit code 0 on success, 1 otherwise.\n";
+    "its old self or the whole new file. An OUT of - writes to standard output\n"
+    "(give --format).\n";
+
+int ExportFile(const std::vector<std::string>& files, const std::string& out,
+               const ExportChoice& choice) {
+  const std::string& path = OneEnvelopeFile(files, "export");
+  if (out.empty()) throw UsageError("no output given; name it with -o OUT");
+  if (out == kStandardStream && !choice.format)
+    throw UsageError("-o - has no extension to tell the format; give --format");
+  const auto format = OutputFormat(choice, out, false);
+  std::error_code ec;
+  if (out != kStandardStream && fs::equivalent(path, out, ec))
+    throw UsageError("-o " + out + " would replace the envelope file itself");
+  EnvelopeFile file = ReadEnvelopeFile(path);
+  try {
+    ApplyTime(file.values, choice);
+    Output output(out);
+    if (format)
+      WriteExport(file.values, *format, choice, output);
+    else
+      WriteEnvelope(file.values, output);
+    output.Commit();
+  } catch (const exports::ExportError& e) {
+    throw FileError(path + ": " + e.what());
+  }
+  return kExitSuccess;
+}
 
 }  // namespace
 
 int Export(const std::vector<std::string>& args) {
-  bool bHelp = false;
   std::string out;
   ExportChoice choice;
-  try {
-    std::vector<Option> options = {{{"-h", "--help"}, false, [&](auto&) { bHelp = true; }},
-                                   {{"-o"}, true, [&](auto& v) { out = v; }}};
-    for (auto* more : {&TimeOptions, &FormatOptions})
-      for (Option& o : more(choice)) options.push_back(std::move(o));
-    const auto files = ParseOptions(args, options);
-    if (bHelp) {
-      for (const char* text : {kHelp, kTimeHelp, kFormatHelp, kHelpEnd}) std::fputs(text, stdout);
-      return 0;
-    }
-    const std::string& path = OneEnvelopeFile(files, "export");
-    if (out.empty()) throw UsageError("no output given; name it with -o OUT");
-    const auto format = OutputFormat(choice, out, false);
-    std::error_code ec;
-    if (fs::equivalent(path, out, ec))
-      throw UsageError("-o " + out + " would replace the envelope file itself");
-    EnvelopeFile file = ReadEnvelopeFile(path);
-    try {
-      ApplyTime(file.values, choice);
-      PendingFile output(out);
-      if (format)
-        WriteExport(file.values, *format, choice, output);
-      else
-        WriteEnvelope(file.values, output);
-      output.Commit();
-    } catch (const exports::ExportError& e) {
-      throw FileError(path + ": " + e.what());
-    }
-    return 0;
-  } catch (const std::exception& e) {
-    ReportError("export", e.what());
-    return 1;
-  }
+  std::vector<Option> options = {{{"-o"}, true, [&](auto& v) { out = v; }}};
+  for (auto* more : {&TimeOptions, &FormatOptions})
+    for (Option& o : more(choice)) options.push_back(std::move(o));
+  return RunCommand({"export", std::string(kHelp) + kTimeHelp + kFormatHelp + kHelpEnd}, args,
+                    std::move(options), [&](const std::vector<std::string>& files) {
+                      return ExportFile(files, out, choice);
+                    });
 }
 
 }  // namespace cli

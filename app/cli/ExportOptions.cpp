@@ -48,7 +48,6 @@ double ParseDuration(const std::string& text) {
   return d;
 }
 
-void PendingSink::Put(std::string_view bytes) { m_file.Write(bytes); }
 
 const char kTimeHelp[] =
     "  --duration T     the time axis from 0 at the first value to T at the\n"
@@ -82,7 +81,8 @@ std::vector<Option> TimeOptions(ExportChoice& c) {
 std::vector<Option> FormatOptions(ExportChoice& c) {
   exports::ExportSettings& s = c.settings;
   return {
-      {{"--format"}, true,
+      {{"--format"},
+       true,
        [&c](auto& v) {
          if (v != "env" && !exports::FormatNamed(v))
            throw UsageError("--format: unknown format \"" + v + "\"; one of " + kFormatList);
@@ -94,7 +94,8 @@ std::vector<Option> FormatOptions(ExportChoice& c) {
       {{"--size"}, true, [&s](auto& v) { s.iTableSize = ParseTableSize(v); }},
       {{"--max-error"}, true, [&s](auto& v) { ParseMaxError(v, s); }},
       {{"--segments"}, true, [&s](auto& v) { s.nSegments = ParseAtLeast("--segments", v, 1); }},
-      {{"--style"}, true,
+      {{"--style"},
+       true,
        [&s](auto& v) {
          const auto style = exports::StyleNamed(v);
          if (!style)
@@ -140,14 +141,25 @@ void ApplyTime(Block& bEnvelope, const ExportChoice& c) {
 }
 
 void WriteExport(Block& bEnvelope, exports::Format eFormat, const ExportChoice& c,
-                 PendingFile& output) {
+                 exports::ByteSink& out) {
   const exports::Series s = exports::SeriesOf(bEnvelope);
   exports::ExportSettings settings = c.settings;
   settings.eFormat = eFormat;
   // The duration given now counts even where the axis would not tell it.
   settings.duration = c.duration ? c.duration : exports::DurationOf(s);
+  exports::Encode(s, settings, out);
+}
+
+void WriteExport(Block& bEnvelope, exports::Format eFormat, const ExportChoice& c,
+                 PendingFile& output) {
   PendingSink sink(output);
-  exports::Encode(s, settings, sink);
+  WriteExport(bEnvelope, eFormat, c, sink);
+}
+
+void WriteExport(Block& bEnvelope, exports::Format eFormat, const ExportChoice& c,
+                 Output& output) {
+  OutputSink sink(output);
+  WriteExport(bEnvelope, eFormat, c, sink);
 }
 
 }  // namespace cli

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/cli/Options.h"
+#include "app/cli/Output.h"
 #include "app/cli/PendingFile.h"
 #include "app/export/Export.h"
 #include "block/Block.h"
@@ -24,15 +25,19 @@ struct ExportChoice {
 // UsageError.
 double ParseDuration(const std::string& text);
 
-// Encoded bytes into a file's temporary file.
-class PendingSink : public exports::ByteSink {
+// Encoded bytes into a file's temporary file, or into an Output.
+template <class File>
+class FileSink : public exports::ByteSink {
 public:
-  explicit PendingSink(PendingFile& file) : m_file(file) {}
-  void Put(std::string_view bytes) override;
+  explicit FileSink(File& file) : m_file(file) {}
+  void Put(std::string_view bytes) override { m_file.Write(bytes); }
+  void Expect(std::uint64_t nBytes) override { m_file.Reserve(nBytes); }
 
 private:
-  PendingFile& m_file;
+  File& m_file;
 };
+using PendingSink = FileSink<PendingFile>;
+using OutputSink = FileSink<Output>;
 
 // --duration and --points.
 std::vector<Option> TimeOptions(ExportChoice& choice);
@@ -55,9 +60,14 @@ std::string ExtensionOf(const ExportChoice& choice);
 // exports::ExportError.
 void ApplyTime(Block& bEnvelope, const ExportChoice& choice);
 
-// Writes bEnvelope (already through ApplyTime) as output in eFormat through
-// its temporary file. Throws FileError or exports::ExportError.
+// Writes bEnvelope (already through ApplyTime) in eFormat into out. Throws
+// what out throws, or exports::ExportError.
+void WriteExport(Block& bEnvelope, exports::Format eFormat, const ExportChoice& choice,
+                 exports::ByteSink& out);
+// The same into output's temporary file, or to output.
 void WriteExport(Block& bEnvelope, exports::Format eFormat, const ExportChoice& choice,
                  PendingFile& output);
+void WriteExport(Block& bEnvelope, exports::Format eFormat, const ExportChoice& choice,
+                 Output& output);
 
 }  // namespace cli

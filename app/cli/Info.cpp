@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/cli/Cli.h"
+#include "app/cli/Command.h"
 #include "app/cli/EnvelopeFile.h"
 #include "app/cli/Format.h"
 #include "app/cli/Options.h"
@@ -52,21 +53,12 @@ void Print(const std::string& path, EnvelopeFile& file) {
 }  // namespace
 
 int Info(const std::vector<std::string>& args) {
-  bool bHelp = false;
-  try {
-    const auto files = ParseOptions(args, {{{"-h", "--help"}, false, [&](auto&) { bHelp = true; }}});
-    if (bHelp) {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
+  return RunCommand({"info", kHelp}, args, {}, [](const std::vector<std::string>& files) {
     const std::string& path = OneEnvelopeFile(files, "info");
     EnvelopeFile file = ReadEnvelopeFile(path);
     Print(path, file);
-    return 0;
-  } catch (const std::exception& e) {
-    ReportError("info", e.what());
-    return 1;
-  }
+    return kExitSuccess;
+  });
 }
 
 }  // namespace cli

@@ -1,7 +1,7 @@
 #include "app/cli/Options.h"
 
+#include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "app/Number.h"
 #include "platform/Locale.h"
@@ -15,6 +15,29 @@ const Option* Find(const std::vector<Option>& options, const std::string& name) 
     for (const std::string& n : o.names)
       if (n == name) return &o;
   return nullptr;
+}
+
+// Edits from a to b: letters left out, added or changed, and neighbours
+// swapped, each one edit.
+std::size_t Distance(const std::string& a, const std::string& b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
+                          d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+[[noreturn]] void Unknown(const std::string& name, const std::vector<Option>& options) {
+  std::vector<std::string> names;
+  for (const Option& o : options) names.insert(names.end(), o.names.begin(), o.names.end());
+  const std::string near = Nearest(name, names);
+  throw UsageError("unknown option " + name + (near.empty() ? "" : "; did you mean " + near + "?"));
 }
 
 }  // namespace
@@ -32,15 +55,24 @@ std::vector<std::string> ParseOptions(const std::vector<std::string>& args,
       operands.push_back(arg);
       continue;
     }
-    const std::size_t eq = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
-    const std::string name = arg.substr(0, eq);
+    const bool bLong = arg.rfind("--", 0) == 0;
+    std::size_t valueAt = bLong ? arg.find('=') : std::string::npos;
+    std::string name = arg.substr(0, valueAt);
     const Option* o = Find(options, name);
-    if (!o) throw UsageError("unknown option " + name);
+    if (!o && !bLong && arg.size() > 2) {  // "-j4": a short option and its value
+      const Option* shortOption = Find(options, arg.substr(0, 2));
+      if (shortOption && shortOption->bTakesValue) {
+        o = shortOption;
+        name = arg.substr(0, 2);
+        valueAt = 1;
+      }
+    }
+    if (!o) Unknown(name, options);
     if (!o->bTakesValue) {
-      if (eq != std::string::npos) throw UsageError(name + " takes no value");
+      if (valueAt != std::string::npos) throw UsageError(name + " takes no value");
       o->set("");
-    } else if (eq != std::string::npos) {
-      o->set(arg.substr(eq + 1));
+    } else if (valueAt != std::string::npos) {
+      o->set(arg.substr(valueAt + 1));
     } else if (i + 1 < args.size()) {
       o->set(args[++i]);
     } else {
@@ -48,6 +80,20 @@ std::vector<std::string> ParseOptions(const std::vector<std::string>& args,
     }
   }
   return operands;
+}
+
+std::string Nearest(const std::string& word, const std::vector<std::string>& candidates) {
+  // Two letters of a short option are too few to guess from.
+  if (word.size() <= 2) return {};
+  const std::size_t nAllowed = word.size() <= 5 ? 1 : 2;
+  std::string best;
+  std::size_t nBest = nAllowed + 1;
+  for (const std::string& c : candidates)
+    if (const std::size_t n = Distance(word, c); n < nBest) {
+      best = c;
+      nBest = n;
+    }
+  return best;
 }
 
 const std::string& OneEnvelopeFile(const std::vector<std::string>& files, const char* szCommand) {
@@ -66,16 +112,16 @@ double ParseReal(const std::string& option, const std::string& text) {
   return *d;
 }
 
-int ParseCount(const std::string& option, const std::string& text) {
+int ParseCount(const std::string& option, const std::string& text, int iMin, int iMax) {
   long long n = 0;
   bool bOk = !text.empty() && text.size() <= 10;
   for (const char c : text) {
     if (c < '0' || c > '9') bOk = false;
     else n = n * 10 + (c - '0');
   }
-  if (!bOk || n > std::numeric_limits<int>::max())
-    throw UsageError(option + ": \"" + text + "\" is not a whole number from 0 to " +
-                     std::to_string(std::numeric_limits<int>::max()));
+  if (!bOk || n < iMin || n > iMax)
+    throw UsageError(option + ": \"" + text + "\" is not a whole number from " +
+                     std::to_string(iMin) + " to " + std::to_string(iMax));
   return static_cast<int>(n);
 }
 

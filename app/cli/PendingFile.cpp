@@ -43,11 +43,23 @@ void PendingFile::Fail(int error) const {
   throw FileError("cannot write " + m_target + ": " + platform::ErrnoText(error));
 }
 
+void PendingFile::OpenForWriting() {
+  if (m_fd >= 0) return;
+  m_fd = ::open(m_temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (m_fd < 0) Fail(errno);
+}
+
+void PendingFile::Reserve(std::uint64_t nBytes) {
+  OpenForWriting();
+  // Room taken at once: a full disk fails before the first byte, and the
+  // file system need not allocate (and flush at the rename) as it goes.
+  if (::fallocate(m_fd, 0, 0, static_cast<off_t>(nBytes)) != 0 && errno != EOPNOTSUPP &&
+      errno != ENOSYS)
+    Fail(errno);
+}
+
 void PendingFile::Write(std::string_view bytes) {
-  if (m_fd < 0) {
-    m_fd = ::open(m_temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (m_fd < 0) Fail(errno);
-  }
+  OpenForWriting();
   while (!bytes.empty()) {
     const ssize_t n = ::write(m_fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;

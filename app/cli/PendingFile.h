@@ -4,6 +4,7 @@
 // stray hidden temporary file behind.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,9 @@ public:
   // Appends bytes to the temporary file, all of them or a FileError naming
   // target and the reason.
   void Write(std::string_view bytes);
+  // Takes the room for a file of exactly nBytes, to be written next with
+  // Write. Throws FileError (a full disk fails here).
+  void Reserve(std::uint64_t nBytes);
 
   // Throws FileError naming target and the reason (an errno value).
   [[noreturn]] void Fail(int error) const;
@@ -38,6 +42,8 @@ public:
 private:
   std::string m_target;
   std::string m_temp;
+  void OpenForWriting();
+
   int m_fd = -1;  // open while Write appends
   bool m_bCommitted = false;
 };

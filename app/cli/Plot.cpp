@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/cli/Cli.h"
+#include "app/cli/Command.h"
 #include "app/cli/EnvelopeFile.h"
 #include "app/cli/Options.h"
 #include "app/cli/PlotFile.h"
@@ -25,7 +26,8 @@ const char kHelp[] =
     "lie more than 3 pixels apart). A file needs two values to be plotted.\n"
     "\n"
     "Options:\n"
-    "  -o OUT.png        the picture to write (required)\n"
+    "  -o OUT.png        the picture to write (required); - for standard\n"
+    "                    output\n"
     "  --size WxH        its width and height in pixels (default 571x293; the\n"
     "                    height at least 35, each side at most 16384)\n"
     "  --scale MIN:MAX   the values at the bottom and the top of the plot area,\n"
@@ -88,38 +90,30 @@ void ParseGrid(const std::string& text, PlotSettings& s) {
 }  // namespace
 
 int Plot(const std::vector<std::string>& args) {
-  bool bHelp = false;
   std::string out;
   PlotSettings s;
-  try {
-    const auto files = ParseOptions(
-        args, {{{"-h", "--help"}, false, [&](auto&) { bHelp = true; }},
-               {{"-o"}, true, [&](auto& v) { out = v; }},
-               {{"--size"}, true, [&](auto& v) { ParseSize(v, s); }},
-               {{"--scale"}, true, [&](auto& v) { ParseScale(v, s); }},
-               {{"--grid"}, true, [&](auto& v) { ParseGrid(v, s); }}});
-    if (bHelp) {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-    const std::string& path = OneEnvelopeFile(files, "plot");
-    if (out.empty()) throw UsageError("no picture to write: give -o OUT.png");
-    std::error_code ec;
-    if (std::filesystem::equivalent(path, out, ec))
-      throw UsageError("-o " + out + " would replace the envelope file itself");
-    EnvelopeFile file = ReadEnvelopeFile(path);
-    const int n = file.values.GetSize();
-    if (n < 2)
-      throw FileError(path + " holds " + (n == 0 ? "no values" : "one value") +
-                      ": a plot needs at least two");
-    PendingFile picture(out);
-    WritePlot(file.values, s, picture);
-    picture.Commit();
-    return 0;
-  } catch (const std::exception& e) {
-    ReportError("plot", e.what());
-    return 1;
-  }
+  return RunCommand(
+      {"plot", kHelp}, args,
+      {{{"-o"}, true, [&](auto& v) { out = v; }},
+       {{"--size"}, true, [&](auto& v) { ParseSize(v, s); }},
+       {{"--scale"}, true, [&](auto& v) { ParseScale(v, s); }},
+       {{"--grid"}, true, [&](auto& v) { ParseGrid(v, s); }}},
+      [&](const std::vector<std::string>& files) {
+        const std::string& path = OneEnvelopeFile(files, "plot");
+        if (out.empty()) throw UsageError("no picture to write: give -o OUT.png");
+        std::error_code ec;
+        if (out != kStandardStream && std::filesystem::equivalent(path, out, ec))
+          throw UsageError("-o " + out + " would replace the envelope file itself");
+        EnvelopeFile file = ReadEnvelopeFile(path);
+        const int n = file.values.GetSize();
+        if (n < 2)
+          throw FileError(path + " holds " + (n == 0 ? "no values" : "one value") +
+                          ": a plot needs at least two");
+        Output picture(out);
+        WritePlot(file.values, s, picture);
+        picture.Commit();
+        return kExitSuccess;
+      });
 }
 
 }  // namespace cli

@@ -33,7 +33,7 @@ int MinPlotHeight() {
   return 2 * (canvas.TextHeight("0") + 4) + 1;
 }
 
-void WritePlot(Block& bValues, const PlotSettings& s, const PendingFile& file) {
+void WritePlot(Block& bValues, const PlotSettings& s, const Output& file) {
   TImage image(s.iWidth, s.iHeight);
   bValues.Draw(&image, s.dYMin, s.dYMax, s.iDivX, s.iDivY);
   const QImage picture = ToQImage(*image.Picture());

@@ -3,7 +3,7 @@
 // application object, no window system).
 #pragma once
 
-#include "app/cli/PendingFile.h"
+#include "app/cli/Output.h"
 #include "block/Block.h"
 
 namespace cli {
@@ -26,6 +26,6 @@ int MinPlotHeight();
 // Draws bValues (at least two elements) with the settings and writes the
 // picture as PNG into file's temporary file. Throws FileError naming the
 // file's target.
-void WritePlot(Block& bValues, const PlotSettings& s, const PendingFile& file);
+void WritePlot(Block& bValues, const PlotSettings& s, const Output& file);
 
 }  // namespace cli

@@ -1,13 +1,74 @@
-// Dispatch to the commands, the overview and the version.
+// Dispatch to the commands, the overview, help on one command and the
+// version.
 #include <cstdio>
 
 #include "app/cli/Cli.h"
+#include "app/cli/Options.h"
 
 #ifndef IMGENV_VERSION
 #error "IMGENV_VERSION comes from the build"
 #endif
 
 namespace cli {
+
+namespace {
+
+struct Entry {
+  const char* szName;
+  const char* szSummary;  // its line in the overview
+  int (*run)(const std::vector<std::string>&);
+};
+
+// A new command is one line here and its own file.
+const Entry kCommands[] = {
+    {"trace", "trace PICTURE...   trace pictures and save their envelopes", Trace},
+    {"info", "info FILE.env      show the header and the statistics of an envelope file", Info},
+    {"dump", "dump FILE.env      print the values of an envelope file, one per line", Dump},
+    {"plot", "plot FILE.env      draw the values of an envelope file into a PNG picture", Plot},
+    {"export",
+     "export FILE.env    write an envelope as CSV, text, JSON, WAV, a wavetable or breakpoints",
+     Export},
+    {"render", "render FILE.env    write a tone shaped by an envelope as a WAV file", Render},
+};
+
+const Entry* FindCommand(const std::string& name) {
+  for (const Entry& e : kCommands)
+    if (name == e.szName) return &e;
+  return nullptr;
+}
+
+bool IsOverviewOption(const std::string& arg) { return arg == "--help" || arg == "-h"; }
+
+int UnknownCommand(const std::string& name) {
+  if (name.rfind('-', 0) == 0) {
+    const std::string near = Nearest(name, {"--help", "--version"});
+    std::fprintf(stderr, "imgenv: unknown option %s%s; see imgenv --help\n", name.c_str(),
+                 near.empty() ? "" : (" (did you mean " + near + "?)").c_str());
+    return kExitUsage;
+  }
+  std::vector<std::string> names;
+  for (const Entry& e : kCommands) names.emplace_back(e.szName);
+  const std::string near = Nearest(name, names);
+  std::fprintf(stderr, "imgenv: unknown command \"%s\"%s; see imgenv --help\n", name.c_str(),
+               near.empty() ? "" : (" (did you mean " + near + "?)").c_str());
+  return kExitUsage;
+}
+
+// imgenv help [COMMAND].
+int Help(const std::vector<std::string>& args) {
+  if (args.empty() || (args.size() == 1 && IsOverviewOption(args[0]))) {
+    PrintUsage();
+    return kExitSuccess;
+  }
+  if (args.size() > 1) {
+    std::fputs("imgenv help: explains one command; see imgenv --help\n", stderr);
+    return kExitUsage;
+  }
+  const Entry* e = FindCommand(args[0]);
+  return e ? e->run({"--help"}) : UnknownCommand(args[0]);
+}
+
+}  // namespace
 
 void PrintUsage() {
   std::fputs(
@@ -18,18 +79,17 @@ void PrintUsage() {
       "imgenv traces a curve drawn dark on a light background, column by column,\n"
       "and saves it as an envelope file (.env).\n"
       "\n"
-      "Commands:\n"
-      "  trace PICTURE...   trace pictures and save their envelopes\n"
-      "  info FILE.env      show the header and the statistics of an envelope file\n"
-      "  dump FILE.env      print the values of an envelope file, one per line\n"
-      "  plot FILE.env      draw the values of an envelope file into a PNG picture\n"
-      "  export FILE.env    write an envelope as CSV, text, JSON, WAV, a wavetable\n"
-      "                     or breakpoints\n"
-      "  render FILE.env    write a tone shaped by an envelope as a WAV file\n"
-      "\n"
-      "  imgenv COMMAND --help   explains a command and its options\n"
-      "  imgenv --version        prints the version\n",
+      "Commands:\n",
       stdout);
+  for (const Entry& e : kCommands) std::printf("  %s\n", e.szSummary);
+  std::fputs(
+      "\n"
+      "  imgenv help COMMAND     explains a command and its options\n"
+      "  imgenv COMMAND --help   the same\n"
+      "  imgenv --version        prints the version\n"
+      "\n",
+      stdout);
+  std::fputs(kExitCodesHelp, stdout);
 }
 
 void ReportError(const std::string& command, const std::string& message) {
@@ -45,22 +105,17 @@ bool IsCommand(const std::string& name) {
 int Run(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   const std::vector<std::string> args(argv + (argc > 1 ? 2 : 1), argv + argc);
-  if (command == "trace") return Trace(args);
-  if (command == "info") return Info(args);
-  if (command == "dump") return Dump(args);
-  if (command == "plot") return Plot(args);
-  if (command == "export") return Export(args);
-  if (command == "render") return Render(args);
-  if (command == "--help" || command == "-h" || command == "help") {
+  if (const Entry* e = FindCommand(command)) return e->run(args);
+  if (command == "help") return Help(args);
+  if (IsOverviewOption(command)) {
     PrintUsage();
-    return 0;
+    return kExitSuccess;
   }
   if (command == "--version") {
     std::printf("imgenv %s\n", IMGENV_VERSION);
-    return 0;
+    return kExitSuccess;
   }
-  std::fprintf(stderr, "imgenv: unknown command \"%s\"; see imgenv --help\n", command.c_str());
-  return 1;
+  return UnknownCommand(command);
 }
 
 }  // namespace cli

@@ -1,4 +1,6 @@
 // imgenv trace PICTURE...: traces each picture and saves its envelope.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -6,11 +8,18 @@
 #include <optional>
 #include <thread>
 
+#include <strings.h>
 #include <unistd.h>
 
+#include "app/Envelope.h"
+#include "app/cli/AnonymousFile.h"
 #include "app/cli/Cli.h"
+#include "app/cli/Command.h"
 #include "app/cli/ExportOptions.h"
+#include "app/cli/Folder.h"
+#include "app/cli/Format.h"
 #include "app/cli/Options.h"
+#include "app/cli/Output.h"
 #include "app/cli/TraceFlags.h"
 #include "app/cli/TracePicture.h"
 #include "app/cli/WorkPool.h"
@@ -37,28 +46,40 @@ const char kHelp[] =
     "kept in pixels with --linear) and saved as an envelope file, or in\n"
     "another format as imgenv export writes it (see imgenv export --help).\n"
     "Bitmaps (.bmp) and the picture formats of the Qt image readers are read.\n"
+    "A PICTURE of - is read from standard input (the only picture, with -o).\n"
     "\n"
     "Options:\n"
-    "  -o OUT.env       save the envelope as OUT.env (one picture only); OUT.csv,\n"
-    "                   OUT.txt, OUT.json and OUT.wav (or --format) write\n"
-    "                   those formats instead, any other name an envelope file\n"
+    "  -o OUT.env       save the envelope as OUT.env (one picture only); - for\n"
+    "                   standard output. OUT.csv, OUT.txt, OUT.json and OUT.wav\n"
+    "                   (or --format) write those formats instead, any other\n"
+    "                   name an envelope file\n"
     "  --outdir DIR     save each envelope in DIR, named after its picture\n"
     "                   (default: beside the picture, the extension replaced\n"
-    "                   by .env, or by the extension of --format)\n"
+    "                   by .env, or by the extension of --format); DIR and its\n"
+    "                   parents are created if missing\n"
     "  --threshold T    a pixel is dark when its luminance, 0 (black) to\n"
-    "                   0.99609375 (white), is below T (default 0.5)\n"
+    "                   0.99609375 (white), is below T: above 0 and at most 1\n"
+    "                   (default 0.5)\n"
     "  --linear         keep the heights in pixels, no decibel mapping\n"
     "  --range DB       the decibel range: the lowest point of the trace\n"
     "                   becomes power 1, the highest 10^(DB/10) (default 60;\n"
-    "                   0 keeps the heights in pixels)\n"
+    "                   0 keeps the heights in pixels; below RANGE_LIMIT, where\n"
+    "                   the powers overflow)\n"
     "  --plot OUT.png   also draw the envelope as the window shows it (571x293,\n"
     "                   the scale from the data) and save it as OUT.png (one\n"
-    "                   picture only)\n"
+    "                   picture only); - for standard output\n"
     "  --plot DIR       the same for each picture, saved in the folder DIR and\n"
     "                   named after its picture (DIR/curve.png for\n"
     "                   photos/curve.bmp); with --outdir DIR, beside the\n"
-    "                   envelopes\n"
-    "  -j, --jobs N     trace N pictures at a time (default: one per core)\n"
+    "                   envelopes. DIR is a folder when it is one, ends in /,\n"
+    "                   is the --outdir folder, or several pictures are given\n"
+    "                   and it does not end in .png; it is created if missing\n"
+    "  -j, --jobs N     trace N pictures at a time, 1 to MAX_JOBS (default: one\n"
+    "                   per core); also -jN and --jobs=N\n";
+
+// After the time and format options.
+const char kHelpEnd[] =
+    "  -h, --help       show this help\n"
     "\n"
     "Real pictures (charts, scans, photos):\n"
     "  --auto           all of the following chosen from each picture:\n"
@@ -87,19 +108,15 @@ const char kHelp[] =
     "                   to pin them for the rest of a batch\n"
     "With --region or --trim the envelope's origin is the picture column of its\n"
     "first value.\n"
-    "\n";
-
-// After the time and format options.
-const char kHelpEnd[] =
-    "  -h, --help       show this help\n"
     "\n"
     "Numbers take a point or your locale's decimal separator. Each envelope and\n"
     "plot is written to a temporary file and renamed into place; a picture that\n"
     "fails leaves its existing envelope and plot untouched. A picture one pixel\n"
     "wide gives one value: its envelope is saved, but it has no plot. A picture\n"
     "without any curve pixel fails. A trace along the top row or one straight\n"
-    "line in nearly every column (a frame?) is saved with a warning. Exit code\n"
-    "0 when every picture was traced (and plotted), 1 otherwise.\n";
+    "line in nearly every column (a frame?) is saved with a warning. The\n"
+    "summary line goes to standard output, or to standard error when -o - or\n"
+    "--plot - writes there. Exit code 1 also when a plot could not be drawn.\n";
 
 struct Settings {
   ExportChoice output;  // the time axis and the format
@@ -116,7 +133,8 @@ struct Settings {
 };
 
 struct Job {
-  std::string picture;
+  std::string picture;  // as the user named it
+  std::string source;   // the file to read: the picture, or standard input's copy
   std::string output;
   std::string plot;   // empty: no plot
   std::string error;  // set before the run when an output is unusable
@@ -125,6 +143,43 @@ struct Job {
   std::vector<std::string> warnings;
   std::string used;  // -v: what the trace used
 };
+
+const char kStandardInput[] = "standard input";
+
+// Ranges are checked and shown to three decimals, all below the first range
+// whose powers overflow.
+double RangeLimit() { return std::floor(OverflowingRange() * 1000) / 1000; }
+
+std::string Help() {
+  std::string help = std::string(kHelp) + kTimeHelp + kFormatHelp + kHelpEnd;
+  const auto fill = [&](const std::string& key, const std::string& value) {
+    help.replace(help.find(key), key.size(), value);
+  };
+  fill("MAX_JOBS", std::to_string(kMaxJobs));
+  fill("RANGE_LIMIT", Shortest(RangeLimit()));
+  return help;
+}
+
+double ParseThreshold(const std::string& text) {
+  const double d = ParseReal("--threshold", text);
+  if (!(d > 0 && d <= 1))
+    throw UsageError("--threshold " + text +
+                     ": give a threshold above 0 and at most 1 (1: every pixel darker than "
+                     "white is dark)");
+  return d;
+}
+
+double ParseRange(const std::string& text) {
+  const double d = ParseReal("--range", text);
+  if (!(d >= 0 && d < RangeLimit()))
+    throw UsageError("--range " + text + ": give a range of at least 0 and below " +
+                     Shortest(RangeLimit()) + " dB, beyond which the powers 10^(DB/10) overflow");
+  return d;
+}
+
+bool EndsInPng(const std::string& name) {
+  return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".png") == 0;
+}
 
 std::string OutputOf(const std::string& picture, const Settings& s) {
   if (!s.out.empty()) return s.out;
@@ -146,6 +201,44 @@ bool SameFile(const std::string& a, const std::string& b) {
   return fs::equivalent(a, b, ec);
 }
 
+// --plot names a folder when it is one, is meant as one (a final /, the
+// --outdir folder), or must be one for several pictures.
+bool PlotIsFolder(const Settings& s, std::size_t nPictures) {
+  if (s.plot == kStandardStream) return false;
+  std::error_code ec;
+  if (fs::is_directory(s.plot, ec) || s.plot.back() == '/') return true;
+  if (!s.outdir.empty() && Key(s.plot) == Key(s.outdir)) return true;
+  return nPictures > 1 && !EndsInPng(s.plot);
+}
+
+// The checks of the command line as a whole, before anything is touched.
+void CheckCommandLine(const std::vector<std::string>& pictures, Settings& s) {
+  if (pictures.empty()) throw UsageError("no picture given; see imgenv trace --help");
+  const bool bStdin = std::find(pictures.begin(), pictures.end(), kStandardStream) != pictures.end();
+  if (bStdin && pictures.size() > 1)
+    throw UsageError("- reads the one picture from standard input: give no other picture with it");
+  if (!s.out.empty() && !s.outdir.empty()) throw UsageError("-o and --outdir exclude each other");
+  if (!s.out.empty() && pictures.size() > 1)
+    throw UsageError("-o names the envelope of one picture, " + std::to_string(pictures.size()) +
+                     " given; use --outdir");
+  if (bStdin && s.out.empty())
+    throw UsageError("a picture from standard input has no name for its envelope: give -o OUT.env, "
+                     "or -o - for standard output");
+  if (!s.out.empty() && s.out.back() == '/')
+    throw UsageError("-o " + s.out + ": names a folder; use --outdir");
+  if (s.plot.empty()) return;
+  if (s.out == kStandardStream && s.plot == kStandardStream)
+    throw UsageError("-o - and --plot - cannot both write to standard output");
+  s.bPlotFolder = PlotIsFolder(s, pictures.size());
+  if (s.bPlotFolder && bStdin)
+    throw UsageError("--plot " + s.plot +
+                     ": a picture from standard input has no name for its plot in the folder; "
+                     "give --plot OUT.png");
+  if (!s.bPlotFolder && pictures.size() > 1)
+    throw UsageError("--plot names the plot of one picture, " + std::to_string(pictures.size()) +
+                     " given; use --plot DIR");
+}
+
 // Output names for every picture; two outputs of one name, or an output that
 // is a picture itself, fail before anything is read.
 std::vector<Job> PlanJobs(const std::vector<std::string>& pictures, const Settings& s) {
@@ -154,7 +247,8 @@ std::vector<Job> PlanJobs(const std::vector<std::string>& pictures, const Settin
   for (const std::string& picture : pictures) owners.emplace(Key(picture), "the picture " + picture);
   auto claim = [&](const std::string& output, const std::string& what,
                    const std::string& picture) -> std::string {
-    if (SameFile(output, picture))
+    if (output == kStandardStream) return {};
+    if (picture != kStandardStream && SameFile(output, picture))
       return picture + ": the " + what + " " + output + " would replace the picture itself" +
              (what == "envelope" ? "; use -o or --outdir" : "");
     const auto [it, bNew] = owners.emplace(Key(output), "the " + what + " of " + picture);
@@ -162,7 +256,7 @@ std::vector<Job> PlanJobs(const std::vector<std::string>& pictures, const Settin
     return {};
   };
   for (const std::string& picture : pictures) {
-    Job job{picture, OutputOf(picture, s), PlotOf(picture, s), "", "", 0, {}, ""};
+    Job job{picture, picture, OutputOf(picture, s), PlotOf(picture, s), "", "", 0, {}, ""};
     job.error = claim(job.output, "envelope", picture);
     if (job.error.empty() && !job.plot.empty()) job.error = claim(job.plot, "plot", picture);
     jobs.push_back(std::move(job));
@@ -170,23 +264,40 @@ std::vector<Job> PlanJobs(const std::vector<std::string>& pictures, const Settin
   return jobs;
 }
 
+// message with every mention of the path read in place of standard input
+// named as the user knows it.
+std::string NameStandardInput(std::string message, const std::string& source) {
+  for (std::size_t at; (at = message.find(source)) != std::string::npos;)
+    message.replace(at, source.size(), kStandardInput);
+  return message;
+}
+
 // Traces, shapes and saves one picture; on failure job.error says why and
 // nothing has been written.
 void RunJob(Job& job, const Settings& s) {
   TraceOutcome outcome =
-      TracePicture(job.picture, job.output, job.plot,
+      TracePicture(job.source, job.output, job.plot,
                    {s.dThreshold, s.bDecibel, s.dRange, s.output, s.options});
   job.error = std::move(outcome.error);
   if (job.error.empty()) job.warnings = std::move(outcome.warnings);
   if (s.bVerbose && job.error.empty()) job.used = std::move(outcome.used);
   job.note = std::move(outcome.note);
+  if (job.source != job.picture) {
+    job.error = NameStandardInput(job.error, job.source);
+    job.note = NameStandardInput(job.note, job.source);
+    for (std::string& w : job.warnings) w = NameStandardInput(w, job.source);
+    job.used = NameStandardInput(job.used, job.source);
+  }
   job.nValues = outcome.nValues;
 }
 
 // Errors as they happen and, on a terminal, a progress line below them.
 class Progress {
 public:
-  explicit Progress(int nTotal) : m_nTotal(nTotal), m_bTerminal(::isatty(STDERR_FILENO) == 1) {}
+  // report: where -v's lines go (standard error when standard output carries
+  // an envelope or a plot).
+  Progress(int nTotal, std::FILE* report)
+      : m_nTotal(nTotal), m_report(report), m_bTerminal(::isatty(STDERR_FILENO) == 1) {}
 
   void Done(const Job& job) {
     const std::lock_guard<std::mutex> lock(m_mutex);
@@ -194,8 +305,8 @@ public:
     if (!job.error.empty()) ++m_nFailed;
     if (!job.used.empty()) {
       if (m_bTerminal) std::fputs("\r\033[K", stderr);
-      std::printf("%s\n", job.used.c_str());
-      std::fflush(stdout);
+      std::fprintf(m_report, "%s\n", job.used.c_str());
+      std::fflush(m_report);
     }
     std::vector<const std::string*> messages{&job.error, &job.note};
     for (const std::string& w : job.warnings) messages.push_back(&w);
@@ -214,13 +325,17 @@ public:
 private:
   std::mutex m_mutex;
   const int m_nTotal;
+  std::FILE* const m_report;
   const bool m_bTerminal;
   int m_nDone = 0;
   int m_nFailed = 0;
 };
 
 int RunAll(std::vector<Job>& jobs, const Settings& s) {
-  Progress progress(static_cast<int>(jobs.size()));
+  // Standard output may carry the envelope or the plot: then the summary
+  // goes beside the errors.
+  std::FILE* summary = s.out == kStandardStream || s.plot == kStandardStream ? stderr : stdout;
+  Progress progress(static_cast<int>(jobs.size()), summary);
   const int nThreads = s.nJobs > 0 ? s.nJobs : static_cast<int>(std::thread::hardware_concurrency());
   if (nThreads > 1 && jobs.size() > 1) {
     // Qt takes the first thread that uses it for its main thread.
@@ -243,82 +358,67 @@ int RunAll(std::vector<Job>& jobs, const Settings& s) {
     if (!job.note.empty()) ++nUnplotted;
     nWarnings += static_cast<int>(job.warnings.size());
   }
-  std::printf("%d %s traced, %lld values written, %d failed", nTraced,
-              nTraced == 1 ? "picture" : "pictures", nValues, nFailed);
-  if (nUnplotted > 0) std::printf(", %d not plotted", nUnplotted);
-  if (nWarnings > 0) std::printf(", %d %s", nWarnings, nWarnings == 1 ? "warning" : "warnings");
-  std::printf("\n");
-  return nFailed == 0 && nUnplotted == 0 ? 0 : 1;
+  std::fprintf(summary, "%d %s traced, %lld values written, %d failed", nTraced,
+               nTraced == 1 ? "picture" : "pictures", nValues, nFailed);
+  if (nUnplotted > 0) std::fprintf(summary, ", %d not plotted", nUnplotted);
+  if (nWarnings > 0)
+    std::fprintf(summary, ", %d %s", nWarnings, nWarnings == 1 ? "warning" : "warnings");
+  std::fprintf(summary, "\n");
+  return nFailed == 0 && nUnplotted == 0 ? kExitSuccess : kExitFailure;
+}
+
+int TraceAll(const std::vector<std::string>& pictures, Settings& s) {
+  CheckCommandLine(pictures, s);
+  const bool bStdin = pictures[0] == kStandardStream;
+  if (bStdin && ::isatty(STDIN_FILENO) == 1)
+    throw UsageError("- reads a picture from standard input, which is a terminal: pipe one in");
+  if (!s.outdir.empty()) MakeFolder("--outdir", s.outdir);
+  if (s.bPlotFolder) MakeFolder("--plot", s.plot);
+  std::vector<Job> jobs = PlanJobs(pictures, s);
+  std::optional<AnonymousFile> input;
+  if (bStdin) {
+    input.emplace();
+    input->ReadAll(STDIN_FILENO, kStandardInput);
+    jobs[0].source = input->Path();
+  }
+  return RunAll(jobs, s);
 }
 
 }  // namespace
 
 int Trace(const std::vector<std::string>& args) {
   Settings s;
-  bool bHelp = false;
   bool bAuto = false;
   std::optional<trace::Edge> edge;
-  try {
-    std::vector<Option> options = {
-         {{"-h", "--help"}, false, [&](auto&) { bHelp = true; }},
-         {{"-o"}, true, [&](auto& v) { s.out = v; }},
-         {{"--outdir"}, true, [&](auto& v) { s.outdir = v; }},
-         {{"--threshold"}, true, [&](auto& v) { s.dThreshold = ParseReal("--threshold", v); }},
-         {{"--linear"}, false, [&](auto&) { s.bDecibel = false; }},
-         {{"--range"}, true, [&](auto& v) { s.dRange = ParseReal("--range", v); }},
-         {{"-j", "--jobs"}, true,
-          [&](auto& v) {
-            s.nJobs = ParseCount("--jobs", v);
-            if (s.nJobs == 0) throw UsageError("--jobs: 0 threads cannot trace anything");
-          }},
-         {{"--plot"}, true, [&](auto& v) { s.plot = v; }},
-         {{"--auto"}, false, [&](auto&) { bAuto = true; }},
-         {{"--region"}, true, [&](auto& v) { ParseRegion(v, s.options); }},
-         {{"--pen"}, true, [&](auto& v) { ParsePen(v, s.options); }},
-         {{"--pen-tolerance"}, true,
-          [&](auto& v) { s.options.dPenTolerance = ParsePenTolerance(v); }},
-         {{"--edge"}, true, [&](auto& v) { edge = ParseEdge(v); }},
-         {{"--trim"}, false, [&](auto&) { s.options.bTrim = true; }},
-         {{"-v", "--verbose"}, false, [&](auto&) { s.bVerbose = true; }}};
-    for (auto* more : {&TimeOptions, &FormatOptions})
-      for (Option& o : more(s.output)) options.push_back(std::move(o));
-    const std::vector<std::string> pictures = ParseOptions(args, options);
-    if (bAuto) {  // what was given beside --auto stays
-      const trace::TraceOptions a = trace::TraceOptions::Auto();
-      if (!s.options.region) s.options.bRegionAuto = true;
-      if (!s.options.pen) s.options.bPenAuto = true;
-      s.options.edge = a.edge;
-      s.options.bTrim = a.bTrim;
-    }
-    if (edge) s.options.edge = *edge;
-    if (bHelp) {
-      for (const char* text : {kHelp, kTimeHelp, kFormatHelp, kHelpEnd}) std::fputs(text, stdout);
-      return 0;
-    }
-    if (pictures.empty()) throw UsageError("no picture given; see imgenv trace --help");
-    if (!s.out.empty() && !s.outdir.empty()) throw UsageError("-o and --outdir exclude each other");
-    if (!s.out.empty() && pictures.size() > 1)
-      throw UsageError("-o names the envelope of one picture, " +
-                       std::to_string(pictures.size()) + " given; use --outdir");
-    std::error_code ec;
-    if (!s.outdir.empty() && !fs::is_directory(s.outdir, ec))
-      throw UsageError("--outdir " + s.outdir + ": no such folder");
-    if (!s.out.empty() && s.out.back() == '/')
-      throw UsageError("-o " + s.out + ": names a folder; use --outdir");
-    if (!s.plot.empty()) {
-      s.bPlotFolder = fs::is_directory(s.plot, ec);
-      if (!s.bPlotFolder && s.plot.back() == '/')
-        throw UsageError("--plot " + s.plot + ": no such folder");
-      if (!s.bPlotFolder && pictures.size() > 1)
-        throw UsageError("--plot names the plot of one picture, " +
-                         std::to_string(pictures.size()) + " given; use --plot DIR");
-    }
-    std::vector<Job> jobs = PlanJobs(pictures, s);
-    return RunAll(jobs, s);
-  } catch (const UsageError& e) {
-    ReportError("trace", e.what());
-    return 1;
-  }
+  std::vector<Option> options = {
+      {{"-o"}, true, [&](auto& v) { s.out = v; }},
+      {{"--outdir"}, true, [&](auto& v) { s.outdir = v; }},
+      {{"--threshold"}, true, [&](auto& v) { s.dThreshold = ParseThreshold(v); }},
+      {{"--linear"}, false, [&](auto&) { s.bDecibel = false; }},
+      {{"--range"}, true, [&](auto& v) { s.dRange = ParseRange(v); }},
+      {{"-j", "--jobs"}, true, [&](auto& v) { s.nJobs = ParseCount("--jobs", v, 1, kMaxJobs); }},
+      {{"--plot"}, true, [&](auto& v) { s.plot = v; }},
+      {{"--auto"}, false, [&](auto&) { bAuto = true; }},
+      {{"--region"}, true, [&](auto& v) { ParseRegion(v, s.options); }},
+      {{"--pen"}, true, [&](auto& v) { ParsePen(v, s.options); }},
+      {{"--pen-tolerance"}, true,
+       [&](auto& v) { s.options.dPenTolerance = ParsePenTolerance(v); }},
+      {{"--edge"}, true, [&](auto& v) { edge = ParseEdge(v); }},
+      {{"--trim"}, false, [&](auto&) { s.options.bTrim = true; }},
+      {{"-v", "--verbose"}, false, [&](auto&) { s.bVerbose = true; }}};
+  for (auto* more : {&TimeOptions, &FormatOptions})
+    for (Option& o : more(s.output)) options.push_back(std::move(o));
+  return RunCommand({"trace", Help()}, args, std::move(options),
+                    [&](const std::vector<std::string>& pictures) {
+                      if (bAuto) {  // what was given beside --auto stays
+                        if (!s.options.region) s.options.bRegionAuto = true;
+                        if (!s.options.pen) s.options.bPenAuto = true;
+                        s.options.edge = trace::TraceOptions::Auto().edge;
+                        s.options.bTrim = true;
+                      }
+                      if (edge) s.options.edge = *edge;
+                      return TraceAll(pictures, s);
+                    });
 }
 
 }  // namespace cli

@@ -15,16 +15,11 @@ namespace cli {
 
 namespace {
 
-// The plain trace straight from the file's rows, or the trace with options
-// from the decoded picture.
+// The plain trace, or the trace with options, straight from the file's rows.
 trace::TraceResult TraceFile(const std::string& picture, const TraceSettings& s) {
   trace::TraceOptions options = s.options;
   options.dThreshold = s.dThreshold;
-  if (!options.IsPlain()) {
-    platform::TBitmap bitmap;
-    bitmap.LoadFromFile(picture);
-    return trace::TraceWithOptions(bitmap, options);
-  }
+  if (!options.IsPlain()) return trace::TraceWithOptions(picture, options);
   trace::TraceResult result;
   platform::RowReader rows(picture);
   TraceCurve(result.trace, rows, s.dThreshold);
@@ -58,21 +53,24 @@ TraceOutcome TracePicture(const std::string& picture, const std::string& output,
     ApplyTime(envelope, s.out);
     for (const std::string& w : traced.warnings) outcome.warnings.push_back(picture + ": " + w);
     outcome.used = picture + ": " + trace::Describe(traced);
-    PendingFile envelopeFile(output);
+    Output envelopeFile(output);
     if (const auto format = OutputFormat(s.out, output, true))
       WriteExport(envelope, *format, s.out, envelopeFile);
     else
       WriteEnvelope(envelope, envelopeFile);
-    std::optional<PendingFile> plotFile;
+    std::optional<Output> plotFile;
     if (!plot.empty() && envelope.GetSize() < 2) {
-      outcome.note = picture + " is one pixel wide: its envelope " + output +
+      outcome.note = picture + " is one pixel wide: its envelope " + envelopeFile.Target() +
                      " is saved, but one value gives no plot";
     } else if (!plot.empty()) {
       plotFile.emplace(plot);
       WritePlot(envelope, PlotSettings{}, *plotFile);
     }
+    // What went to standard output cannot be taken back: it goes first, so
+    // that when it fails the file stays as it was.
+    if (plotFile && plotFile->ToStandardOutput()) plotFile->Commit();
     envelopeFile.Commit();
-    if (plotFile) plotFile->Commit();
+    if (plotFile && !plotFile->ToStandardOutput()) plotFile->Commit();
     outcome.nValues = envelope.GetSize();
   } catch (const std::invalid_argument& e) {
     outcome.error = picture + ": " + e.what();  // a region that does not fit

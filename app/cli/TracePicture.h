@@ -28,10 +28,10 @@ struct TraceOutcome {
 };
 
 // Traces picture and saves its envelope as output (in the format that s.out
-// and output's extension give) and, unless plot is empty,
-// its plot as the PNG plot, each through a temporary file beside it; both are
-// written before either is renamed into place. On failure nothing has been
-// written and existing files are untouched. Never throws.
+// and output's extension give) and, unless plot is empty, its plot as the PNG
+// plot, each through a temporary file beside it (or to standard output for
+// "-"); both are written before either is renamed into place. On failure
+// nothing has been written and existing files are untouched. Never throws.
 TraceOutcome TracePicture(const std::string& picture, const std::string& output,
                           const std::string& plot, const TraceSettings& s);
 

@@ -10,6 +10,10 @@
 
 namespace cli {
 
+// The most threads a command runs at once (-j): more than the cores of any
+// machine it meets, few enough that their stacks always fit.
+inline constexpr int kMaxJobs = 256;
+
 // Runs job(i) for every i in 0 .. nJobs-1 on nThreads threads (at least one,
 // at most nJobs) and returns when all have finished. job must not throw.
 inline void RunJobs(int nJobs, int nThreads, const std::function<void(int)>& job) {

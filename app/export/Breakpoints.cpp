@@ -4,12 +4,13 @@
 // error form one interval (the cone); a value ends a segment when its own
 // slope lies in the cone, and the search stops when the cone is empty. One
 // pass for smooth curves, near the fewest segments.
+#include "app/export/Breakpoints.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
 
-#include "app/export/Breakpoints.h"
 #include "app/export/Export.h"
 
 namespace exports {

@@ -19,8 +19,10 @@ struct Named {
   Format eFormat;
   const char* szName;
 };
-constexpr Named kFormats[] = {{Format::kCsv, "csv"},   {Format::kTxt, "txt"},
-                              {Format::kJson, "json"}, {Format::kWav, "wav"},
+constexpr Named kFormats[] = {{Format::kCsv, "csv"},
+                              {Format::kTxt, "txt"},
+                              {Format::kJson, "json"},
+                              {Format::kWav, "wav"},
                               {Format::kWavetable, "wavetable"},
                               {Format::kBreakpoints, "breakpoints"}};
 
@@ -35,7 +37,8 @@ constexpr struct {
 void CheckSettings(const Series& s, const ExportSettings& settings) {
   if (s.values.empty()) throw ExportError("the envelope holds no values");
   // A WAV of the values as they are takes floats: one scan checks both.
-  const bool bFloats = settings.eFormat == Format::kWav && !settings.bAmplitude && !settings.bNormalise;
+  const bool bFloats =
+      settings.eFormat == Format::kWav && !settings.bAmplitude && !settings.bNormalise;
   const double* v = s.values.data();
   const std::size_t k =
       bFloats ? FirstBeyondFloat(v, s.values.size()) : FirstNotFinite(v, s.values.size());

@@ -5,6 +5,7 @@
 // window call the same functions.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -85,6 +86,8 @@ public:
   virtual ~ByteSink() = default;
   // Takes the next bytes; throws whatever the destination fails with.
   virtual void Put(std::string_view bytes) = 0;
+  // Told first when the whole size is known: exactly nBytes will follow.
+  virtual void Expect(std::uint64_t nBytes) { static_cast<void>(nBytes); }
 };
 
 // Checks the settings and s (finite values; what the format needs) before

@@ -47,9 +47,10 @@ void CheckWavSize(double nSamples, const std::string& clm) {
 void WriteWav(std::size_t nSamples, int iRate, const std::string& clm, const SampleSource& source,
               ByteSink& sink) {
   CheckWavSize(double(nSamples), clm);
+  const auto dataBytes = static_cast<std::uint32_t>(4 * nSamples);
+  sink.Expect(8 + std::uint64_t(HeaderBytes(clm)) + dataBytes);
   Output out(sink);
   char* p = out.Reserve();
-  const auto dataBytes = static_cast<std::uint32_t>(4 * nSamples);
   PutId(p, "RIFF");
   Put32(p, static_cast<std::uint32_t>(HeaderBytes(clm)) + dataBytes);
   PutId(p, "WAVE");
@@ -93,8 +94,8 @@ void WriteWav(std::size_t nSamples, int iRate, const std::string& clm, const Sam
 
 void WriteEnvelopeWav(const Series& s, const ExportSettings& settings, ByteSink& sink) {
   const std::size_t n = s.values.size();
-  const double nWanted = settings.duration ? std::round(*settings.duration * settings.iRate)
-                                           : double(n);
+  const double nWanted =
+      settings.duration ? std::round(*settings.duration * settings.iRate) : double(n);
   CheckWavSize(nWanted, "");
   std::vector<double> shaped;  // the values as written, when they differ
   const double* v = s.values.data();
@@ -122,15 +123,16 @@ void WriteEnvelopeWav(const Series& s, const ExportSettings& settings, ByteSink&
   }
   const auto m = static_cast<std::size_t>(nWanted);
   const Stretch stretch(v, n, m);
-  WriteWav(m, settings.iRate, "",
-           [&](std::size_t first, float* out, std::size_t count) {
-             if (m == n)  // one sample per value: a plain conversion
-               for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<float>(v[first + i]);
-             else
-               for (std::size_t i = 0; i < count; ++i)
-                 out[i] = static_cast<float>(stretch.At(first + i));
-           },
-           sink);
+  WriteWav(
+      m, settings.iRate, "",
+      [&](std::size_t first, float* out, std::size_t count) {
+        if (m == n)  // one sample per value: a plain conversion
+          for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<float>(v[first + i]);
+        else
+          for (std::size_t i = 0; i < count; ++i)
+            out[i] = static_cast<float>(stretch.At(first + i));
+      },
+      sink);
 }
 
 void WriteWavetable(const Series& s, const ExportSettings& settings, ByteSink& sink) {
@@ -142,22 +144,24 @@ void WriteWavetable(const Series& s, const ExportSettings& settings, ByteSink& s
   const auto [lo, hi] = std::minmax_element(cycle.begin(), cycle.end());
   const double dMin = *lo, dSpan = *hi - *lo;
   const std::string clm = "<!>" + std::to_string(m) + " 00000000 imgenv";
-  WriteWav(m, settings.iRate, clm,
-           [&](std::size_t first, float* out, std::size_t count) {
-             // A flat trace has no shape to map onto -1 .. 1: the cycle is silent.
-             for (std::size_t i = 0; i < count; ++i)
-               out[i] = dSpan > 0.0 ? static_cast<float>(2.0 * ((cycle[first + i] - dMin) / dSpan) - 1.0)
-                                    : 0.0f;
-           },
-           sink);
+  WriteWav(
+      m, settings.iRate, clm,
+      [&](std::size_t first, float* out, std::size_t count) {
+        // A flat trace has no shape to map onto -1 .. 1: the cycle is silent.
+        for (std::size_t i = 0; i < count; ++i)
+          out[i] = dSpan > 0.0 ? static_cast<float>(2.0 * ((cycle[first + i] - dMin) / dSpan) - 1.0)
+                               : 0.0f;
+      },
+      sink);
 }
 
 void EncodeWav(const std::vector<float>& samples, int iRate, ByteSink& sink) {
-  WriteWav(samples.size(), iRate, "",
-           [&](std::size_t first, float* out, std::size_t count) {
-             std::memcpy(out, samples.data() + first, 4 * count);
-           },
-           sink);
+  WriteWav(
+      samples.size(), iRate, "",
+      [&](std::size_t first, float* out, std::size_t count) {
+        std::memcpy(out, samples.data() + first, 4 * count);
+      },
+      sink);
 }
 
 }  // namespace exports

@@ -1,0 +1,37 @@
+// A file in no folder (memory-backed, gone when closed) that the readers and
+// writers, which take a path, reach as /proc/self/fd/N: how a picture comes
+// from standard input and how an envelope or a plot goes to standard output.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+class AnonymousFile {
+public:
+  // Throws FileError.
+  AnonymousFile();
+  ~AnonymousFile();
+  AnonymousFile(const AnonymousFile&) = delete;
+  AnonymousFile& operator=(const AnonymousFile&) = delete;
+
+  // A path that opens this file.
+  const std::string& Path() const { return m_path; }
+
+  // Copies everything from fd up to its end into the file; what names fd in
+  // the message ("standard input"). Throws FileError.
+  void ReadAll(int fd, const std::string& what);
+  // Appends bytes through the file's own descriptor. Throws FileError naming
+  // what.
+  void Append(std::string_view bytes, const std::string& what);
+  // Copies the whole file, as written through Path(), to fd, every write
+  // checked. Throws FileError naming what.
+  void WriteAll(int fd, const std::string& what) const;
+
+private:
+  int m_fd;
+  std::string m_path;
+};
+
+}  // namespace cli

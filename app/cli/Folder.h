@@ -1,0 +1,13 @@
+// Output folders, made when missing.
+#pragma once
+
+#include <string>
+
+namespace cli {
+
+// Creates folder and its parents unless they exist. Throws FileError naming
+// option, the folder and, when something other than a folder is in the way,
+// that.
+void MakeFolder(const std::string& option, const std::string& folder);
+
+}  // namespace cli

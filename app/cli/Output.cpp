@@ -1,0 +1,43 @@
+#include "app/cli/Output.h"
+
+#include <system_error>
+
+#include <unistd.h>
+
+namespace cli {
+
+namespace {
+
+const std::string kStandardOutput = "standard output";
+
+}  // namespace
+
+Output::Output(const std::string& target) {
+  if (target == kStandardStream) m_bytes.emplace();
+  else m_file.emplace(target);
+}
+
+const std::string& Output::Target() const { return m_file ? m_file->Target() : kStandardOutput; }
+
+const std::string& Output::TempPath() const { return m_file ? m_file->TempPath() : m_bytes->Path(); }
+
+void Output::Fail(int error) const {
+  if (m_file) m_file->Fail(error);
+  throw FileError("cannot write " + kStandardOutput + ": " + std::system_category().message(error));
+}
+
+void Output::Write(std::string_view bytes) {
+  if (m_file) m_file->Write(bytes);
+  else m_bytes->Append(bytes, kStandardOutput);
+}
+
+void Output::Reserve(std::uint64_t nBytes) {
+  if (m_file) m_file->Reserve(nBytes);
+}
+
+void Output::Commit() {
+  if (m_file) m_file->Commit();
+  else m_bytes->WriteAll(STDOUT_FILENO, kStandardOutput);
+}
+
+}  // namespace cli

@@ -1,0 +1,52 @@
+# bash completion for imgenv: commands, their options, the values of the
+# options that take a word from a list, and the files each command reads.
+
+_imgenv_options() {
+  case $1 in
+    trace) echo "-o --outdir --threshold --linear --range --plot -j --jobs --region --pen
+                 --pen-tolerance --edge --trim --auto -v --verbose --duration --points --format
+                 --rate --normalise --amplitude --size --max-error --segments --style
+                 -h --help" ;;
+    info) echo "-h --help" ;;
+    dump) echo "--start --count -h --help" ;;
+    plot) echo "-o --size --scale --grid -h --help" ;;
+    export) echo "-o --format --rate --normalise --amplitude --size --max-error --segments --style
+                  --duration --points -h --help" ;;
+    render) echo "-o --tone --duration --rate -h --help" ;;
+  esac
+}
+
+_imgenv() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+  local commands="trace info dump plot export render help"
+  COMPREPLY=()
+  if ((COMP_CWORD == 1)); then
+    COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
+    return
+  fi
+  local command=${COMP_WORDS[1]}
+  if [[ $command == help ]]; then
+    ((COMP_CWORD == 2)) && COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+    return
+  fi
+  case $prev in
+    --outdir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
+    --edge) COMPREPLY=($(compgen -W "top centre bottom" -- "$cur")); return ;;
+    --region | --pen) COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
+    --format) COMPREPLY=($(compgen -W "env csv txt json wav wavetable breakpoints" -- "$cur")); return ;;
+    --style) COMPREPLY=($(compgen -W "plain csound supercollider pd" -- "$cur")); return ;;
+    -o | --plot) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+    --threshold | --range | -j | --jobs | --start | --count | --size | --scale | --grid | \
+      --pen-tolerance | --duration | --points | --rate | --max-error | --segments | --tone)
+      return ;;  # a number: nothing to offer
+  esac
+  if [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W "$(_imgenv_options "$command")" -- "$cur"))
+  elif [[ $command == trace ]]; then
+    COMPREPLY=($(compgen -f -- "$cur"))
+  else  # the other commands read an envelope file
+    COMPREPLY=($(compgen -f -X '!*.env' -- "$cur") $(compgen -d -- "$cur"))
+  fi
+}
+
+complete -o filenames -F _imgenv imgenv
