@@ -1,6 +1,7 @@
 // What a finished trace tells about itself, and how a trace is described.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <map>
 
 #include "app/Colour.h"
@@ -62,7 +63,8 @@ std::string Describe(const TraceResult& r) {
                      "," + std::to_string(r.region.width) + "," +
                      std::to_string(r.region.height) + ", ";
   if (r.pen)
-    text += "pen " + colour::Format(*r.pen) + " --pen-tolerance " + Number(r.dPenTolerance);
+    text += "pen " + colour::Format(*r.pen) + " --pen-tolerance " +
+            Number(std::round(r.dPenTolerance * 10) / 10);
   else
     text += "no pen (darkness)";
   return text + ", edge " + EdgeName(r.edge) + ", origin " + std::to_string(r.iOrigin);

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Picture.h"
+#include "app/trace/Samples.h"
 
 namespace trace {
 
@@ -28,21 +28,34 @@ inline Rgb ToRgb(std::uint32_t colour) {
 
 class Background {
 public:
-  explicit Background(const platform::TBitmap& bitmap);
+  explicit Background(const Samples& samples);
 
-  bool IsDark() const { return m_bDark; }
-  // The paper at pixel (x, y).
-  Rgb At(int x, int y) const;
-  // The paper along row y, columns x0 .. x1 - 1, into out[0 .. x1 - x0 - 1].
-  void Row(int y, int x0, int x1, Rgb* out) const;
+  // The paper of one row, pixel by pixel.
+  class RowPaper {
+  public:
+    RowPaper(const Background& paper, int y);
+    Rgb At(int x) const {
+      const std::size_t i = static_cast<std::size_t>(m_paper.m_ix[static_cast<std::size_t>(x)]);
+      const float t = m_paper.m_tx[static_cast<std::size_t>(x)];
+      const Rgb& a = m_tiles[i];
+      const Rgb& b = m_tiles[i + 1];
+      const Rgb& c = m_paper.m_columns[static_cast<std::size_t>(x)];
+      return {(a.r + (b.r - a.r) * t + 1) * m_light.r * c.r - 1,
+              (a.g + (b.g - a.g) * t + 1) * m_light.g * c.g - 1,
+              (a.b + (b.b - a.b) * t + 1) * m_light.b * c.b - 1};
+    }
+
+  private:
+    const Background& m_paper;
+    std::vector<Rgb> m_tiles;  // at every tile centre along the row, one more at the end
+    Rgb m_light;
+  };
   // The paper of the whole picture: the median of the tiles'.
   Rgb Typical() const { return m_typical; }
 
 private:
-  // The tiles' paper without the corrections of rows and columns.
-  Rgb Tiled(int x, int y) const;
   // The light of each row (column) against the paper so far, per channel.
-  std::vector<Rgb> Correction(const platform::TBitmap& bitmap, bool bRows) const;
+  std::vector<Rgb> Correction(const Samples& samples, bool bRows) const;
 
   // Fractional tile coordinate of a pixel coordinate, clamped to the tiles.
   static void Locate(float at, int n, int& i, float& t);
@@ -55,6 +68,8 @@ private:
   std::vector<Rgb> m_tiles;  // row-major, m_nX per row
   std::vector<Rgb> m_rows;   // the light of each row: times the tiles' paper
   std::vector<Rgb> m_columns;
+  std::vector<int> m_ix;    // each column's tile to the left, and its share
+  std::vector<float> m_tx;  // of the next tile
 };
 
 }  // namespace trace

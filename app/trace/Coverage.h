@@ -9,21 +9,26 @@
 #include "app/Colour.h"
 #include "app/trace/Background.h"
 #include "app/trace/Lines.h"
+#include "app/trace/Runs.h"
 
 namespace trace {
 
 class Coverage {
 public:
   virtual ~Coverage() = default;
-  // Pixels row[0 .. n - 1] of row y, starting at column x0, into out.
-  virtual void Row(const std::uint32_t* row, int y, int x0, int n, float* out) = 0;
+  // Pixels row[0 .. n - 1] of row y, starting at column x0, into out; and
+  // for every ColumnRuns::kSegment of them whether all are 0 (their values in
+  // out are then left as they were).
+  virtual void Row(const std::uint32_t* row, int y, int x0, int n, float* out,
+                   std::uint8_t* quiet) = 0;
 };
 
 // 1 where the luminance is below the threshold, as the plain trace has it.
 class DarkCoverage final : public Coverage {
 public:
   explicit DarkCoverage(double dThreshold);
-  void Row(const std::uint32_t* row, int y, int x0, int n, float* out) override;
+  void Row(const std::uint32_t* row, int y, int x0, int n, float* out,
+           std::uint8_t* quiet) override;
 
 private:
   std::uint64_t m_limit;
@@ -33,7 +38,8 @@ private:
 class PenCoverage final : public Coverage {
 public:
   PenCoverage(std::uint32_t pen, double dTolerance);
-  void Row(const std::uint32_t* row, int y, int x0, int n, float* out) override;
+  void Row(const std::uint32_t* row, int y, int x0, int n, float* out,
+           std::uint8_t* quiet) override;
 
 private:
   colour::Lab m_pen;
@@ -49,23 +55,24 @@ private:
 class BlendCoverage final : public Coverage {
 public:
   BlendCoverage(std::uint32_t pen, const Background& paper, const Lines& lines);
-  void Row(const std::uint32_t* row, int y, int x0, int n, float* out) override;
-  // The coverage of one pixel (x, y) of colour pixel.
-  float At(std::uint32_t pixel, int x, int y) const;
+  void Row(const std::uint32_t* row, int y, int x0, int n, float* out,
+           std::uint8_t* quiet) override;
 
 private:
   float Share(const Rgb& p, const Rgb& b, bool bOnLine) const;
+  // Whether pixels row[0 .. n - 1] are all so near the paper b that none
+  // has a share of pen worth counting.
+  bool NearPaper(const std::uint32_t* row, int n, const Rgb& b) const;
 
   Rgb m_pen;
   const Background& m_paper;
   const Lines& m_lines;
-  std::vector<Rgb> m_row;
 };
 
 // The pen's colour: the commonest colour at the cores of the strokes that
-// cross the sampled columns of the region, off the long lines, the stronger
+// cross the sampled columns in the region, off the long lines, the stronger
 // strokes counting more. None when nothing but paper is there.
-std::optional<std::uint32_t> FindPen(const platform::TBitmap& bitmap, const Rect& region,
+std::optional<std::uint32_t> FindPen(const Samples& samples, const Rect& region,
                                      const Background& paper, const Lines& lines);
 
 }  // namespace trace

@@ -3,22 +3,33 @@
 #include "app/trace/Lines.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace trace {
 
 namespace {
 
-constexpr int kSamples = 600;     // sampled columns (rows) across the picture
 constexpr int kReach = 2;         // a wobbling line: ink within this many pixels
 constexpr double kCover = 0.5;    // of the samples, for a line
 constexpr float kStrong = 0.6f;   // of the darkest strokes' contrast: a frame line
 constexpr float kBorder = 2 * kInkContrast;  // a border's contrast with the paper
 
-float Contrast(std::uint32_t pixel, const Rgb& paper) {
+// Pieces of a row looked at whole, and how near the paper a piece of one
+// colour must be for no pixel of it to be ink.
+constexpr int kPiece = 32;
+constexpr float kPaperOnly = 0.75f * kInkContrast;
+
+float Contrast2(std::uint32_t pixel, const Rgb& paper) {
   const Rgb p = ToRgb(pixel);
-  return std::sqrt((p.r - paper.r) * (p.r - paper.r) + (p.g - paper.g) * (p.g - paper.g) +
-                   (p.b - paper.b) * (p.b - paper.b));
+  return (p.r - paper.r) * (p.r - paper.r) + (p.g - paper.g) * (p.g - paper.g) +
+         (p.b - paper.b) * (p.b - paper.b);
+}
+
+// The sRGB distance of a pixel from the paper; 0 when it is no ink.
+float Contrast(std::uint32_t pixel, const Rgb& paper) {
+  const float d2 = Contrast2(pixel, paper);
+  return d2 > kInkContrast * kInkContrast ? std::sqrt(d2) : 0.0f;
 }
 
 // ink[i * nAcross + j]: contrast of sample j on line i (0: paper). Returns the
@@ -29,16 +40,20 @@ std::vector<Band> FindBands(const std::vector<float>& ink, int nLines, int nAcro
   std::vector<Band> bands;
   on.assign(static_cast<std::size_t>(nLines), 0);
   auto at = [&](int i, int j) { return ink[static_cast<std::size_t>(i) * nAcross + j]; };
+  // Which samples of each line are ink, 64 to a word.
+  const std::size_t nWords = static_cast<std::size_t>(nAcross + 63) / 64;
+  std::vector<std::uint64_t> bits(static_cast<std::size_t>(nLines) * nWords, 0);
+  for (int i = 0; i < nLines; ++i)
+    for (int j = 0; j < nAcross; ++j)
+      if (at(i, j) > 0) bits[static_cast<std::size_t>(i) * nWords + static_cast<std::size_t>(j) / 64] |= std::uint64_t{1} << (j % 64);
   std::vector<int> covered(static_cast<std::size_t>(nLines), 0);
   for (int i = 0; i < nLines; ++i) {
-    int n = 0;
-    for (int j = 0; j < nAcross; ++j)
+    for (std::size_t w = 0; w < nWords; ++w) {
+      std::uint64_t any = 0;
       for (int k = std::max(0, i - kReach); k <= std::min(nLines - 1, i + kReach); ++k)
-        if (at(k, j) > 0) {
-          ++n;
-          break;
-        }
-    covered[static_cast<std::size_t>(i)] = n;
+        any |= bits[static_cast<std::size_t>(k) * nWords + w];
+      covered[static_cast<std::size_t>(i)] += std::popcount(any);
+    }
   }
   for (int i = 0; i < nLines;) {
     if (covered[static_cast<std::size_t>(i)] < kCover * nAcross) {
@@ -70,12 +85,6 @@ std::vector<Band> FindBands(const std::vector<float>& ink, int nLines, int nAcro
   return bands;
 }
 
-std::vector<int> Spread(int n) {
-  const int step = std::max(1, n / kSamples);
-  std::vector<int> at;
-  for (int i = step / 2; i < n; i += step) at.push_back(i);
-  return at;
-}
 
 // The strong thin bands that meet a strong thin band of the other direction.
 std::vector<Band> FrameLines(const std::vector<Band>& bands, const std::vector<Band>& others,
@@ -115,14 +124,14 @@ float InkContrast(const std::vector<float>& ink, const std::vector<int>& columns
 
 // Rows (bRows) or columns at both ends whose median contrast with the paper
 // is a border's: the first and one past the last line inside them.
-std::pair<int, int> Borders(const platform::TBitmap& bitmap, const Rgb& paper, bool bRows) {
-  const int n = bRows ? bitmap.Height() : bitmap.Width();
-  const int across = bRows ? bitmap.Width() : bitmap.Height();
-  const std::vector<int> at = Spread(across);
-  std::vector<float> c(at.size());
+std::pair<int, int> Borders(const Samples& samples, const Rgb& paper, bool bRows) {
+  const int n = bRows ? samples.Height() : samples.Width();
+  const std::size_t across = bRows ? samples.Columns().size() : samples.Rows().size();
+  std::vector<float> c(across);
   auto border = [&](int i) {
-    for (std::size_t j = 0; j < at.size(); ++j)
-      c[j] = Contrast(bRows ? bitmap.Pixel(at[j], i) : bitmap.Pixel(i, at[j]), paper);
+    if (across == 0) return false;
+    for (std::size_t j = 0; j < across; ++j)
+      c[j] = Contrast(bRows ? samples.Down(i)[j] : samples.Across(j)[i], paper);
     std::nth_element(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(c.size() / 2), c.end());
     return c[c.size() / 2] > kBorder;
   };
@@ -134,40 +143,44 @@ std::pair<int, int> Borders(const platform::TBitmap& bitmap, const Rgb& paper, b
 
 }  // namespace
 
-Lines FindLines(const platform::TBitmap& bitmap, const Background& paper) {
-  const int width = bitmap.Width(), height = bitmap.Height();
-  const std::vector<int> columns = Spread(width), rows = Spread(height);
+Lines FindLines(const Samples& samples, const Background& paper) {
+  const int width = samples.Width(), height = samples.Height();
+  const std::vector<int>& columns = samples.Columns();
+  const std::vector<int>& rows = samples.Rows();
   const int nColumns = static_cast<int>(columns.size()), nRows = static_cast<int>(rows.size());
   Lines lines;
 
   // Horizontal lines: every row, at the sampled columns.
   std::vector<float> ink(static_cast<std::size_t>(height) * nColumns, 0.0f);
   for (int y = 0; y < height; ++y) {
-    const std::uint32_t* row = bitmap.ScanLine(y);
-    for (int j = 0; j < nColumns; ++j) {
-      const int x = columns[static_cast<std::size_t>(j)];
-      const float c = Contrast(row[x], paper.At(x, y));
-      if (c > kInkContrast) ink[static_cast<std::size_t>(y) * nColumns + j] = c;
-    }
+    const std::uint32_t* row = samples.Down(y);
+    const Background::RowPaper line(paper, y);
+    for (int j = 0; j < nColumns; ++j)
+      ink[static_cast<std::size_t>(y) * nColumns + j] =
+          Contrast(row[j], line.At(columns[static_cast<std::size_t>(j)]));
   }
   lines.horizontal = FindBands(ink, height, nColumns, columns, lines.onRow);
 
   // Vertical lines: every column, at the sampled rows.
   std::vector<float> down(static_cast<std::size_t>(width) * nRows, 0.0f);
-  std::vector<Rgb> line(static_cast<std::size_t>(width));
   for (int i = 0; i < nRows; ++i) {
-    const int y = rows[static_cast<std::size_t>(i)];
-    const std::uint32_t* row = bitmap.ScanLine(y);
-    paper.Row(y, 0, width, line.data());
-    for (int x = 0; x < width; ++x) {
-      const float c = Contrast(row[x], line[static_cast<std::size_t>(x)]);
-      if (c > kInkContrast) down[static_cast<std::size_t>(x) * nRows + i] = c;
+    const std::uint32_t* row = samples.Across(static_cast<std::size_t>(i));
+    const Background::RowPaper line(paper, rows[static_cast<std::size_t>(i)]);
+    for (int x0 = 0; x0 < width; x0 += kPiece) {
+      const int x1 = std::min(width, x0 + kPiece);
+      // A piece of one colour well within the ink contrast of the paper at
+      // its middle is paper all along (the paper changes slowly).
+      if (std::all_of(row + x0, row + x1, [&](std::uint32_t p) { return p == row[x0]; }) &&
+          Contrast2(row[x0], line.At((x0 + x1) / 2)) < kPaperOnly * kPaperOnly)
+        continue;
+      for (int x = x0; x < x1; ++x)
+        down[static_cast<std::size_t>(x) * nRows + i] = Contrast(row[x], line.At(x));
     }
   }
   lines.vertical = FindBands(down, width, nRows, rows, lines.onColumn);
   lines.inkContrast = InkContrast(ink, columns, lines);
-  const auto [x0, x1] = Borders(bitmap, paper.Typical(), false);
-  const auto [y0, y1] = Borders(bitmap, paper.Typical(), true);
+  const auto [x0, x1] = Borders(samples, paper.Typical(), false);
+  const auto [y0, y1] = Borders(samples, paper.Typical(), true);
   lines.inside = {x0, y0, x1 - x0, y1 - y0};
   return lines;
 }

@@ -8,7 +8,6 @@
 
 #include "app/TraceOptions.h"
 #include "app/trace/Background.h"
-#include "platform/Picture.h"
 
 namespace trace {
 
@@ -33,7 +32,7 @@ struct Lines {
   Rect inside;            // the picture inside its borders
 };
 
-Lines FindLines(const platform::TBitmap& bitmap, const Background& paper);
+Lines FindLines(const Samples& samples, const Background& paper);
 
 // The inside of a frame or of a pair of axes, else the whole picture: the
 // outermost strong lines (nearly as strong as the darkest strokes off the

@@ -10,29 +10,23 @@ namespace {
 // Strokes this wide and narrower are their runs' coverage-weighted centres.
 constexpr int kNarrow = 6;
 
-double Ridge(const Run& run, int x, int width, const std::function<bool(int, int)>& bCurve) {
+double Ridge(const Run& run) {
   int best = 0;
   double sum = 0;
   int n = 0;
   for (int y = run.first; y <= run.last; ++y) {
-    // Distance along the column first: no side needs to be looked at farther.
-    const int reach = std::min(y - run.first + 1, run.last - y + 1);
-    if (reach < best) continue;
-    int left = 1;
-    while (left < reach && x - left >= 0 && bCurve(x - left, y)) ++left;
-    int right = 1;
-    while (right < left && x + right < width && bCurve(x + right, y)) ++right;
-    const int d = std::min(left, right);
+    const std::size_t i = static_cast<std::size_t>(y - run.first);
+    const int side = i < run.across.size() ? run.across[i] : 0;
+    const int d = std::min({y - run.first + 1, run.last - y + 1, side});
     if (d > best) best = d, sum = 0, n = 0;
     if (d == best) sum += y, ++n;
   }
-  return n > 0 ? sum / n : run.centre;
+  return n > 0 && best > 0 ? sum / n : run.centre;
 }
 
 }  // namespace
 
-std::vector<double> StrokeCentres(const ColumnRuns& runs, const std::vector<int>& chosen, int x0,
-                                  const std::function<bool(int, int)>& bCurve) {
+std::vector<double> StrokeCentres(const ColumnRuns& runs, const std::vector<int>& chosen) {
   const int width = runs.Width();
   std::vector<double> centre(static_cast<std::size_t>(width), 0.0);
   std::vector<int> lengths;
@@ -52,10 +46,6 @@ std::vector<double> StrokeCentres(const ColumnRuns& runs, const std::vector<int>
   if (stroke <= kNarrow) return centre;
 
   const int half = stroke / 2;
-  auto in = [&](const std::function<bool(int, int)>& f) {
-    return [&, f](int x, int y) { return f(x0 + x, y); };
-  };
-  const auto curve = in(bCurve);
   for (int x = 0; x < width; ++x) {
     if (chosen[static_cast<std::size_t>(x)] < 0) continue;
     const Run& r = run(x);
@@ -69,7 +59,7 @@ std::vector<double> StrokeCentres(const ColumnRuns& runs, const std::vector<int>
     if (bPeak && bTrough) c = 0.5 * (r.first + r.last);
     else if (bPeak) c = r.first + 0.5 * (stroke - 1);
     else if (bTrough) c = r.last - 0.5 * (stroke - 1);
-    else c = Ridge(r, x, width, curve);
+    else c = Ridge(r);
   }
   return centre;
 }

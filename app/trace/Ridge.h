@@ -8,7 +8,6 @@
 //   left, right, up and down.
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "app/trace/Runs.h"
@@ -16,8 +15,7 @@
 namespace trace {
 
 // The centre row of each column's chosen run (chosen[x] < 0: none, row
-// unused); bCurve(x, y) tells the curve pixels of region columns x0 + x.
-std::vector<double> StrokeCentres(const ColumnRuns& runs, const std::vector<int>& chosen, int x0,
-                                  const std::function<bool(int, int)>& bCurve);
+// unused); the runs know how far the curve reaches left and right.
+std::vector<double> StrokeCentres(const ColumnRuns& runs, const std::vector<int>& chosen);
 
 }  // namespace trace

@@ -26,6 +26,8 @@ ColumnRuns::ColumnRuns(int width, bool bFirstOnly)
     : m_bFirstOnly(bFirstOnly),
       m_nOpen(width),
       m_open(static_cast<std::size_t>(width)),
+      m_active(static_cast<std::size_t>(width), 0),
+      m_busy(static_cast<std::size_t>(width / kSegment + 1), 0),
       m_runs(static_cast<std::size_t>(width)) {}
 
 void ColumnRuns::Close(std::size_t x) {
@@ -37,12 +39,14 @@ void ColumnRuns::Close(std::size_t x) {
     const int gap = o.first - r.last - 1;
     if (gap <= std::max(kStreak, (o.last - o.first + r.last - r.first) / 8)) {
       const double weight = r.weight + o.weight;
-      r = {r.first, o.last, (r.centre * r.weight + o.moment) / weight, weight};
+      r.across.resize(r.across.size() + static_cast<std::size_t>(gap), 0);
+      r.across.insert(r.across.end(), o.across.begin(), o.across.end());
+      r = {r.first, o.last, (r.centre * r.weight + o.moment) / weight, weight, std::move(r.across)};
       o = Open{};
       return;
     }
   }
-  runs.push_back({o.first, o.last, o.moment / o.weight, o.weight});
+  runs.push_back({o.first, o.last, o.moment / o.weight, o.weight, std::move(o.across)});
   o = Open{};
   if (m_bFirstOnly) {
     o.state = State::kDone;
@@ -50,12 +54,54 @@ void ColumnRuns::Close(std::size_t x) {
   }
 }
 
-void ColumnRuns::Add(const float* coverage, int y) {
+void ColumnRuns::Across(const float* coverage, const std::uint8_t* quiet) {
   const std::size_t width = m_open.size();
+  m_across.resize(width);
+  std::uint16_t run = 0;
   for (std::size_t x = 0; x < width; ++x) {
+    if (quiet && x % kSegment == 0 && quiet[x / kSegment]) {
+      const std::size_t end = std::min(width, x + kSegment);
+      std::fill(m_across.begin() + static_cast<std::ptrdiff_t>(x), m_across.begin() + static_cast<std::ptrdiff_t>(end), 0);
+      run = 0, x = end - 1;
+      continue;
+    }
+    run = coverage[x] >= kCurve ? static_cast<std::uint16_t>(std::min(run + 1, 0xFFFF)) : 0;
+    m_across[x] = run;
+  }
+  run = 0;
+  for (std::size_t x = width; x-- > 0;) {
+    if (quiet && quiet[x / kSegment]) {  // all 0 already
+      x -= x % kSegment;
+      run = 0;
+      continue;
+    }
+    run = m_across[x] > 0 ? static_cast<std::uint16_t>(std::min(run + 1, 0xFFFF)) : 0;
+    m_across[x] = std::min(m_across[x], run);
+  }
+}
+
+void ColumnRuns::Add(const float* coverage, const std::uint8_t* quiet, int y) {
+  const std::size_t width = m_open.size();
+  if (!m_bFirstOnly) Across(coverage, quiet);
+  for (std::size_t x0 = 0; x0 < width; x0 += kSegment) {
+    const bool bQuiet = quiet && quiet[x0 / kSegment];
+    if (bQuiet && m_busy[x0 / kSegment] == 0) continue;
+    AddSpan(bQuiet ? nullptr : coverage, x0, std::min(width, x0 + kSegment), y);
+  }
+}
+
+void ColumnRuns::SetActive(std::size_t x, bool bActive) {
+  if (m_active[x] == bActive) return;
+  m_active[x] = bActive;
+  m_busy[x / kSegment] += bActive ? 1 : -1;
+}
+
+void ColumnRuns::AddSpan(const float* coverage, std::size_t x0, std::size_t x1, int y) {
+  for (std::size_t x = x0; x < x1; ++x) {
     Open& o = m_open[x];
-    const float c = coverage[x];
+    const float c = coverage ? coverage[x] : 0.0f;
     if (o.state == State::kDone) continue;
+    if (c <= kFringe && !m_active[x]) continue;
     const double w = std::min(c, 1.0f);
     if (c >= kCurve) {
       if (o.state == State::kFringe) Close(x);
@@ -66,6 +112,7 @@ void ColumnRuns::Add(const float* coverage, int y) {
       }
       o.last = y;
       o.weight += w, o.moment += w * y;
+      if (!m_bFirstOnly) o.across.push_back(m_across[x]);
     } else if (c > kFringe) {
       if (o.state == State::kRun) o.state = State::kFringe;
       o.weight += w, o.moment += w * y;  // above a run: its fringe to come
@@ -73,6 +120,7 @@ void ColumnRuns::Add(const float* coverage, int y) {
       if (o.state == State::kRun || o.state == State::kFringe) Close(x);
       else if (o.state == State::kPaper) o.weight = 0, o.moment = 0;
     }
+    SetActive(x, o.state != State::kDone && (o.state != State::kPaper || o.weight > 0));
   }
 }
 

@@ -14,6 +14,9 @@ struct Run {
   int last = 0;       // its bottom row
   double centre = 0;  // the coverage-weighted centre row
   double weight = 0;  // the sum of its coverages
+  // Row by row, how far the curve reaches left and right of the column (the
+  // nearer side, this pixel included; 0 off the curve), unless bFirstOnly.
+  std::vector<std::uint16_t> across;
 };
 
 class ColumnRuns {
@@ -21,8 +24,14 @@ public:
   // bFirstOnly: a column is finished with its first run.
   ColumnRuns(int width, bool bFirstOnly);
 
-  // The coverage of row y, one value per column of the region.
-  void Add(const float* coverage, int y);
+  // Columns are passed in segments of this many: a row's quiet segments,
+  // all paper, cost nothing where no run is open.
+  static constexpr int kSegment = 32;
+
+  // The coverage of row y, one value per column of the region; quiet[i]
+  // nonzero when coverage[i * kSegment ...] is all 0, and then not read (no
+  // flags: none quiet).
+  void Add(const float* coverage, const std::uint8_t* quiet, int y);
   // Closes the runs still open at the bottom.
   void Finish();
   // With bFirstOnly: every column has its run.
@@ -39,13 +48,22 @@ private:
     int last = 0;
     double weight = 0;   // the sum of coverages
     double moment = 0;   // the sum of coverage times row
+    std::vector<std::uint16_t> across;
   };
 
   void Close(std::size_t x);
+  // Columns x0 .. x1 - 1; coverage null: all 0.
+  void AddSpan(const float* coverage, std::size_t x0, std::size_t x1, int y);
+  void SetActive(std::size_t x, bool bActive);
+  // How far the curve reaches left and right along row y.
+  void Across(const float* coverage, const std::uint8_t* quiet);
 
   bool m_bFirstOnly;
   int m_nOpen;
   std::vector<Open> m_open;
+  std::vector<std::uint8_t> m_active;  // 1: a run, fringe or pending fringe open
+  std::vector<int> m_busy;             // active columns in each segment
+  std::vector<std::uint16_t> m_across; // of the row being added
   std::vector<std::vector<Run>> m_runs;
 };
 

@@ -270,7 +270,8 @@ KINDS = {
     "pen-blue-4": (lambda r, w, h: clean_pen(r, w, h, (30, 90, 200), 4), "png", 800, 500),
     "pen-yellow": (lambda r, w, h: clean_pen(r, w, h, (245, 225, 80), 4), "png", 800, 500),
     "pen-lightgrey": (lambda r, w, h: clean_pen(r, w, h, (190, 190, 190), 3), "png", 800, 500),
-    "marker": (lambda r, w, h: clean_pen(r, w, h, (30, 30, 140), 36), "png", 800, 500),
+    # 36 pixels wide on the full-size picture, in proportion on smaller ones
+    "marker": (lambda r, w, h: clean_pen(r, w, h, (30, 30, 140), 36 * h / 500), "png", 800, 500),
     "pen-lifts": (lambda r, w, h: clean_pen(r, w, h, (0, 0, 0), 3, lifts=4), "png", 800, 500),
     "scan": (lambda r, w, h: scan(r, w, h, False), "jpg", 850, 600),
     "scan-shadow": (lambda r, w, h: scan(r, w, h, True), "jpg", 850, 600),
