@@ -96,11 +96,7 @@ void ReportError(const std::string& command, const std::string& message) {
   std::fprintf(stderr, "imgenv %s: %s\n", command.c_str(), message.c_str());
 }
 
-bool IsCommand(const std::string& name) {
-  for (const char* command : {"trace", "info", "dump", "plot", "export", "render", "help"})
-    if (name == command) return true;
-  return false;
-}
+bool IsCommand(const std::string& name) { return FindCommand(name) || name == "help"; }
 
 int Run(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
