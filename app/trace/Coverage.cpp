@@ -186,9 +186,10 @@ std::optional<std::uint32_t> FindPen(const Samples& samples, const Rect& region,
   if (cores.empty()) return std::nullopt;
 
   // The colours in cells; the pen's cell is the one whose colour (within
-  // half a cell more) is met in the most columns: the curve runs across the
-  // plot, text and specks stand in a few places. The most contrast decides
-  // between equals.
+  // half a cell more) is met in the most columns, the curve running across
+  // the plot where text and specks stand in a few places, and with the most
+  // contrast, the curve standing out where faint marks of the paper do not:
+  // columns times the square root of the mean contrast.
   struct Cell {
     int nCores = 0;
     colour::Lab sum;
@@ -212,14 +213,17 @@ std::optional<std::uint32_t> FindPen(const Samples& samples, const Rect& region,
   std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(nTried), order.end(),
                     [&](std::size_t a, std::size_t b) { return counts[a] > counts[b]; });
   colour::Lab centre = means[order[0]];
-  std::pair<std::size_t, double> top{0, 0.0};
+  double top = 0.0;
   std::vector<std::uint8_t> seen(columns.size());
   for (std::size_t k = 0; k < nTried; ++k) {
     std::fill(seen.begin(), seen.end(), 0);
     double contrast = 0;
+    int n = 0;
     for (const Core& c : cores)
-      if (colour::DeltaE76(c.lab, means[order[k]]) <= 1.5 * kCell) seen[c.column] = 1, contrast += c.contrast;
-    const std::pair<std::size_t, double> score{static_cast<std::size_t>(std::count(seen.begin(), seen.end(), 1)), contrast};
+      if (colour::DeltaE76(c.lab, means[order[k]]) <= 1.5 * kCell)
+        seen[c.column] = 1, contrast += c.contrast, ++n;
+    const double score = static_cast<double>(std::count(seen.begin(), seen.end(), 1)) *
+                         std::sqrt(contrast / std::max(n, 1));
     if (score > top) top = score, centre = means[order[k]];
   }
   double r = 0, g = 0, b = 0, n = 0;

@@ -69,9 +69,9 @@ private:
   const Lines& m_lines;
 };
 
-// The pen's colour: the commonest colour at the cores of the strokes that
-// cross the sampled columns in the region, off the long lines, the stronger
-// strokes counting more. None when nothing but paper is there.
+// The pen's colour: of the colours at the cores of the strokes that cross
+// the sampled columns in the region, off the long lines, the one met in the
+// most columns with the most contrast. None when nothing but paper is there.
 std::optional<std::uint32_t> FindPen(const Samples& samples, const Rect& region,
                                      const Background& paper, const Lines& lines);
 
