@@ -107,6 +107,8 @@ TEST_F(WindowTest, StartsWithTheLayoutCaptionsAndDefaults) {
   // Every format first, so that no picture is hidden until a filter is chosen.
   EXPECT_TRUE(form->OpenDialog1.NameFilters().value(0).contains("*.png"));
   EXPECT_TRUE(form->OpenDialog1.NameFilters().value(0).contains("*.bmp"));
+  EXPECT_TRUE(form->OpenDialog1.NameFilters().value(0).contains("*.jpg"));
+  EXPECT_FALSE(form->OpenDialog1.NameFilters().value(0).contains("*.xbm"));  // refused
   EXPECT_EQ(form->OpenDialog1.NameFilters().value(1), "Bitmap Image (*.bmp)");
   EXPECT_EQ(form->OpenDialog1.DefaultSuffix(), "bmp");
   EXPECT_EQ(form->OpenDialog1.GetKind(), TFileDialog::Kind::Open);
