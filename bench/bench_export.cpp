@@ -33,6 +33,11 @@ void ExportTo(benchmark::State& state, exports::Format eFormat) {
   settings.eFormat = eFormat;
   const std::string path = "/tmp/imgenv_bench_export.out";
   for (auto _ : state) {
+    // A new file each time: a replaced one is flushed to the disk first,
+    // which the peers do not do.
+    state.PauseTiming();
+    std::remove(path.c_str());
+    state.ResumeTiming();
     cli::PendingFile file(path);
     cli::PendingSink sink(file);
     exports::Encode(s, settings, sink);

@@ -37,6 +37,12 @@ AnonymousFile::AnonymousFile() : m_fd(::memfd_create("imgenv", MFD_CLOEXEC)) {
 
 AnonymousFile::~AnonymousFile() { ::close(m_fd); }
 
+void AnonymousFile::Write(const void* p, std::size_t n, const std::string& what) const {
+  errno = 0;
+  if (!WriteFully(m_fd, static_cast<const char*>(p), n))
+    Fail("cannot write " + what, errno ? errno : ENOSPC);
+}
+
 void AnonymousFile::ReadAll(int fd, const std::string& what) {
   char buffer[1 << 16];
   for (;;) {
@@ -48,12 +54,6 @@ void AnonymousFile::ReadAll(int fd, const std::string& what) {
     if (!WriteFully(m_fd, buffer, static_cast<std::size_t>(n)))
       Fail("cannot keep " + what + " in memory", errno ? errno : ENOSPC);
   }
-}
-
-void AnonymousFile::Append(std::string_view bytes, const std::string& what) {
-  errno = 0;
-  if (!WriteFully(m_fd, bytes.data(), bytes.size()))
-    Fail("cannot keep " + what + " in memory", errno ? errno : ENOSPC);
 }
 
 void AnonymousFile::WriteAll(int fd, const std::string& what) const {

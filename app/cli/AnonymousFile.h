@@ -3,8 +3,8 @@
 // from standard input and how an envelope or a plot goes to standard output.
 #pragma once
 
+#include <cstddef>
 #include <string>
-#include <string_view>
 
 namespace cli {
 
@@ -19,12 +19,12 @@ public:
   // A path that opens this file.
   const std::string& Path() const { return m_path; }
 
+  // Appends n bytes through the file's own descriptor; what names the file
+  // in the message. Throws FileError.
+  void Write(const void* p, std::size_t n, const std::string& what) const;
   // Copies everything from fd up to its end into the file; what names fd in
   // the message ("standard input"). Throws FileError.
   void ReadAll(int fd, const std::string& what);
-  // Appends bytes through the file's own descriptor. Throws FileError naming
-  // what.
-  void Append(std::string_view bytes, const std::string& what);
   // Copies the whole file, as written through Path(), to fd, every write
   // checked. Throws FileError naming what.
   void WriteAll(int fd, const std::string& what) const;

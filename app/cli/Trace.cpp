@@ -1,6 +1,7 @@
 // imgenv trace PICTURE...: traces each picture and saves its envelope.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -18,11 +19,13 @@
 #include "app/cli/ExportOptions.h"
 #include "app/cli/Folder.h"
 #include "app/cli/Format.h"
+#include "app/cli/MemoryLimit.h"
 #include "app/cli/Options.h"
 #include "app/cli/Output.h"
 #include "app/cli/TraceFlags.h"
 #include "app/cli/TracePicture.h"
 #include "app/cli/WorkPool.h"
+#include "platform/Picture.h"
 #include "platform/QtModule.h"
 
 namespace cli {
@@ -34,10 +37,10 @@ namespace {
 const char kHelp[] =
     "Usage: imgenv trace PICTURE... [-o OUT.env | --outdir DIR] [--threshold T]\n"
     "                   [--linear] [--range DB] [--plot OUT.png | --plot DIR]\n"
-    "                   [-j N] [--duration T] [--points N] [--format F ...]\n"
-    "                   [--auto] [--region X,Y,W,H|auto]\n"
+    "                   [-j N] [--memory SIZE] [--auto] [--region X,Y,W,H|auto]\n"
     "                   [--pen COLOUR|auto] [--pen-tolerance D]\n"
     "                   [--edge top|centre|bottom] [--trim] [-v]\n"
+    "                   [--duration T] [--points N] [--format F ...]\n"
     "\n"
     "Traces the curve drawn dark on a light background in each picture: every\n"
     "pixel column gives the height of its first dark pixel from the top,\n"
@@ -77,7 +80,11 @@ const char kHelp[] =
     "                   is the --outdir folder, or several pictures are given\n"
     "                   and it does not end in .png; it is created if missing\n"
     "  -j, --jobs N     trace N pictures at a time, 1 to MAX_JOBS (default: one\n"
-    "                   per core); also -jN and --jobs=N\n";
+    "                   per core); also -jN and --jobs=N\n"
+    "  --memory SIZE    trace at a time only as many pictures as their reading\n"
+    "                   needs memory within SIZE, such as 512M or 4G (default:\n"
+    "                   three quarters of the machine's memory, or of the\n"
+    "                   process's limit); a larger picture is traced alone\n";
 
 // After the time and format options.
 const char kHelpEnd[] =
@@ -130,6 +137,7 @@ struct Settings {
   std::string plot;    // --plot: a file, or a folder
   bool bPlotFolder = false;
   int nJobs = 0;       // 0: one per core
+  std::uint64_t nMemory = 0;  // 0: from the machine's memory
   trace::TraceOptions options;
   bool bVerbose = false;
 };
@@ -279,7 +287,7 @@ std::string NameStandardInput(std::string message, const std::string& source) {
 void RunJob(Job& job, const Settings& s) {
   TraceOutcome outcome =
       TracePicture(job.source, job.output, job.plot,
-                   {s.dThreshold, s.bDecibel, s.dRange, s.output, s.options});
+                   {s.dThreshold, s.bDecibel, s.dRange, s.options, s.output});
   job.error = std::move(outcome.error);
   if (job.error.empty()) job.warnings = std::move(outcome.warnings);
   if (s.bVerbose && job.error.empty()) job.used = std::move(outcome.used);
@@ -333,6 +341,14 @@ private:
   int m_nFailed = 0;
 };
 
+// The memory tracing the picture needs: its reading's, and the trace's own
+// values, a few doubles per column.
+std::uint64_t Footprint(const Job& job) {
+  if (!job.error.empty()) return 0;
+  const std::optional<platform::PictureFootprint> f = platform::PeekPicture(job.source);
+  return f ? f->nBytes + 32 * static_cast<std::uint64_t>(f->iWidth) : 0;
+}
+
 int RunAll(std::vector<Job>& jobs, const Settings& s) {
   // Standard output may carry the envelope or the plot: then the summary
   // goes beside the errors.
@@ -345,11 +361,15 @@ int RunAll(std::vector<Job>& jobs, const Settings& s) {
     for (const Job& job : jobs) pictures.push_back(job.picture);
     platform::LoadQtPartFor(pictures);
   }
-  RunJobs(static_cast<int>(jobs.size()), nThreads, [&](int i) {
-    Job& job = jobs[static_cast<std::size_t>(i)];
-    if (job.error.empty()) RunJob(job, s);
-    progress.Done(job);
-  });
+  MemoryBudget budget(s.nMemory > 0 ? s.nMemory : DefaultMemoryBudget());
+  RunJobs(
+      static_cast<int>(jobs.size()), nThreads,
+      [&](int i) {
+        Job& job = jobs[static_cast<std::size_t>(i)];
+        if (job.error.empty()) RunJob(job, s);
+        progress.Done(job);
+      },
+      [&](int i) { return Footprint(jobs[static_cast<std::size_t>(i)]); }, budget);
   progress.Finish();
 
   int nTraced = 0, nFailed = 0, nUnplotted = 0, nWarnings = 0;
@@ -399,6 +419,7 @@ int Trace(const std::vector<std::string>& args) {
       {{"--linear"}, false, [&](auto&) { s.bDecibel = false; }},
       {{"--range"}, true, [&](auto& v) { s.dRange = ParseRange(v); }},
       {{"-j", "--jobs"}, true, [&](auto& v) { s.nJobs = ParseCount("--jobs", v, 1, kMaxJobs); }},
+      {{"--memory"}, true, [&](auto& v) { s.nMemory = ParseMemorySize("--memory", v); }},
       {{"--plot"}, true, [&](auto& v) { s.plot = v; }},
       {{"--auto"}, false, [&](auto&) { bAuto = true; }},
       {{"--region"}, true, [&](auto& v) { ParseRegion(v, s.options); }},
@@ -410,17 +431,18 @@ int Trace(const std::vector<std::string>& args) {
       {{"-v", "--verbose"}, false, [&](auto&) { s.bVerbose = true; }}};
   for (auto* more : {&TimeOptions, &FormatOptions})
     for (Option& o : more(s.output)) options.push_back(std::move(o));
-  return RunCommand({"trace", Help()}, args, std::move(options),
-                    [&](const std::vector<std::string>& pictures) {
-                      if (bAuto) {  // what was given beside --auto stays
-                        if (!s.options.region) s.options.bRegionAuto = true;
-                        if (!s.options.pen) s.options.bPenAuto = true;
-                        s.options.edge = trace::TraceOptions::Auto().edge;
-                        s.options.bTrim = true;
-                      }
-                      if (edge) s.options.edge = *edge;
-                      return TraceAll(pictures, s);
-                    });
+  return RunCommand(
+      {"trace", Help()}, args, std::move(options),
+      [&](const std::vector<std::string>& pictures) {
+        if (bAuto) {  // what was given beside --auto stays
+          if (!s.options.region) s.options.bRegionAuto = true;
+          if (!s.options.pen) s.options.bPenAuto = true;
+          s.options.edge = trace::TraceOptions::Auto().edge;
+          s.options.bTrim = true;
+        }
+        if (edge) s.options.edge = *edge;
+        return TraceAll(pictures, s);
+      });
 }
 
 }  // namespace cli

@@ -15,8 +15,8 @@ struct TraceSettings {
   double dThreshold = 0.5;  // a pixel is dark below this luminance, 0 .. 1
   bool bDecibel = true;     // map onto decibels and convert to power ratios
   double dRange = 60.0;     // the decibel range; 0 keeps the heights in pixels
-  ExportChoice out;         // the time axis, the points and the output's format
   trace::TraceOptions options;  // region, pen, edge, trim (threshold: dThreshold)
+  ExportChoice out;         // the time axis, the points and the output's format
 };
 
 struct TraceOutcome {
