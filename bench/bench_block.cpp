@@ -3,23 +3,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <random>
 #include <string>
 
-#include "block/Block.h"
+#include "BenchData.h"
 
 namespace {
 
 constexpr int kN = 10'000'000;
 
 Block& Data() {
-  static Block b = [] {
-    Block r(kN);
-    std::mt19937_64 rng(1);
-    std::normal_distribution<double> dist;
-    for (int k = 0; k < kN; ++k) r[k] = dist(rng);
-    return r;
-  }();
+  static Block b = Noise(kN, 1, 1.0, 0.0);
   return b;
 }
 

@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <random>
 
+#include "BenchData.h"
 #include "block/Block.h"
 #include "platform/Image.h"
 
@@ -17,10 +17,8 @@ constexpr int kN = 10'000'000;
 // A slow sine with noise, as a traced and shaped envelope might look.
 Block& Data() {
   static Block b = [] {
-    Block r(kN);
-    std::mt19937_64 rng(1);
-    std::normal_distribution<double> noise(0.0, 0.1);
-    for (int k = 0; k < kN; ++k) r[k] = std::sin(k * 1e-6) + noise(rng);
+    Block r = Noise(kN, 1, 0.1, 0.0);
+    for (int k = 0; k < kN; ++k) r[k] = std::sin(k * 1e-6) + r[k];
     return r;
   }();
   return b;

@@ -3,19 +3,9 @@
 // 10^7 values into 1000 bins. bench/run prints them beside numpy and scipy.
 #include <benchmark/benchmark.h>
 
-#include <random>
-
-#include "block/Block.h"
+#include "BenchData.h"
 
 namespace {
-
-Block Noise(int n, unsigned seed, double dScale, double dShift) {
-  Block b(n);
-  std::mt19937_64 rng(seed);
-  std::normal_distribution<double> dist;
-  for (int k = 0; k < n; ++k) b[k] = dist(rng) * dScale + dShift;
-  return b;
-}
 
 void Convolve(benchmark::State& state) {
   const Block x = Noise(1'000'000, 1, 1.0, 0.0);

@@ -35,7 +35,8 @@ def histogram():
     bins = np.clip((values - 0.0) / 1.0, 0, 999).astype(np.intp)
     return np.bincount(bins, minlength=1000)
 
-work = {"Convolve": lambda: np.convolve(x6, kernel, mode="same"),
+# scipy's fastest convolution for this size (overlap-add FFT; np.convolve: 5x slower).
+work = {"Convolve": lambda: signal.oaconvolve(x6, kernel, mode="same"),
         "FilterBlock": lambda: signal.sosfilt(sos, x7),
         "Histogram": histogram}
 out = {}

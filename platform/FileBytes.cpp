@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
-#include <system_error>
 #include <utility>
 
 #include <fcntl.h>
@@ -11,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/ErrnoText.h"
 #include "platform/MappedFiles.h"
 #include "platform/Picture.h"
 
@@ -32,8 +32,7 @@ private:
 };
 
 [[noreturn]] void Fail(const std::string& path, const char* what, int error) {
-  // system_category's text, since strerror itself is not safe across threads.
-  throw PictureError(path + ": " + what + ": " + std::system_category().message(error));
+  throw PictureError(path + ": " + what + ": " + ErrnoText(error));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "block/Assert.h"
 #include "platform/BmpReader.h"
 #include "platform/FileBytes.h"
-#include "platform/QtPicture.h"
+#include "platform/QtModule.h"
 
 namespace platform {
 namespace {
@@ -52,12 +52,10 @@ void TBitmap::LoadFromFile(const std::string& path) {
     bytes.CheckIntact();
     Assign(bmp.Width(), bmp.Height(), std::move(pixels));
   } else {
-    const QtPicture picture(bytes.Data(), bytes.Size(), path);
+    QtDecoded decoded = DecodeWithQt(bytes.Data(), bytes.Size(), path);
+    if (!decoded.sError.empty()) throw PictureError(decoded.sError);
     bytes.CheckIntact();
-    std::vector<std::uint32_t> pixels = AllocatePixels(path, picture.Width(), picture.Height());
-    const auto nWidth = static_cast<std::size_t>(picture.Width());
-    for (int y = 0; y < picture.Height(); ++y) picture.ExpandRow(y, pixels.data() + y * nWidth);
-    Assign(picture.Width(), picture.Height(), std::move(pixels));
+    Assign(decoded.iWidth, decoded.iHeight, std::move(decoded.pixels));
   }
 }
 
@@ -79,10 +77,12 @@ public:
         m_bytes = {};
       }
     } else {
-      m_qt.emplace(m_bytes.Data(), m_bytes.Size(), path);
+      QtDecoded decoded = DecodeWithQt(m_bytes.Data(), m_bytes.Size(), path);
+      if (!decoded.sError.empty()) throw PictureError(decoded.sError);
       m_bytes.CheckIntact();
-      m_iWidth = m_qt->Width();
-      m_iHeight = m_qt->Height();
+      m_iWidth = decoded.iWidth;
+      m_iHeight = decoded.iHeight;
+      m_decoded = std::move(decoded.pixels);
       m_bytes = {};
     }
     if (m_decoded.empty()) m_row.resize(static_cast<std::size_t>(m_iWidth));
@@ -95,19 +95,14 @@ public:
     BLOCK_ASSERT(m_iNext < m_iHeight, "platform/Picture.cpp", __LINE__);
     const int y = m_iNext++;
     if (!m_decoded.empty()) return m_decoded.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_iWidth);
-    if (m_bmp) {
-      m_bmp->ExpandRow(y, m_row.data());
-      m_bytes.CheckIntact();
-    } else {
-      m_qt->ExpandRow(y, m_row.data());
-    }
+    m_bmp->ExpandRow(y, m_row.data());
+    m_bytes.CheckIntact();
     return m_row.data();
   }
 
 private:
   FileBytes m_bytes;
   std::optional<BmpReader> m_bmp;
-  std::optional<QtPicture> m_qt;
   std::vector<std::uint32_t> m_decoded;
   std::vector<std::uint32_t> m_row;
   int m_iWidth = 0;

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "block/Block.h"
-#include "block/Simd.h"
 
 // A death-test pattern that matches text literally, whatever characters it holds.
 inline std::string LiteralPattern(const std::string& text) {
@@ -29,17 +28,14 @@ inline bool SameBits(const Block& a, const Block& b) {
           std::memcmp(a.Data(), b.Data(), sizeof(double) * std::size_t(a.GetSize())) == 0);
 }
 
-// Runs body once with each vector path this build and processor have.
-template <class Body>
-void ForEachVectorPath(Body body) {
-#if defined(BLOCK_AVX_DISPATCH)
-  for (bool bAvx : {true, false}) {
-    blk::AvxAllowed() = bAvx;
-    body(bAvx ? "AVX" : "SSE2");
-  }
-  blk::AvxAllowed() = true;
+// The vector path the library takes on this processor, for failure messages:
+// its vector functions are compiled for AVX and for the baseline, and the
+// processor's best is picked when the program is loaded.
+inline const char* VectorPath() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  return __builtin_cpu_supports("avx") ? "AVX" : "SSE2";
 #else
-  body("baseline");
+  return "baseline";
 #endif
 }
 
@@ -52,4 +48,13 @@ struct Calls {
 inline bool Count(void* p) {
   Calls& c = *static_cast<Calls*>(p);
   return c.n++ != c.stopAt;
+}
+
+// A progress callback that shrinks the Block it is handed to one element and
+// switches its range checking off: the operation must not write beyond it.
+inline bool Shrink(void* p) {
+  Block& b = *static_cast<Block*>(p);
+  b.SetSize(1);
+  b.SetCheckRange(false);
+  return true;
 }

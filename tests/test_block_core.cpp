@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
+#include <utility>
 
 #include "BlockTestUtil.h"
 
@@ -81,6 +83,70 @@ TEST(BlockCoreDeath, OutOfRangeAccessWithCheckingOn) {
   Block b(2);
   EXPECT_EXIT(b[2], ExitedWithCode(3), ASSERT_MSG("!m_bDoCheckRange", "Block.h", 230));
   EXPECT_EXIT(b[-1], ExitedWithCode(3), ASSERT_MSG("!m_bDoCheckRange", "Block.h", 230));
+  const Block& r = b;
+  EXPECT_EXIT(r[2], ExitedWithCode(3), ASSERT_MSG("!m_bDoCheckRange", "Block.h", 230));
+}
+
+TEST(BlockCore, ConstAccessReadsElementsAndZeroOutside) {
+  Block b = MakeBlock({1.5, -2});
+  b.SetCheckRange(false);
+  const Block& r = b;
+  EXPECT_EQ(r[0], 1.5);
+  EXPECT_EQ(r[1], -2.0);
+  b[7] = 9.0;  // the dummy holds 9 now; a const read does not hand it out
+  EXPECT_EQ(r[7], 0.0);
+  EXPECT_EQ(r[-1], 0.0);
+}
+
+TEST(BlockCore, OutOfRangeWritesOnOtherThreadsStayThere) {
+  // Each thread writes its own marker out of range and reads it back through
+  // the reference it was given: with one dummy for all threads the others'
+  // writes would show through.
+  constexpr int kThreads = 4;
+  int nSeen[kThreads] = {};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t, &nSeen] {
+      Block b(1);
+      b.SetCheckRange(false);
+      for (int i = 0; i < 20000; ++i) {
+        double& d = b[5];
+        d = t + 1.0;
+        std::this_thread::yield();
+        if (d == t + 1.0) ++nSeen[t];
+      }
+    });
+  for (auto& th : threads) th.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(nSeen[t], 20000) << "thread " << t;
+}
+
+TEST(BlockCore, MovesTakeEverythingAndEmptyTheSource) {
+  Block b = MakeBlock({1, 2, 3});
+  b.Origin() = 2.5;
+  b.Step() = 0.5;
+  std::strcpy(b.GetUnits(), "Hz");
+  b.SetCheckRange(false);
+  const double* pElements = b.Data();
+
+  Block c(std::move(b));
+  EXPECT_EQ(c.Data(), pElements);
+  EXPECT_EQ(Values(c), D({1, 2, 3}));
+  EXPECT_EQ(c.Origin(), 2.5);
+  EXPECT_EQ(c.Step(), 0.5);
+  EXPECT_STREQ(c.GetUnits(), "Hz");
+  EXPECT_FALSE(c.SetCheckRange(true));
+  EXPECT_EQ(b.GetSize(), 0);  // NOLINT(bugprone-use-after-move): the source is specified
+  EXPECT_EQ(b.Data(), nullptr);
+  EXPECT_EQ(b.Origin(), 0.0);
+  EXPECT_TRUE(b.SetCheckRange(true));
+
+  Block d(7);
+  d = std::move(c);
+  EXPECT_EQ(d.Data(), pElements);
+  EXPECT_EQ(d.Origin(), 2.5);
+  EXPECT_EQ(c.GetSize(), 0);
+  d = std::move(d);
+  EXPECT_EQ(Values(d), D({1, 2, 3}));
 }
 
 struct RangeCase {

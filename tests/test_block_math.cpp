@@ -5,7 +5,7 @@
 #include <random>
 
 #include "BlockTestUtil.h"
-#include "block/FindMaxMin.h"
+#include "FindMaxMin.h"
 
 using ::testing::ExitedWithCode;
 using D = std::vector<double>;
@@ -82,8 +82,8 @@ TEST(BlockMath, SignedSqrtDbToPowerDiff) {
 
   Block p = MakeBlock({0, 10, 20, -10, 3});
   p.DbToPower();
-  EXPECT_EQ(Values(p), D({1, 10, 100, std::pow(10.0, 0.1 * -10), std::pow(10.0, 0.1 * 3)}));
-  EXPECT_NEAR(p[3], 0.1, 1e-16);
+  // 10^(0.1 x 3) is 10^0.30000000000000004: 1.99526231496887970... to 20 digits.
+  EXPECT_EQ(Values(p), D({1, 10, 100, 0.1, 1.9952623149688797}));
 
   const struct {
     D in, out;
@@ -160,7 +160,8 @@ TEST(BlockMath, SumMeanStdDevRemoveMean) {
   b.RemoveMean();
   EXPECT_EQ(Values(b), D({-2, -1, 0, 3}));
 
-  EXPECT_EQ(MakeBlock({2, 4, 4, 4, 5, 5, 7, 9}).StdDev(0, -1), std::sqrt(32.0 / 7));
+  // The textbook set: squared deviations 32 over 7 degrees of freedom, sqrt(32/7).
+  EXPECT_EQ(MakeBlock({2, 4, 4, 4, 5, 5, 7, 9}).StdDev(0, -1), 2.138089935299395);
 
   // The order of the sum is fixed: ascending, one rounding per step.
   Block order = MakeBlock({1e16, 1, -1e16, 1});

@@ -188,7 +188,8 @@ TEST(FilterBlock, CallsResetThroughTheVirtualTable) {
 // The interleaved block loop against Tick, sample by sample: the same bits,
 // also when stopped part way, and the sections end in the same state.
 TEST(FilterBlock, MatchesTickBitForBit) {
-  ForEachVectorPath([](const char* szPath) {
+  {
+    const char* szPath = VectorPath();
     for (int Power : {2, 4, 6, 14, 40, 79, 80}) {
       BandFilter f;
       f.Design(0.13, 0.04, Power);
@@ -223,7 +224,7 @@ TEST(FilterBlock, MatchesTickBitForBit) {
         for (int k = i; k < n; ++k) ASSERT_EQ(f.Tick(x.Data()[k]), want[k]) << where << ", " << k;
       }
     }
-  });
+  }
 }
 
 TEST(FilterBlock, RepeatsAndSplitsAgree) {
@@ -240,4 +241,12 @@ TEST(FilterBlock, RepeatsAndSplitsAgree) {
     const double y = f.Tick(x.Data()[i]);
     ASSERT_EQ(y, a[i]) << i;
   }
+}
+
+TEST(FilterBlockDeath, ACallbackThatShrinksTheBlockStopsIt) {
+  BandFilter f;
+  f.Design(0.1, 0.02, 8);
+  Block x(100);
+  EXPECT_EXIT(f.FilterBlock(x, &Shrink, &x, 4), ExitedWithCode(3),
+              ASSERT_MSG("!m_bDoCheckRange", "Block.h", 230));
 }

@@ -72,7 +72,7 @@ TEST(PowerToDb, ConvertsAndFloorsNonPositiveValues) {
       {{100, -1, 0.01}, {20, -20, -20}},
       {{0, -5}, {0, -5}},  // no positive value: nothing changes
       // The floor comes from the values on entry, not from converted ones.
-      {{2, 0, 100}, {10 * std::log10(2.0), 10 * std::log10(2.0), 20}},
+      {{2, 0, 100}, {3.010299956639812, 3.010299956639812, 20}},  // 10 log10(2), to 16 digits
       // Values from 1e38 on never give the floor; without one, conversion stops.
       {{1e39, 0, 2e39, -1}, {390, 0, 2e39, -1}},
       {{1e38, 1e39}, {380, 390}},
@@ -213,11 +213,12 @@ TEST(Histogram, FastPathMatchesThePlainLoop) {
   for (auto [iKd, iKf] : {std::pair{0, -1}, {1, 2998}, {7, 263}, {100, 99}}) {
     Block want = Bins();
     PlainHistogram(x, iKd, iKf < 0 ? x.GetSize() - 1 : iKf, want);
-    ForEachVectorPath([&](const char* szPath) {
+    {
+      const char* szPath = VectorPath();
       Block got = Bins();
       x.Histogram(got, iKd, iKf);
       EXPECT_TRUE(SameBits(got, want)) << szPath << ", range " << iKd << ".." << iKf;
-    });
+    }
   }
 }
 
@@ -276,7 +277,7 @@ TEST(Polar, FromPolarAndRoundTrip) {
   Block mag = MakeBlock({2}), phase = MakeBlock({90});
   z.FromPolar(mag, phase);
   ASSERT_EQ(z.GetSize(), 2);
-  EXPECT_EQ(z[0], std::cos(90 * 0.017453292519943295) * 2);
+  EXPECT_EQ(z[0], 1.2246467991473532e-16);  // 2 cos(90 degrees, as the nearest double)
   EXPECT_NEAR(z[0], 1.2e-16, 1e-17);
   EXPECT_EQ(z[1], -2.0);
   EXPECT_EQ(z.GetDomain(), dmTime);  // the caller sets dmComp itself
@@ -387,7 +388,8 @@ TEST(Convolve, FastPathMatchesThePlainLoopBitForBit) {
       Block x(n);
       for (int i = 0; i < n; ++i) x[i] = (i % 13 == 0) ? -0.0 : dist(rng) * (i % 7 + 1e-3);
       const Block want = PlainConvolve(x, kernel);
-      ForEachVectorPath([&](const char* szPath) {
+      {
+        const char* szPath = VectorPath();
         Block whole(x);
         whole.Convolve(kernel, nullptr, nullptr, 0);
         EXPECT_TRUE(SameBits(whole, want)) << szPath << ", " << nKernel << " taps, " << n;
@@ -396,7 +398,14 @@ TEST(Convolve, FastPathMatchesThePlainLoopBitForBit) {
         stepped.Convolve(kernel, &Count, &c, 7);
         EXPECT_TRUE(SameBits(stepped, want))
             << szPath << ", " << nKernel << " taps, " << n << ", stepped";
-      });
+      }
     }
   }
+}
+
+TEST(ConvolveDeath, ACallbackThatShrinksTheBlockStopsIt) {
+  Block x(100), kernel = MakeBlock({1, 2, 1});
+  EXPECT_EXIT(x.Convolve(kernel, &Shrink, &x, 4), ExitedWithCode(3),
+              LiteralPattern("Assertion failed: iEnd<=m_iSize (the progress callback shrank the "
+                             "Block), file Convolve.cpp"));
 }

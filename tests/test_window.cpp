@@ -27,6 +27,7 @@
 #include "app/window/Form1.h"
 #include "app/window/ImageView.h"
 #include "app/window/MessageBox.h"
+#include "app/window/RasterImage.h"
 #include "app/window/UpDown.h"
 #include "platform/Image.h"
 
@@ -73,14 +74,7 @@ QSize RasterSize(TForm1& form) { return form.Image1->size() * form.devicePixelRa
 QImage DrawnByBlock(Block envelope, QSize size) {
   TImage image(size.width(), size.height());
   envelope.Draw(&image, 0.0, 0.0, 0, 0);
-  QImage out(size, QImage::Format_RGB32);
-  const TCanvas* canvas = image.Picture();
-  for (int y = 0; y < size.height(); ++y)
-    for (int x = 0; x < size.width(); ++x) {
-      const std::uint32_t c = canvas->Pixel(x, y);
-      out.setPixel(x, y, qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-    }
-  return out;
+  return window::RasterToQImage(*image.Picture());
 }
 
 // The envelope of a trace in the given shape.

@@ -5,16 +5,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/ErrnoText.h"
+
 namespace cli {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// The text of an errno value; strerror itself is not safe across threads.
-std::string Reason(int err) { return std::system_category().message(err); }
-
-}  // namespace
+using platform::ErrnoText;
 
 EnvelopeFile ReadEnvelopeFile(const std::string& path) {
   std::error_code ec;
@@ -22,7 +18,7 @@ EnvelopeFile ReadEnvelopeFile(const std::string& path) {
   if (std::FILE* f = std::fopen(path.c_str(), "rb"))
     std::fclose(f);
   else
-    throw FileError("cannot open " + path + ": " + Reason(errno));
+    throw FileError("cannot open " + path + ": " + ErrnoText(errno));
   const std::uintmax_t nBytes = fs::file_size(path, ec);
   if (ec) throw FileError("cannot open " + path + ": " + ec.message());
   if (nBytes < BlockFileHeader::kSize)
@@ -48,7 +44,7 @@ EnvelopeFile ReadEnvelopeFile(const std::string& path) {
                     " values, the file holds " + std::to_string(nHeld));
   }
   if (h.GetSize() > 0 && !file.values.Load(path.c_str(), 0, -1))
-    throw FileError("cannot read " + path + ": " + Reason(errno));
+    throw FileError("cannot read " + path + ": " + ErrnoText(errno));
   return file;
 }
 

@@ -4,10 +4,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <system_error>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "platform/ErrnoText.h"
 
 namespace cli {
 
@@ -38,8 +39,7 @@ PendingFile::~PendingFile() {
 }
 
 void PendingFile::Fail(int error) const {
-  // The text of an errno value; strerror itself is not safe across threads.
-  throw FileError("cannot write " + m_target + ": " + std::system_category().message(error));
+  throw FileError("cannot write " + m_target + ": " + platform::ErrnoText(error));
 }
 
 void PendingFile::Commit() {

@@ -21,6 +21,7 @@
 #include "app/cli/Output.h"
 #include "app/cli/TracePicture.h"
 #include "app/cli/WorkPool.h"
+#include "platform/QtModule.h"
 
 namespace cli {
 
@@ -270,6 +271,12 @@ private:
 int RunAll(std::vector<Job>& jobs, const Settings& s) {
   Progress progress(static_cast<int>(jobs.size()));
   const int nThreads = s.nJobs > 0 ? s.nJobs : static_cast<int>(std::thread::hardware_concurrency());
+  if (nThreads > 1 && jobs.size() > 1) {
+    // Qt takes the first thread that uses it for its main thread.
+    std::vector<std::string> pictures;
+    for (const Job& job : jobs) pictures.push_back(job.picture);
+    platform::LoadQtPartFor(pictures);
+  }
   RunJobs(static_cast<int>(jobs.size()), nThreads, [&](int i) {
     Job& job = jobs[static_cast<std::size_t>(i)];
     if (job.error.empty()) RunJob(job, s);

@@ -26,11 +26,11 @@ int Run(int argc, char** argv) {
   try {
     TForm1 form;
     form.show();
-    QApplication::exec();
+    return QApplication::exec();
   } catch (const std::exception& e) {
     ShowMessage(nullptr, Severity::Error, ProgramFileName(), QString::fromStdString(e.what()));
+    return 1;
   }
-  return 0;  // whether the form was closed or an error ended it
 }
 
 }  // namespace window

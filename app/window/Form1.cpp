@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -24,6 +23,7 @@
 #include "app/window/Progress.h"
 #include "app/window/UpDown.h"
 #include "block/Assert.h"
+#include "platform/ErrnoText.h"
 #include "platform/Locale.h"
 
 TForm1* Form1 = nullptr;
@@ -209,7 +209,7 @@ void TForm1::SaveButtonClick(QObject*) {
   if (bOut.Save(QFile::encodeName(fileName).constData())) return;
   const int error = errno;
   QString text = "Cannot save the envelope to " + QDir::toNativeSeparators(fileName);
-  text += error != 0 ? ": " + QString::fromLocal8Bit(std::strerror(error)) + "." : ".";
+  text += error != 0 ? ": " + QString::fromStdString(platform::ErrnoText(error)) + "." : ".";
   window::ShowMessage(this, window::Severity::Error, windowTitle(), text);
 }
 

@@ -4,28 +4,21 @@
 
 #include <QPainter>
 
+#include "app/window/RasterImage.h"
 #include "platform/Image.h"
 
 namespace window {
 namespace {
 
-// The raster as an opaque Qt image; white where nothing was drawn yet.
+// The raster as an opaque Qt image of the control's size; white where
+// nothing was drawn yet.
 QImage ToQImage(const TImage& image) {
+  const TCanvas* picture = image.Picture();
+  if (picture && picture->Width() == image.Width() && picture->Height() == image.Height())
+    return RasterToQImage(*picture);
   QImage shown(image.Width(), image.Height(), QImage::Format_RGB32);
   shown.fill(Qt::white);
-  const TCanvas* picture = image.Picture();
-  if (!picture) return shown;
-  const int width = std::min(picture->Width(), shown.width());
-  const int height = std::min(picture->Height(), shown.height());
-  for (int y = 0; y < height; ++y) {
-    const TColor* in = picture->ScanLine(y);
-    auto* out = reinterpret_cast<QRgb*>(shown.scanLine(y));
-    for (int x = 0; x < width; ++x) {
-      const TColor c = in[x];  // 0x00BBGGRR
-      out[x] = qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                    static_cast<int>((c >> 16) & 0xFF));
-    }
-  }
+  if (picture) QPainter(&shown).drawImage(0, 0, RasterToQImage(*picture));
   return shown;
 }
 

@@ -2,8 +2,9 @@
 #include "block/Block.h"
 
 #include <cstring>
+#include <utility>
 
-#include "block/Elements.h"
+#include "Elements.h"
 
 Block::Block() { SetSize(0); }
 
@@ -20,18 +21,36 @@ Block& Block::operator=(const Block& b) {
   return *this;
 }
 
-Block::~Block() { blk::DeleteElements(m_pData); }
+Block::Block(Block&& b) noexcept { *this = std::move(b); }
+
+Block& Block::operator=(Block&& b) noexcept {
+  if (this == &b) return *this;
+  m_iSize = b.m_iSize;
+  m_pData = std::move(b.m_pData);
+  m_dOrigin = b.m_dOrigin;
+  m_dStep = b.m_dStep;
+  m_dScale = b.m_dScale;
+  m_eDomain = b.m_eDomain;
+  m_cTag = b.m_cTag;
+  m_bDoCheckRange = b.m_bDoCheckRange;
+  std::memcpy(m_szName, b.m_szName, sizeof m_szName);
+  std::memcpy(m_szUnits, b.m_szUnits, sizeof m_szUnits);
+  b.SetSize(0);  // cannot throw: no allocation
+  return *this;
+}
+
+Block::~Block() = default;
 
 void Block::SetSize(int n) {
   BLOCK_ASSERT_TEXT(n >= 0, "n>=0", "Block.cpp", __LINE__);
   m_szName[0] = 0;
   m_szUnits[0] = 0;
-  blk::DeleteElements(m_pData);
-  m_pData = nullptr;
+  m_pData.reset();
   m_iSize = 0;
   if (n != 0) {
-    m_pData = blk::NewElements(static_cast<std::size_t>(n));  // on failure: an empty Block
-    std::memset(m_pData, 0, sizeof(double) * static_cast<std::size_t>(n));
+    // On failure: an empty Block.
+    m_pData.reset(blk::NewElements(static_cast<std::size_t>(n)));
+    std::memset(m_pData.get(), 0, sizeof(double) * static_cast<std::size_t>(n));
   }
   m_iSize = n;
   m_dOrigin = 0.0;
@@ -72,6 +91,6 @@ Block& Block::CopyRange(const Block& b, int iKd, int iKf, int iKn) {
   BLOCK_ASSERT_TEXT(&b != this || iKn + n <= iKd || iKd + n <= iKn,
                     "&b!=this || no overlap (copy within one Block overlaps itself)",
                     "Block.cpp", __LINE__);
-  std::memcpy(m_pData + iKn, b.m_pData + iKd, sizeof(double) * static_cast<std::size_t>(n));
+  std::memcpy(m_pData.get() + iKn, b.m_pData.get() + iKd, sizeof(double) * static_cast<std::size_t>(n));
   return *this;
 }

@@ -1,4 +1,4 @@
-#include "block/FindMaxMin.h"
+#include "FindMaxMin.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,12 +11,9 @@
 #include <cstring>
 #include <memory>
 
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
-
 #include "block/Block.h"
-#include "block/Simd.h"
+#include "ProgressSteps.h"
+#include "Simd.h"
 
 namespace {
 
@@ -30,59 +27,47 @@ double PlainOutput(const double* x, int n, const double* taps, int h, int i) {
   return sum;
 }
 
-constexpr int kAcc = 8;  // accumulators (vector registers) per block of outputs
+// Outputs i .. i + kBlock - 1, all with every tap inside the samples, one
+// vector lane per output. The eight accumulators are named locals, not an
+// array, so that they stay in registers across the taps.
+constexpr int kBlock = 8 * blk::kV4;
 
-#if defined(__SSE2__)
-constexpr int kBlockSse2 = 2 * kAcc;
-
-// Outputs i .. i + kBlockSse2 - 1, all with every tap inside the samples.
-void BlockSse2(const double* x, const double* taps, int h, int i, double* out) {
-  __m128d acc[kAcc];
-  for (int a = 0; a < kAcc; ++a) acc[a] = _mm_setzero_pd();
+BLOCK_VECTOR_INLINE void BlockOutputs(const double* x, const double* taps, int h, int i, double* out) {
+  using blk::V4;
+  V4 a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {}, a6 = {}, a7 = {};
   const double* xs = x + (i - h);
   const int nTaps = 2 * h + 1;
   for (int q = 0; q < nTaps; ++q) {
-    const __m128d t = _mm_set1_pd(taps[nTaps - 1 - q]);
+    const double d = taps[nTaps - 1 - q];
+    const V4 t = {d, d, d, d};
     const double* xq = xs + q;
-    for (int a = 0; a < kAcc; ++a)
-      acc[a] = _mm_add_pd(acc[a], _mm_mul_pd(t, _mm_loadu_pd(xq + 2 * a)));
+    a0 += t * BLOCK_LOAD4(xq);
+    a1 += t * BLOCK_LOAD4(xq + 4);
+    a2 += t * BLOCK_LOAD4(xq + 8);
+    a3 += t * BLOCK_LOAD4(xq + 12);
+    a4 += t * BLOCK_LOAD4(xq + 16);
+    a5 += t * BLOCK_LOAD4(xq + 20);
+    a6 += t * BLOCK_LOAD4(xq + 24);
+    a7 += t * BLOCK_LOAD4(xq + 28);
   }
-  for (int a = 0; a < kAcc; ++a) _mm_storeu_pd(out + 2 * a, acc[a]);
+  BLOCK_STORE4(out, a0);
+  BLOCK_STORE4(out + 4, a1);
+  BLOCK_STORE4(out + 8, a2);
+  BLOCK_STORE4(out + 12, a3);
+  BLOCK_STORE4(out + 16, a4);
+  BLOCK_STORE4(out + 20, a5);
+  BLOCK_STORE4(out + 24, a6);
+  BLOCK_STORE4(out + 28, a7);
 }
-#endif
-
-#if defined(BLOCK_AVX_DISPATCH)
-constexpr int kBlockAvx = 4 * kAcc;
-
-BLOCK_TARGET_AVX void BlockAvx(const double* x, const double* taps, int h, int i, double* out) {
-  __m256d acc[kAcc];
-  for (int a = 0; a < kAcc; ++a) acc[a] = _mm256_setzero_pd();
-  const double* xs = x + (i - h);
-  const int nTaps = 2 * h + 1;
-  for (int q = 0; q < nTaps; ++q) {
-    const __m256d t = _mm256_broadcast_sd(taps + (nTaps - 1 - q));
-    const double* xq = xs + q;
-    for (int a = 0; a < kAcc; ++a)
-      acc[a] = _mm256_add_pd(acc[a], _mm256_mul_pd(t, _mm256_loadu_pd(xq + 4 * a)));
-  }
-  for (int a = 0; a < kAcc; ++a) _mm256_storeu_pd(out + 4 * a, acc[a]);
-}
-#endif
 
 // Outputs iBegin .. iEnd - 1 into out.
-void ConvolveRange(const double* x, int n, const double* taps, int h, double* out, int iBegin,
-                   int iEnd) {
+BLOCK_VECTOR_CLONES void ConvolveRange(const double* x, int n, const double* taps, int h,
+                                       double* out, int iBegin, int iEnd) {
   int i = iBegin;
-#if defined(__SSE2__)
   // Outputs h .. n - 1 - h see every tap.
   const std::int64_t iInnerEnd = std::min<std::int64_t>(iEnd, std::int64_t{n} - h);
   for (; i < h && i < iEnd; ++i) out[i] = PlainOutput(x, n, taps, h, i);
-#if defined(BLOCK_AVX_DISPATCH)
-  if (blk::UseAvx())
-    for (; i + kBlockAvx <= iInnerEnd; i += kBlockAvx) BlockAvx(x, taps, h, i, out + i);
-#endif
-  for (; i + kBlockSse2 <= iInnerEnd; i += kBlockSse2) BlockSse2(x, taps, h, i, out + i);
-#endif
+  for (; i + kBlock <= iInnerEnd; i += kBlock) BlockOutputs(x, taps, h, i, out + i);
   for (; i < iEnd; ++i) out[i] = PlainOutput(x, n, taps, h, i);
 }
 
@@ -93,28 +78,21 @@ Block& Block::Convolve(Block& bKernel, ProgressCallback fnProgress, void* pProgr
   const int n = m_iSize;
   const int h = bKernel.GetSize() / 2;
   const int nTaps = 2 * h + 1;
-  int iStep = (nProgressCalls != 0) ? std::abs(n / nProgressCalls) : 1;
-  if (iStep == 0) iStep = 1;
-
   // The samples as they were, then the taps; with an even kernel the last tap
   // lies outside it and reads as 0.
   std::unique_ptr<double[]> pWork(new double[std::size_t(n) + std::size_t(nTaps)]);
   double* x = pWork.get();
   double* taps = x + n;
-  if (n > 0) std::memcpy(x, m_pData, sizeof(double) * std::size_t(n));
+  if (n > 0) std::memcpy(x, m_pData.get(), sizeof(double) * std::size_t(n));
   bKernel.SetCheckRange(false);
   for (int m = 0; m < nTaps; ++m) taps[m] = bKernel[m];
 
   // Between two callback calls the outputs are computed in one run.
-  for (int i = 0; i < n;) {
-    int iEnd = n;
-    if (fnProgress) {
-      if (!fnProgress(pProgressArg)) break;
-      iEnd = (iStep < n - i) ? i + iStep : n;
-    }
-    ConvolveRange(x, n, taps, h, m_pData, i, iEnd);
-    i = iEnd;
-  }
+  blk::RunInProgressSteps(n, fnProgress, pProgressArg, nProgressCalls, [&](int i, int iEnd) {
+    BLOCK_ASSERT_TEXT(iEnd <= m_iSize, "iEnd<=m_iSize (the progress callback shrank the Block)",
+                      "Convolve.cpp", __LINE__);
+    ConvolveRange(x, n, taps, h, m_pData.get(), i, iEnd);
+  });
   bKernel.SetCheckRange(true);
   return *this;
 }

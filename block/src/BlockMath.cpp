@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "block/Block.h"
-#include "block/FindMaxMin.h"
+#include "FindMaxMin.h"
 
 Block& Block::Fill(double dValue, int iKd, int iKf) {
   CheckVisit(iKd, iKf);
@@ -32,10 +32,10 @@ Block& Block::operator*=(const Block& bOper) {
   BLOCK_ASSERT(m_iSize==bOper.m_iSize, "Block.cpp", 105);
   if (m_eDomain == dmComp && bOper.m_eDomain == dmComp) {
     const int h = m_iSize / 2;
-    double* re = m_pData;
-    double* im = m_pData + h;
-    const double* reOp = bOper.m_pData;
-    const double* imOp = bOper.m_pData + h;
+    double* re = m_pData.get();
+    double* im = m_pData.get() + h;
+    const double* reOp = bOper.m_pData.get();
+    const double* imOp = bOper.m_pData.get() + h;
     for (int k = 0; k < h; ++k) {
       const double a = re[k], b = im[k], c = reOp[k], d = imOp[k];
       re[k] = a * c - b * d;
@@ -81,9 +81,9 @@ Block& Block::DbToPower() {
   return *this;
 }
 
-MaxMin Block::FindMaxMin(int iKd, int iKf) {
+MaxMin Block::FindMaxMin(int iKd, int iKf) const {
   CheckVisit(iKd, iKf);
-  return blk::FindMaxMin(m_pData, iKd, iKf);
+  return blk::FindMaxMin(m_pData.get(), iKd, iKf);
 }
 
 double Block::SumRange(const double* p, int iKd, int iKf) {
@@ -92,20 +92,20 @@ double Block::SumRange(const double* p, int iKd, int iKf) {
   return s;
 }
 
-double Block::Sum(int iKd, int iKf) {
+double Block::Sum(int iKd, int iKf) const {
   CheckVisit(iKd, iKf);
-  return SumRange(m_pData, iKd, iKf);
+  return SumRange(m_pData.get(), iKd, iKf);
 }
 
-double Block::Mean(int iKd, int iKf) {
+double Block::Mean(int iKd, int iKf) const {
   CheckVisit(iKd, iKf);
   const int nCount = iKf - iKd + 1;
   if (nCount == 0)
     throw blk::FloatingPointError("Block::Mean: the range holds no elements (0/0)");
-  return SumRange(m_pData, iKd, iKf) / nCount;
+  return SumRange(m_pData.get(), iKd, iKf) / nCount;
 }
 
-double Block::StdDev(int iKd, int iKf) {
+double Block::StdDev(int iKd, int iKf) const {
   CheckVisit(iKd, iKf);
   const double m = Mean(iKd, iKf);
   double q = 0.0;

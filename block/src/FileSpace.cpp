@@ -1,4 +1,4 @@
-#include "block/FileSpace.h"
+#include "FileSpace.h"
 
 #if defined(__linux__)
 #include <fcntl.h>

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "block/Assert.h"
 
@@ -29,6 +30,17 @@ struct MaxMin {
 // Asked now and then by long operations; false stops the operation.
 using ProgressCallback = bool (*)(void* pArg);
 
+namespace blk {
+
+// Releases an element array of the library's allocator.
+struct ElementsDeleter {
+  void operator()(double* p) const noexcept;
+};
+// The owning handle of a Block's elements.
+using ElementsPtr = std::unique_ptr<double[], ElementsDeleter>;
+
+}  // namespace blk
+
 class Block {
 public:
   Block();
@@ -36,6 +48,10 @@ public:
   Block(const Block& b);
   // Copies the elements into this Block's own array, as the copy constructor does.
   Block& operator=(const Block& b);
+  // Moves take the elements and every attribute; the source is left empty, as
+  // SetSize(0) leaves a Block.
+  Block(Block&& b) noexcept;
+  Block& operator=(Block&& b) noexcept;
   virtual ~Block();
 
   // Core: sizing, access, ranges.
@@ -43,6 +59,8 @@ public:
   bool SetCheckRange(bool b);
   int GetSize() const { return m_iSize; }
   double& operator[](int k);
+  // Reading needs no dummy: out of range (checking off) it is 0.0.
+  double operator[](int k) const;
   // Resolves an open end (a negative iKf) and asserts that the range is acceptable.
   void CheckRange(int& iKd, int& iKf) const;
   Block& CopyRange(const Block& b, int iKd, int iKf, int iKn);
@@ -61,39 +79,40 @@ public:
   Block& operator*=(const double& d);
   Block& SignedSqrt();
   Block& DbToPower();
-  MaxMin FindMaxMin(int iKd, int iKf);
-  double Sum(int iKd, int iKf);
-  double Mean(int iKd, int iKf);
-  double StdDev(int iKd, int iKf);
+  MaxMin FindMaxMin(int iKd, int iKf) const;
+  double Sum(int iKd, int iKf) const;
+  double Mean(int iKd, int iKf) const;
+  double StdDev(int iKd, int iKf) const;
   Block& Diff();
 
   // File format: a 32-byte header ("BLOW", count, header size, origin, step,
   // domain, tag, two reserved bytes) followed by the elements.
-  bool Save(const char* szFile);
+  bool Save(const char* szFile) const;
   bool Load(const char* szFile, int iStart, int iCount);
 
   // Curve tracing: replaces runs of zeros between two non-zero elements by
   // linear interpolation.
   Block& FillGaps();
 
-  // Plot rendering.
-  void Draw(TImage* pImage, int kd, int kf, double dYMin, double dYMax, int iDivX, int iDivY);
-  void Draw(TImage* pImage, double dYMin, double dYMax, int iDivX, int iDivY);
+  // Plot rendering (in the block_plot library, which brings the canvas).
+  void Draw(TImage* pImage, int kd, int kf, double dYMin, double dYMax, int iDivX,
+            int iDivY) const;
+  void Draw(TImage* pImage, double dYMin, double dYMax, int iDivX, int iDivY) const;
 
   // Spectral and conversion operations.
   Block& ApplyHann();
   Block& PowerToDb();
   Block& FillGapsSmooth(int bCircular);
-  Block& Histogram(Block& bHist, int iKd, int iKf);
-  Block& TakeMax(Block& bOper);
+  Block& Histogram(Block& bHist, int iKd, int iKf) const;
+  Block& TakeMax(const Block& bOper);
   Block& ToPolar(Block& bMag, Block& bPhase);
-  Block& FromPolar(Block& bMag, Block& bPhase);
+  Block& FromPolar(const Block& bMag, const Block& bPhase);
   Block& Convolve(Block& bKernel, ProgressCallback fnProgress, void* pProgressArg,
                   int nProgressCalls);
 
   // Read-only views for the library's own fast paths and for callers that
   // only read (tools, tests). Valid until the next SetSize.
-  const double* Data() const { return m_pData; }
+  const double* Data() const { return m_pData.get(); }
   Domain GetDomain() const { return m_eDomain; }
   std::uint8_t GetTag() const { return m_cTag; }
 
@@ -104,7 +123,7 @@ private:
   static double SumRange(const double* p, int iKd, int iKf);
 
   std::int32_t m_iSize = 0;
-  double* m_pData = nullptr;
+  blk::ElementsPtr m_pData;
   double m_dOrigin = 0.0;
   double m_dStep = 1.0;
   double m_dScale = 1.0;
@@ -114,8 +133,9 @@ private:
   char m_szName[10] = {};
   char m_szUnits[11] = {};
 
-  // Handed out for out-of-range indices while range checking is off.
-  static inline double s_dDummy = 0.0;
+  // Handed out for out-of-range indices while range checking is off; one per
+  // thread, so that Blocks on different threads do not race on it.
+  static inline thread_local double s_dDummy = 0.0;
 };
 
 inline double& Block::operator[](int k) {
@@ -123,6 +143,12 @@ inline double& Block::operator[](int k) {
   BLOCK_ASSERT(!m_bDoCheckRange, "Block.h", 230);
   s_dDummy = 0.0;
   return s_dDummy;
+}
+
+inline double Block::operator[](int k) const {
+  if (k >= 0 && k < m_iSize) return m_pData[k];
+  BLOCK_ASSERT(!m_bDoCheckRange, "Block.h", 230);
+  return 0.0;
 }
 
 #include "block/BlockFileHeader.h"

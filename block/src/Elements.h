@@ -2,11 +2,11 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 
 namespace blk {
 
-// An array of n doubles (not initialised), released with DeleteElements.
+// An array of n doubles (not initialised), released with DeleteElements (held
+// by an ElementsPtr of block/Block.h).
 // Large arrays start on a 2 MiB boundary and are offered transparent huge
 // pages where the system has them: zero-filling them, reading a file into them
 // and writing them out then take far fewer page faults and TLB misses.
@@ -16,10 +16,5 @@ double* NewElements(std::size_t n);  // throws std::bad_alloc
 double* TryNewElements(std::size_t n);
 
 void DeleteElements(double* p);
-
-struct ElementsDeleter {
-  void operator()(double* p) const { DeleteElements(p); }
-};
-using ElementsPtr = std::unique_ptr<double[], ElementsDeleter>;
 
 }  // namespace blk

@@ -1,4 +1,6 @@
-#include "block/Elements.h"
+#include "Elements.h"
+
+#include "block/Block.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -40,5 +42,7 @@ double* NewElements(std::size_t n) {
 }
 
 void DeleteElements(double* p) { std::free(p); }
+
+void ElementsDeleter::operator()(double* p) const noexcept { DeleteElements(p); }
 
 }  // namespace blk

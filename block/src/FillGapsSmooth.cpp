@@ -14,7 +14,7 @@ void FillCurve(double* p, int jFrom, int jTo, int kFirst, int nSpan, double a, d
 
 Block& Block::FillGapsSmooth(int bCircular) {
   const int n = m_iSize;
-  double* p = m_pData;
+  double* p = m_pData.get();
   // The left anchor; in a ring the last anchor also stands before index 0, at
   // iLast - n. Positions are kept relative so that nothing overflows.
   int iLast = -1;

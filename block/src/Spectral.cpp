@@ -37,8 +37,8 @@ constexpr double kRadPerDeg = 0.017453292519943295;
 Block& Block::ApplyHann() {
   BLOCK_ASSERT(m_eDomain==dmComp, "Block.cpp", 226);
   const int nk = m_iSize / 2;
-  HannHalf(m_pData, nk);
-  HannHalf(m_pData + nk, nk);
+  HannHalf(m_pData.get(), nk);
+  HannHalf(m_pData.get() + nk, nk);
   return *this;
 }
 
@@ -71,11 +71,11 @@ Block& Block::PowerToDb() {
   return *this;
 }
 
-Block& Block::TakeMax(Block& bOper) {
+Block& Block::TakeMax(const Block& bOper) {
   BLOCK_ASSERT_TEXT(bOper.m_iSize >= m_iSize,
                     "bOper.GetSize()>=m_iSize (operand shorter than the Block)", "Spectral.cpp",
                     __LINE__);
-  const double* pOper = bOper.m_pData;
+  const double* pOper = bOper.m_pData.get();
   for (int i = 0; i < m_iSize; ++i)
     if (pOper[i] > m_pData[i]) m_pData[i] = pOper[i];
   return *this;
@@ -89,10 +89,10 @@ Block& Block::ToPolar(Block& bMag, Block& bPhase) {
   const int nk = m_iSize / 2;
   if (bMag.GetSize() != nk) bMag.SetSize(nk);
   if (bPhase.GetSize() != nk) bPhase.SetSize(nk);
-  const double* pRe = m_pData;
-  const double* pIm = m_pData + nk;
-  double* pMag = bMag.m_pData;
-  double* pPhase = bPhase.m_pData;
+  const double* pRe = m_pData.get();
+  const double* pIm = m_pData.get() + nk;
+  double* pMag = bMag.m_pData.get();
+  double* pPhase = bPhase.m_pData.get();
   for (int k = 0; k < nk; ++k) {
     const double re = *pRe++;
     const double im = *pIm++;
@@ -105,7 +105,7 @@ Block& Block::ToPolar(Block& bMag, Block& bPhase) {
   return *this;
 }
 
-Block& Block::FromPolar(Block& bMag, Block& bPhase) {
+Block& Block::FromPolar(const Block& bMag, const Block& bPhase) {
   const int nk = bMag.GetSize();
   BLOCK_ASSERT(bPhase.GetSize() == nk, "Block.cpp", 531);
   // Resizing this Block would discard an input that is this Block.
@@ -113,10 +113,10 @@ Block& Block::FromPolar(Block& bMag, Block& bPhase) {
                     "&bMag!=this && &bPhase!=this (input is the target Block)", "Spectral.cpp",
                     __LINE__);
   if (m_iSize != 2 * nk) SetSize(2 * nk);
-  const double* pMag = bMag.m_pData;
-  const double* pPhase = bPhase.m_pData;
-  double* pRe = m_pData;
-  double* pIm = m_pData + nk;
+  const double* pMag = bMag.m_pData.get();
+  const double* pPhase = bPhase.m_pData.get();
+  double* pRe = m_pData.get();
+  double* pIm = m_pData.get() + nk;
   for (int k = 0; k < nk; ++k) {
     const double dAngle = *pPhase++ * kRadPerDeg;
     const double dMag = *pMag++;

@@ -9,8 +9,8 @@
 #include <new>
 
 #include "block/Block.h"
-#include "block/Elements.h"
-#include "block/FileSpace.h"
+#include "Elements.h"
+#include "FileSpace.h"
 
 static_assert(std::endian::native == std::endian::little,
               "the element array is written as it lies in memory");
@@ -85,7 +85,7 @@ void BlockFileHeader::Encode(unsigned char (&bytes)[kSize], std::int32_t iCount,
   bytes[31] = 0;
 }
 
-bool Block::Save(const char* szFile) {
+bool Block::Save(const char* szFile) const {
   std::FILE* f = std::fopen(szFile, "wb");
   if (!f) return false;
   unsigned char header[BlockFileHeader::kSize];
@@ -93,7 +93,7 @@ bool Block::Save(const char* szFile) {
   const auto n = static_cast<std::size_t>(m_iSize);
   blk::ReserveFileSpace(f, sizeof header + sizeof(double) * std::uint64_t{n});
   bool bOk = std::fwrite(header, 1, sizeof header, f) == sizeof header;
-  if (bOk && n > 0) bOk = std::fwrite(m_pData, sizeof(double), n, f) == n;
+  if (bOk && n > 0) bOk = std::fwrite(m_pData.get(), sizeof(double), n, f) == n;
   // Bytes still buffered can fail on their way out: a full disk shows only here.
   bOk = (std::fflush(f) == 0) && bOk;
   bOk = (std::fclose(f) == 0) && bOk;
@@ -124,7 +124,7 @@ bool Block::Load(const char* szFile, int iStart, int iCount) {
               n * sizeof(double) - nBytesRead);
 
   SetSize(0);
-  m_pData = pNew.release();
+  m_pData = std::move(pNew);
   m_iSize = static_cast<std::int32_t>(nCount);
   m_dOrigin = header.GetOrigin();
   m_dStep = header.GetStep();

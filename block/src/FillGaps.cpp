@@ -3,7 +3,7 @@
 #include "block/Block.h"
 
 Block& Block::FillGaps() {
-  double* const v = m_pData;
+  double* const v = m_pData.get();
   const int n = m_iSize;
   int a = -1;  // index of the most recent anchor; none yet
   int i = 0;

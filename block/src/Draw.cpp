@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "block/Block.h"
-#include "block/FindMaxMin.h"
+#include "FindMaxMin.h"
 #include "platform/Canvas.h"
 #include "platform/FormatFloat.h"
 #include "platform/Image.h"
@@ -155,14 +155,76 @@ void DrawLabel(TCanvas& c, int y, double dValue, bool bCallerGiven, const char (
   }
 }
 
+// The white background, the silver plot area (framed when a grid is asked
+// for); returns the height of a label line.
+int DrawBackground(TCanvas& c, int W, int H, bool bGrid) {
+  c.Brush.Color = clWhite;
+  c.FillRect(0, 0, W, H);
+  c.Pen.Color = clBlack;
+  const int h = c.TextHeight("0") + 4;
+  c.Brush.Color = clSilver;
+  if (bGrid) {
+    c.FrameRect(0, h, W, H - h);
+  } else {
+    c.FillRect(0, h, W, H - h);
+  }
+  return h;
+}
+
+// The data's own scale: the extremes of the whole Block, taken from the
+// scanned columns when they cover exactly the Block's addressable range.
+void ScaleFromData(const Block& b, int kd, int kf, const std::vector<Column>& cols,
+                   double& dBottom, double& dTop) {
+  int iKd = 0, iKf = -1;
+  b.CheckRange(iKd, iKf);
+  MaxMin mm;
+  if (kd != iKd || kf != iKf || !ExtremesFromColumns(b.Data(), cols, kf, mm)) {
+    mm = b.FindMaxMin(0, -1);
+  }
+  dBottom = mm.dMin;
+  dTop = mm.dMax;
+}
+
+// The zero line when the scale spans zero, then the samples. A scale taken
+// from the data is made symmetric about zero first.
+// cols: the scanned columns of dense data (bColumns), else the polyline.
+void DrawCurve(TCanvas& c, const double* p, int kd, int kf, bool bColumns,
+               const std::vector<Column>& cols, int W, int H, int h, bool bCallerGiven,
+               double& dBottom, double& dTop) {
+  if (dTop == dBottom) return;
+  float fYs = VerticalFactor(H, h, dTop, dBottom);
+  if (dTop * dBottom < 0) {
+    if (!bCallerGiven) {
+      dTop = std::max(std::fabs(dTop), std::fabs(dBottom));
+      dBottom = -dTop;
+      fYs = VerticalFactor(H, h, dTop, dBottom);
+    }
+    int y0;
+    if (ToPixel(dTop * fYs + 0.5, y0)) {
+      c.MoveTo(0, h + y0);
+      c.LineTo(W, h + y0);
+    }
+  }
+  // An infinite scale, or one so narrow that its factor is not finite,
+  // gives no row to any sample.
+  if (!std::isfinite(dTop) || !std::isfinite(dBottom) || !std::isfinite(fYs)) return;
+  const RowMap map{dTop, fYs, h};
+  const float fXs = static_cast<float>(static_cast<double>(W) / (kf - kd));
+  if (bColumns) {
+    DrawColumns(c, p, cols, map);
+  } else {
+    DrawPolyline(c, p, kd, kf, fXs, fXs > 3.0f, map);
+  }
+}
+
 }  // namespace
 
-void Block::Draw(TImage* pImage, double dYMin, double dYMax, int iDivX, int iDivY) {
+void Block::Draw(TImage* pImage, double dYMin, double dYMax, int iDivX, int iDivY) const {
   Draw(pImage, 0, -1, dYMin, dYMax, iDivX, iDivY);
 }
 
 void Block::Draw(TImage* pImage, int kd, int kf, double dYMin, double dYMax, int iDivX,
-                 int iDivY) {
+                 int iDivY) const {
   BLOCK_ASSERT(m_iSize, "Block.cpp", 640);
   if (kf < 0) kf = m_iSize - 1;
   BLOCK_ASSERT(kd < kf, "Block.cpp", 642);
@@ -172,67 +234,25 @@ void Block::Draw(TImage* pImage, int kd, int kf, double dYMin, double dYMax, int
 
   const int W = pImage->Width(), H = pImage->Height();
   TCanvas& c = *pImage->Canvas();
-  c.Brush.Color = clWhite;
-  c.FillRect(0, 0, W, H);
-  c.Pen.Color = clBlack;
-  const int h = c.TextHeight("0") + 4;
-
-  c.Brush.Color = clSilver;
-  if (iDivX != 0 || iDivY != 0) {
-    c.FrameRect(0, h, W, H - h);
-  } else {
-    c.FillRect(0, h, W, H - h);
-  }
+  const int h = DrawBackground(c, W, H, iDivX != 0 || iDivY != 0);
 
   // Dense data: the columns are scanned first, and serve the scale too when
   // the scale covers the plotted range.
   const bool bColumns = kf - kd + 1 >= W;
-  const float fXs = static_cast<float>(static_cast<double>(W) / (kf - kd));
   std::vector<Column> cols;
-  if (bColumns) cols = ScanColumns(m_pData, kd, kf, W, fXs);
+  if (bColumns) {
+    const float fXs = static_cast<float>(static_cast<double>(W) / (kf - kd));
+    cols = ScanColumns(m_pData.get(), kd, kf, W, fXs);
+  }
 
   const bool bCallerGiven = dYMin != dYMax;
   double dBottom = dYMin, dTop = dYMax;
-  if (!bCallerGiven) {
-    int iKd = 0, iKf = -1;
-    CheckRange(iKd, iKf);
-    MaxMin mm;
-    if (kd != iKd || kf != iKf || !ExtremesFromColumns(m_pData, cols, kf, mm)) {
-      mm = FindMaxMin(0, -1);
-    }
-    dBottom = mm.dMin;
-    dTop = mm.dMax;
-  }
+  if (!bCallerGiven) ScaleFromData(*this, kd, kf, cols, dBottom, dTop);
 
   c.Pen.Style = psDot;
   DrawGrid(c, W, H, h, iDivX, iDivY);
   c.Pen.Style = psSolid;
-
-  if (dTop != dBottom) {
-    float fYs = VerticalFactor(H, h, dTop, dBottom);
-    if (dTop * dBottom < 0) {
-      if (!bCallerGiven) {
-        dTop = std::max(std::fabs(dTop), std::fabs(dBottom));
-        dBottom = -dTop;
-        fYs = VerticalFactor(H, h, dTop, dBottom);
-      }
-      int y0;
-      if (ToPixel(dTop * fYs + 0.5, y0)) {
-        c.MoveTo(0, h + y0);
-        c.LineTo(W, h + y0);
-      }
-    }
-    // An infinite scale, or one so narrow that its factor is not finite,
-    // gives no row to any sample.
-    if (std::isfinite(dTop) && std::isfinite(dBottom) && std::isfinite(fYs)) {
-      const RowMap map{dTop, fYs, h};
-      if (bColumns) {
-        DrawColumns(c, m_pData, cols, map);
-      } else {
-        DrawPolyline(c, m_pData, kd, kf, fXs, fXs > 3.0f, map);
-      }
-    }
-  }
+  DrawCurve(c, m_pData.get(), kd, kf, bColumns, cols, W, H, h, bCallerGiven, dBottom, dTop);
 
   c.Brush.Color = clWhite;
   c.FillRect(0, 0, W, h);

@@ -1,0 +1,95 @@
+#include "platform/QtModule.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+#include <strings.h>
+
+#include <climits>
+
+namespace platform {
+namespace {
+
+// The folder of the running program, with a trailing slash.
+std::string ProgramFolder() {
+  char szPath[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", szPath, sizeof szPath - 1);
+  if (n <= 0) return "./";
+  const std::string path(szPath, static_cast<std::size_t>(n));
+  return path.substr(0, path.rfind('/') + 1);
+}
+
+struct Loaded {
+  const QtPart* pPart = nullptr;
+  std::string sError;
+};
+
+// The build tree keeps the library beside the program; an installed program
+// finds it in its library folder (IMGENV_QT_PART_DIR, relative to the
+// program's folder).
+Loaded Load() {
+  const std::string folder = ProgramFolder();
+  std::string sErrors;
+  for (const std::string& path :
+       {folder + "imgenv-qt.so", folder + IMGENV_QT_PART_DIR "/imgenv-qt.so"}) {
+    void* pLibrary = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!pLibrary) {
+      if (access(path.c_str(), F_OK) == 0) return {nullptr, dlerror()};
+      continue;
+    }
+    using Entry = const QtPart* (*)();
+    auto entry = reinterpret_cast<Entry>(dlsym(pLibrary, "imgenv_qt_part"));
+    if (!entry) return {nullptr, path + " is not imgenv's Qt part"};
+    return {entry(), {}};
+  }
+  return {nullptr, "imgenv-qt.so is in neither " + folder + " nor " + folder +
+                       IMGENV_QT_PART_DIR};
+}
+
+const Loaded& Once() {
+  static const Loaded loaded = Load();
+  return loaded;
+}
+
+// Bitmaps are read without Qt: files that start with "BM" or are named as
+// bitmaps. A file that cannot be opened needs no decoder.
+bool NeedsQt(const std::string& path) {
+  const std::size_t n = path.size();
+  if (n >= 4 && (strcasecmp(path.c_str() + n - 4, ".bmp") == 0 ||
+                 strcasecmp(path.c_str() + n - 4, ".dib") == 0))
+    return false;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  char signature[2] = {};
+  const bool bBitmap = read(fd, signature, 2) == 2 && signature[0] == 'B' && signature[1] == 'M';
+  close(fd);
+  return !bBitmap;
+}
+
+}  // namespace
+
+const QtPart* LoadQtPart() { return Once().pPart; }
+
+void LoadQtPartFor(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths)
+    if (NeedsQt(path)) {
+      LoadQtPart();
+      return;
+    }
+}
+
+const std::string& QtPartError() { return Once().sError; }
+
+QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName) {
+  const QtPart* pPart = LoadQtPart();
+  if (!pPart) {
+    QtDecoded failed;
+    failed.sError = sName + ": this format is read by imgenv's Qt part, which cannot be loaded (" +
+                    QtPartError() + ")";
+    return failed;
+  }
+  return pPart->pDecode(pBytes, nBytes, sName);
+}
+
+}  // namespace platform

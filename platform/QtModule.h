@@ -1,0 +1,54 @@
+// The part of imgenv that links Qt -- the picture formats left to Qt's image
+// readers, and the window -- lives in a library of its own, imgenv-qt.so,
+// loaded the first time it is needed: the command line starts without Qt.
+// This header needs no Qt.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// A picture decoded whole: 0x00BBGGRR pixels, top row first; or, when it
+// cannot be read, sError naming the file and the reason (pixels then empty).
+struct QtDecoded {
+  int iWidth = 0;
+  int iHeight = 0;
+  std::vector<std::uint32_t> pixels;
+  std::string sError;
+};
+
+// The entry points of the Qt part. Plain function pointers: the program and
+// the library are built together, by one compiler, against one libstdc++.
+struct QtPart {
+  // Decodes the file's bytes (sName names the file and hints the format).
+  QtDecoded (*pDecode)(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName);
+  // Runs the window until it is closed; null in a build without the window.
+  int (*pRunWindow)(int argc, char** argv);
+};
+
+// The Qt part, loaded from imgenv-qt.so beside the program or in its library
+// folder. Null when it cannot be loaded; QtPartError() then says why. Load it
+// on the main thread first where pictures may be read on several threads:
+// Qt takes the first thread that uses it for its main thread.
+const QtPart* LoadQtPart();
+const std::string& QtPartError();
+
+// Loads the Qt part on this thread when one of the files is in a format only
+// Qt reads (judged from its first bytes and its name, as the reader judges);
+// nothing to do in a program that links the Qt side. For the main thread,
+// before pictures are read on several threads.
+void LoadQtPartFor(const std::vector<std::string>& paths);
+
+// Decodes the file's bytes with Qt's image readers. A program links either
+// the Qt side itself (picture_qt: the tests, the Qt part) or the loader
+// (picture_qt_loader: imgenv), which decodes through the loaded Qt part and
+// makes a missing Qt part the picture's error.
+QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName);
+
+}  // namespace platform
+
+// Defined by the Qt part (extern "C": found by name in the loaded library).
+extern "C" const platform::QtPart* imgenv_qt_part();

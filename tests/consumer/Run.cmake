@@ -1,0 +1,37 @@
+# cmake -DBUILD=... -DSOURCE=... -DWORK=... -DCXX=... [-DFLAGS=...] -P Run.cmake
+# Installs the build into WORK/prefix, then builds the consumer twice against
+# it, once through find_package and once through pkg-config, and runs both.
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    list(JOIN ARGN " " cmd)
+    message(FATAL_ERROR "${cmd} failed (${rc}):\n${out}")
+  endif()
+  message(STATUS "${out}")
+endfunction()
+
+set(prefix ${WORK}/prefix)
+file(REMOVE_RECURSE ${WORK})
+run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
+
+run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/cmake -DCMAKE_PREFIX_PATH=${prefix}
+    -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=${FLAGS}")
+run(${CMAKE_COMMAND} --build ${WORK}/cmake)
+run(${WORK}/cmake/consumer)
+
+find_program(PKG_CONFIG pkg-config REQUIRED)
+set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
+foreach(libdir lib64 lib/x86_64-linux-gnu)
+  if(EXISTS ${prefix}/${libdir}/pkgconfig)
+    set(ENV{PKG_CONFIG_PATH} ${prefix}/${libdir}/pkgconfig)
+  endif()
+endforeach()
+execute_process(COMMAND ${PKG_CONFIG} --cflags --libs imgenv-block-plot
+                OUTPUT_VARIABLE flags RESULT_VARIABLE rc OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "pkg-config does not know imgenv-block-plot")
+endif()
+separate_arguments(flags UNIX_COMMAND "${FLAGS} ${flags}")
+run(${CXX} ${SOURCE}/consumer.cpp -o ${WORK}/consumer-pc ${flags})
+run(${WORK}/consumer-pc)
+file(REMOVE_RECURSE ${WORK})

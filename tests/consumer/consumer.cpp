@@ -1,0 +1,24 @@
+// Uses the block library as an installed package: arithmetic, statistics, a
+// plot, and the dummy element. Prints what it computed; exit code 0 when every
+// value is the one expected.
+#include <cstdio>
+
+#include "block/Block.h"
+#include "platform/Image.h"
+
+int main() {
+  Block b(4);
+  for (int k = 0; k < b.GetSize(); ++k) b[k] = k + 1;  // 1 2 3 4
+  b *= 0.5;                                              // 0.5 1 1.5 2
+  const Block& r = b;
+  const double dSum = r.Sum(0, -1);
+  const MaxMin mm = r.FindMaxMin(0, -1);
+
+  TImage image(40, 30);
+  r.Draw(&image, 0.0, 2.0, 0, 0);
+
+  Block moved(std::move(b));
+  std::printf("sum %g max %g at %d, %d elements moved\n", dSum, mm.dMax, mm.iMax,
+              moved.GetSize());
+  return (dSum == 5.0 && mm.dMax == 2.0 && mm.iMax == 3 && moved.GetSize() == 4) ? 0 : 1;
+}
