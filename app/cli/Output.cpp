@@ -1,8 +1,8 @@
 #include "app/cli/Output.h"
 
-#include <system_error>
-
 #include <unistd.h>
+
+#include "platform/ErrnoText.h"
 
 namespace cli {
 
@@ -23,7 +23,7 @@ const std::string& Output::TempPath() const { return m_file ? m_file->TempPath()
 
 void Output::Fail(int error) const {
   if (m_file) m_file->Fail(error);
-  throw FileError("cannot write " + kStandardOutput + ": " + std::system_category().message(error));
+  throw FileError("cannot write " + kStandardOutput + ": " + platform::ErrnoText(error));
 }
 
 void Output::Commit() {
