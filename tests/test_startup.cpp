@@ -79,32 +79,33 @@ TEST_F(Startup, VersionAndBitmapTraceMapNoQtLibrary) {
   }
 }
 
-// A white pixel as a GIF, a format only Qt reads here.
-const unsigned char kWhiteGif[] = {
-    0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0xf0, 0x00, 0x00, 0xff, 0xff,
-    0xff, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00,
+// A black pixel as a GIF, a format only Qt reads here (a picture without a
+// dark pixel has nothing to trace).
+const unsigned char kBlackGif[] = {
+    0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0xf0, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0xff, 0xff, 0xff, 0x21, 0xf9, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00,
     0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
 
 TEST_F(Startup, APictureInAQtOnlyFormatLoadsTheQtPart) {
 #if !defined(__x86_64__)
   GTEST_SKIP() << "the system call number of write is x86-64's";
 #endif
-  WriteBytes(Path("white.gif"), kWhiteGif, sizeof kWhiteGif);
-  const std::string maps = MapsAtFirstOutput(Path("."), {"trace", "white.gif", "-o", "white.env"});
+  WriteBytes(Path("black.gif"), kBlackGif, sizeof kBlackGif);
+  const std::string maps = MapsAtFirstOutput(Path("."), {"trace", "black.gif", "-o", "black.env"});
   ASSERT_FALSE(maps.empty()) << "imgenv ended without writing";
   EXPECT_NE(maps.find("imgenv-qt.so"), std::string::npos) << maps;
   EXPECT_TRUE(MapsQt(maps));
 
-  const Result r = Run("trace white.gif -o white.env");
+  const Result r = Run("trace black.gif -o black.env");
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(Stored(Path("white.env")).size(), 1u);
+  EXPECT_EQ(Stored(Path("black.env")).size(), 1u);
 }
 
 // Several threads reading pictures in Qt's formats through the loaded part,
 // beside a bitmap, and the process ending cleanly after them.
 TEST_F(Startup, ABatchInAQtOnlyFormatOnSeveralThreads) {
   for (const char* szName : {"a.gif", "b.gif", "c.gif", "d.gif"})
-    WriteBytes(Path(szName), kWhiteGif, sizeof kWhiteGif);
+    WriteBytes(Path(szName), kBlackGif, sizeof kBlackGif);
   WriteFile(Path("e.bmp"), Bitmap(5, 4, kCurve));
   fs::create_directories(Path("out"));
   const Result r = Run("trace a.gif b.gif c.gif d.gif e.bmp --outdir out -j 4");

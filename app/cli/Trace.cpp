@@ -19,6 +19,7 @@
 #include "app/cli/Format.h"
 #include "app/cli/Options.h"
 #include "app/cli/Output.h"
+#include "app/cli/TraceFlags.h"
 #include "app/cli/TracePicture.h"
 #include "app/cli/WorkPool.h"
 #include "platform/QtModule.h"
@@ -32,7 +33,9 @@ namespace {
 const char kHelp[] =
     "Usage: imgenv trace PICTURE... [-o OUT.env | --outdir DIR] [--threshold T]\n"
     "                   [--linear] [--range DB] [--plot OUT.png | --plot DIR]\n"
-    "                   [-j N]\n"
+    "                   [-j N] [--auto] [--region X,Y,W,H|auto]\n"
+    "                   [--pen COLOUR|auto] [--pen-tolerance D]\n"
+    "                   [--edge top|centre|bottom] [--trim] [-v]\n"
     "\n"
     "Traces the curve drawn dark on a light background in each picture: every\n"
     "pixel column gives the height of its first dark pixel from the top,\n"
@@ -69,10 +72,40 @@ const char kHelp[] =
     "                   per core); also -jN and --jobs=N\n"
     "  -h, --help       show this help\n"
     "\n"
+    "Real pictures (charts, scans, photos):\n"
+    "  --auto           all of the following chosen from each picture:\n"
+    "                   --region auto --pen auto --edge centre --trim\n"
+    "  --region X,Y,W,H trace only that rectangle (pixels, 0,0 the top-left\n"
+    "                   corner); heights count from its bottom edge\n"
+    "  --region auto    the plot area: the inside of a frame or of the axes,\n"
+    "                   leaving out ticks, labels and titles; else the whole\n"
+    "                   picture\n"
+    "  --pen COLOUR     curve pixels are those of this colour (#rrggbb or a\n"
+    "                   name such as navy), on any background, instead of the\n"
+    "                   darkness test\n"
+    "  --pen auto       the colour of the stroke that runs across the plot\n"
+    "                   area, on light or dark paper, grid lines and text\n"
+    "                   left aside; anti-aliased edges count by their share\n"
+    "                   of pen, and the curve is followed column to column\n"
+    "  --pen-tolerance D  how far a pixel's colour may lie from the pen's, as\n"
+    "                   the CIE76 distance in L*a*b* (0 to 100: 2.3 is just\n"
+    "                   noticeable, 100 from black to white; default 20)\n"
+    "  --edge E         which pixel of a column's run of curve pixels gives its\n"
+    "                   height: top (default), centre (fractional, weighted by\n"
+    "                   coverage with --pen auto) or bottom\n"
+    "  --trim           drop the columns at both ends without curve pixels\n"
+    "                   instead of keeping them at 0\n"
+    "  -v, --verbose    print the region, pen and edge used for each picture,\n"
+    "                   to pin them for the rest of a batch\n"
+    "With --region or --trim the envelope's origin is the picture column of its\n"
+    "first value.\n"
+    "\n"
     "Numbers take a point or your locale's decimal separator. Each envelope and\n"
     "plot is written to a temporary file and renamed into place; a picture that\n"
     "fails leaves its existing envelope and plot untouched. A picture one pixel\n"
-    "wide gives one value: its envelope is saved, but it has no plot. The\n"
+    "wide gives one value: its envelope is saved, but it has no plot. A picture\n"
+    "without any curve pixel fails. A trace along the top row or one straight\n"
+    "line in nearly every column (a frame?) is saved with a warning. The\n"
     "summary line goes to standard output, or to standard error when -o - or\n"
     "--plot - writes there. Exit code 1 also when a plot could not be drawn.\n";
 
@@ -85,6 +118,8 @@ struct Settings {
   std::string plot;    // --plot: a file, or a folder
   bool bPlotFolder = false;
   int nJobs = 0;       // 0: one per core
+  trace::TraceOptions options;
+  bool bVerbose = false;
 };
 
 struct Job {
@@ -95,6 +130,8 @@ struct Job {
   std::string error;  // set before the run when an output is unusable
   std::string note;   // a plot that was asked for and cannot be drawn
   int nValues = 0;
+  std::vector<std::string> warnings;
+  std::string used;  // -v: what the trace used
 };
 
 const char kStandardInput[] = "standard input";
@@ -209,7 +246,7 @@ std::vector<Job> PlanJobs(const std::vector<std::string>& pictures, const Settin
     return {};
   };
   for (const std::string& picture : pictures) {
-    Job job{picture, picture, OutputOf(picture, s), PlotOf(picture, s), "", "", 0};
+    Job job{picture, picture, OutputOf(picture, s), PlotOf(picture, s), "", "", 0, {}, ""};
     job.error = claim(job.output, "envelope", picture);
     if (job.error.empty() && !job.plot.empty()) job.error = claim(job.plot, "plot", picture);
     jobs.push_back(std::move(job));
@@ -229,12 +266,17 @@ std::string NameStandardInput(std::string message, const std::string& source) {
 // nothing has been written.
 void RunJob(Job& job, const Settings& s) {
   TraceOutcome outcome =
-      TracePicture(job.source, job.output, job.plot, {s.dThreshold, s.bDecibel, s.dRange});
+      TracePicture(job.source, job.output, job.plot,
+                   {s.dThreshold, s.bDecibel, s.dRange, s.options});
   job.error = std::move(outcome.error);
+  if (job.error.empty()) job.warnings = std::move(outcome.warnings);
+  if (s.bVerbose && job.error.empty()) job.used = std::move(outcome.used);
   job.note = std::move(outcome.note);
   if (job.source != job.picture) {
     job.error = NameStandardInput(job.error, job.source);
     job.note = NameStandardInput(job.note, job.source);
+    for (std::string& w : job.warnings) w = NameStandardInput(w, job.source);
+    job.used = NameStandardInput(job.used, job.source);
   }
   job.nValues = outcome.nValues;
 }
@@ -242,13 +284,23 @@ void RunJob(Job& job, const Settings& s) {
 // Errors as they happen and, on a terminal, a progress line below them.
 class Progress {
 public:
-  explicit Progress(int nTotal) : m_nTotal(nTotal), m_bTerminal(::isatty(STDERR_FILENO) == 1) {}
+  // report: where -v's lines go (standard error when standard output carries
+  // an envelope or a plot).
+  Progress(int nTotal, std::FILE* report)
+      : m_nTotal(nTotal), m_report(report), m_bTerminal(::isatty(STDERR_FILENO) == 1) {}
 
   void Done(const Job& job) {
     const std::lock_guard<std::mutex> lock(m_mutex);
     ++m_nDone;
     if (!job.error.empty()) ++m_nFailed;
-    for (const std::string* message : {&job.error, &job.note})
+    if (!job.used.empty()) {
+      if (m_bTerminal) std::fputs("\r\033[K", stderr);
+      std::fprintf(m_report, "%s\n", job.used.c_str());
+      std::fflush(m_report);
+    }
+    std::vector<const std::string*> messages{&job.error, &job.note};
+    for (const std::string& w : job.warnings) messages.push_back(&w);
+    for (const std::string* message : messages)
       if (!message->empty())
         std::fprintf(stderr, "%simgenv trace: %s\n", m_bTerminal ? "\r\033[K" : "",
                      message->c_str());
@@ -263,13 +315,17 @@ public:
 private:
   std::mutex m_mutex;
   const int m_nTotal;
+  std::FILE* const m_report;
   const bool m_bTerminal;
   int m_nDone = 0;
   int m_nFailed = 0;
 };
 
 int RunAll(std::vector<Job>& jobs, const Settings& s) {
-  Progress progress(static_cast<int>(jobs.size()));
+  // Standard output may carry the envelope or the plot: then the summary
+  // goes beside the errors.
+  std::FILE* summary = s.out == kStandardStream || s.plot == kStandardStream ? stderr : stdout;
+  Progress progress(static_cast<int>(jobs.size()), summary);
   const int nThreads = s.nJobs > 0 ? s.nJobs : static_cast<int>(std::thread::hardware_concurrency());
   if (nThreads > 1 && jobs.size() > 1) {
     // Qt takes the first thread that uses it for its main thread.
@@ -284,19 +340,19 @@ int RunAll(std::vector<Job>& jobs, const Settings& s) {
   });
   progress.Finish();
 
-  int nTraced = 0, nFailed = 0, nUnplotted = 0;
+  int nTraced = 0, nFailed = 0, nUnplotted = 0, nWarnings = 0;
   long long nValues = 0;
   for (const Job& job : jobs) {
     if (job.error.empty()) ++nTraced, nValues += job.nValues;
     else ++nFailed;
     if (!job.note.empty()) ++nUnplotted;
+    nWarnings += static_cast<int>(job.warnings.size());
   }
-  // Standard output may carry the envelope or the plot: then the summary
-  // goes beside the errors.
-  std::FILE* summary = s.out == kStandardStream || s.plot == kStandardStream ? stderr : stdout;
   std::fprintf(summary, "%d %s traced, %lld values written, %d failed", nTraced,
                nTraced == 1 ? "picture" : "pictures", nValues, nFailed);
   if (nUnplotted > 0) std::fprintf(summary, ", %d not plotted", nUnplotted);
+  if (nWarnings > 0)
+    std::fprintf(summary, ", %d %s", nWarnings, nWarnings == 1 ? "warning" : "warnings");
   std::fprintf(summary, "\n");
   return nFailed == 0 && nUnplotted == 0 ? kExitSuccess : kExitFailure;
 }
@@ -322,6 +378,8 @@ int TraceAll(const std::vector<std::string>& pictures, Settings& s) {
 
 int Trace(const std::vector<std::string>& args) {
   Settings s;
+  bool bAuto = false;
+  std::optional<trace::Edge> edge;
   return RunCommand(
       {"trace", Help()}, args,
       {{{"-o"}, true, [&](auto& v) { s.out = v; }},
@@ -330,8 +388,25 @@ int Trace(const std::vector<std::string>& args) {
        {{"--linear"}, false, [&](auto&) { s.bDecibel = false; }},
        {{"--range"}, true, [&](auto& v) { s.dRange = ParseRange(v); }},
        {{"-j", "--jobs"}, true, [&](auto& v) { s.nJobs = ParseCount("--jobs", v, 1, kMaxJobs); }},
-       {{"--plot"}, true, [&](auto& v) { s.plot = v; }}},
-      [&](const std::vector<std::string>& pictures) { return TraceAll(pictures, s); });
+       {{"--plot"}, true, [&](auto& v) { s.plot = v; }},
+       {{"--auto"}, false, [&](auto&) { bAuto = true; }},
+       {{"--region"}, true, [&](auto& v) { ParseRegion(v, s.options); }},
+       {{"--pen"}, true, [&](auto& v) { ParsePen(v, s.options); }},
+       {{"--pen-tolerance"}, true,
+        [&](auto& v) { s.options.dPenTolerance = ParsePenTolerance(v); }},
+       {{"--edge"}, true, [&](auto& v) { edge = ParseEdge(v); }},
+       {{"--trim"}, false, [&](auto&) { s.options.bTrim = true; }},
+       {{"-v", "--verbose"}, false, [&](auto&) { s.bVerbose = true; }}},
+      [&](const std::vector<std::string>& pictures) {
+        if (bAuto) {  // what was given beside --auto stays
+          if (!s.options.region) s.options.bRegionAuto = true;
+          if (!s.options.pen) s.options.bPenAuto = true;
+          s.options.edge = trace::TraceOptions::Auto().edge;
+          s.options.bTrim = true;
+        }
+        if (edge) s.options.edge = *edge;
+        return TraceAll(pictures, s);
+      });
 }
 
 }  // namespace cli

@@ -1,29 +1,57 @@
 #include "app/cli/TracePicture.h"
 
+#include <algorithm>
 #include <new>
+#include <stdexcept>
 #include <optional>
 
 #include "app/Envelope.h"
 #include "app/Trace.h"
+#include "app/TraceOptions.h"
 #include "app/cli/EnvelopeFile.h"
 #include "app/cli/PlotFile.h"
 
 namespace cli {
 
+namespace {
+
+// The plain trace, or the trace with options, straight from the file's rows.
+trace::TraceResult TraceFile(const std::string& picture, const TraceSettings& s) {
+  trace::TraceOptions options = s.options;
+  options.dThreshold = s.dThreshold;
+  if (!options.IsPlain()) return trace::TraceWithOptions(picture, options);
+  trace::TraceResult result;
+  platform::RowReader rows(picture);
+  TraceCurve(result.trace, rows, s.dThreshold);
+  result.region = {0, 0, rows.Width(), rows.Height()};
+  const double* v = result.trace.Data();
+  result.bNothing = std::all_of(v, v + result.trace.GetSize(), [](double d) { return d == 0.0; });
+  if (!result.bNothing) result.warnings = trace::CheckTrace(result.trace, rows.Height());
+  return result;
+}
+
+}  // namespace
+
 TraceOutcome TracePicture(const std::string& picture, const std::string& output,
                           const std::string& plot, const TraceSettings& s) {
   TraceOutcome outcome;
   try {
-    Block trace;
-    {
-      platform::RowReader rows(picture);
-      TraceCurve(trace, rows, s.dThreshold);
-    }
+    trace::TraceResult traced = TraceFile(picture, s);
     Block envelope;
-    if (!ShapeEnvelope(envelope, trace, s.dRange, s.bDecibel)) {
+    if (traced.region.width == 0) {
       outcome.error = picture + ": the picture has no columns to trace";
       return outcome;
     }
+    if (traced.bNothing) {
+      trace::TraceOptions options = s.options;
+      options.dThreshold = s.dThreshold;
+      outcome.error = picture + ": " + trace::NothingToTrace(options);
+      return outcome;
+    }
+    ShapeEnvelope(envelope, traced.trace, s.dRange, s.bDecibel);
+    if (s.options.MovesOrigin()) envelope.Origin() = traced.iOrigin;
+    for (const std::string& w : traced.warnings) outcome.warnings.push_back(picture + ": " + w);
+    outcome.used = picture + ": " + trace::Describe(traced);
     Output envelopeFile(output);
     WriteEnvelope(envelope, envelopeFile);
     std::optional<Output> plotFile;
@@ -40,6 +68,8 @@ TraceOutcome TracePicture(const std::string& picture, const std::string& output,
     envelopeFile.Commit();
     if (plotFile && !plotFile->ToStandardOutput()) plotFile->Commit();
     outcome.nValues = envelope.GetSize();
+  } catch (const std::invalid_argument& e) {
+    outcome.error = picture + ": " + e.what();  // a region that does not fit
   } catch (const std::bad_alloc&) {
     outcome.error = picture + ": not enough memory";
   } catch (const blk::FloatingPointError& e) {

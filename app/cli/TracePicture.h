@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "app/TraceOptions.h"
 
 namespace cli {
 
@@ -10,12 +13,15 @@ struct TraceSettings {
   double dThreshold = 0.5;  // a pixel is dark below this luminance, 0 .. 1
   bool bDecibel = true;     // map onto decibels and convert to power ratios
   double dRange = 60.0;     // the decibel range; 0 keeps the heights in pixels
+  trace::TraceOptions options;  // region, pen, edge, trim (threshold: dThreshold)
 };
 
 struct TraceOutcome {
   int nValues = 0;    // values saved
   std::string error;  // empty on success; else names the picture and the reason
   std::string note;   // a plot that was asked for and cannot be drawn
+  std::vector<std::string> warnings;  // each names the picture and the likely cause
+  std::string used;   // what the trace used: region, pen, edge, origin
 };
 
 // Traces picture and saves its envelope as output and, unless plot is empty,
