@@ -54,6 +54,8 @@ public:
   int Height() const override { return m_rows->Height(); }
   const std::uint32_t* Next() override { return m_rows->NextRow(); }
   void Rewind() override { m_rows = std::make_unique<platform::RowReader>(m_path); }
+  // Reads what the passes did not: damage anywhere refuses the picture.
+  void Finish() { m_rows->Finish(); }
 
 private:
   std::string m_path;
@@ -266,7 +268,9 @@ TraceResult TraceWithOptions(const platform::TBitmap& bitmap, const TraceOptions
 
 TraceResult TraceWithOptions(const std::string& picture, const TraceOptions& options) {
   FileRows rows(picture);
-  return Trace(rows, options);
+  TraceResult result = Trace(rows, options);
+  rows.Finish();
+  return result;
 }
 
 }  // namespace trace

@@ -7,6 +7,7 @@ void TraceCurve(Block& bTrace, platform::RowReader& rows, double dThreshold) {
   const int width = rows.Width(), height = rows.Height();
   bTrace.SetSize(width);
   trace::ColumnScan scan(bTrace, width, height, dThreshold);
-  for (int y = 0; y < height && !scan.Done(); ++y) scan.Scan(rows.NextRow(), y);
+  for (int y = 0; y < height && !scan.Done(); ++y) scan.Scan(rows.NextPixels(), y);
+  rows.Finish();  // damage below the deepest column refuses the picture all the same
   bTrace.FillGaps();
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Picture.h"
+#include "tests/BmpFixture.h"
 
 namespace {
 
@@ -17,25 +18,20 @@ constexpr int kWidth = 8000;
 constexpr int kHeight = 4000;
 constexpr double kMegapixels = kWidth * static_cast<double>(kHeight) / 1e6;
 
-void Put32(unsigned char* p, std::uint32_t v) {
-  for (int k = 0; k < 4; ++k) p[k] = static_cast<unsigned char>(v >> (8 * k));
-}
-
 const std::string& Path() {
   static const std::string path = [] {
     const std::string p = "/tmp/imgenv_bench_picture_" + std::to_string(::getpid()) + ".bmp";
+    // Stored bytes k * 7 + k / stride from the pixel data's start, bottom row
+    // first, blue first: the picture the peer script writes too.
     const std::size_t stride = kWidth * 3;  // a multiple of 4
-    std::vector<unsigned char> file(54 + stride * kHeight);
-    file[0] = 'B';
-    file[1] = 'M';
-    Put32(&file[2], static_cast<std::uint32_t>(file.size()));
-    Put32(&file[10], 54);
-    Put32(&file[14], 40);
-    Put32(&file[18], kWidth);
-    Put32(&file[22], kHeight);
-    file[26] = 1;
-    file[28] = 24;
-    for (std::size_t k = 54; k < file.size(); ++k) file[k] = static_cast<unsigned char>(k * 7 + k / stride);
+    std::vector<std::uint32_t> pixels(std::size_t{kWidth} * kHeight);
+    auto stored = [stride](std::size_t k) { return static_cast<std::uint8_t>((k + 54) * 7 + (k + 54) / stride); };
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const std::size_t k = std::size_t(kHeight - 1 - y) * stride + 3 * std::size_t(x);
+        pixels[std::size_t(y) * kWidth + x] = stored(k + 2) | stored(k + 1) << 8 | std::uint32_t{stored(k)} << 16;
+      }
+    const Bytes file = Bitmap24(kWidth, kHeight, pixels);
     std::FILE* f = std::fopen(p.c_str(), "wb");
     if (!f || std::fwrite(file.data(), 1, file.size(), f) != file.size()) std::abort();
     std::fclose(f);

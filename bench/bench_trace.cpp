@@ -1,17 +1,23 @@
-// Tracing figures on a white 8000 x 4000 picture with a drawn curve: the trace
-// alone over a decoded picture, and the command line's whole job on a 24-bit
-// bitmap file (decode, trace, shape, save). bench/run prints them beside
+// Tracing figures on a white 8000 x 4000 picture with a drawn curve: reading
+// the file's bytes once (the floor), the trace alone over a decoded picture,
+// and the command line's whole job on a 24-bit bitmap file (decode, trace,
+// shape, save). bench/run prints them beside
 // numpy and PIL doing the same work (peer_trace.py).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "app/Envelope.h"
 #include "app/Trace.h"
 #include "app/cli/EnvelopeFile.h"
+#include "tests/BmpFixture.h"
 
 namespace {
 
@@ -40,33 +46,27 @@ const std::vector<std::uint32_t>& Pixels() {
 const std::string& BitmapFile() {
   static const std::string path = [] {
     const std::string p = "/tmp/imgenv_bench_trace.bmp";
-    const int stride = (3 * kW + 3) / 4 * 4;
-    std::vector<unsigned char> file(54 + std::size_t(stride) * kH, 0);
-    auto put = [&](std::size_t at, std::uint32_t v, int n) {
-      for (int i = 0; i < n; ++i) file[at + i] = static_cast<unsigned char>(v >> (8 * i));
-    };
-    file[0] = 'B', file[1] = 'M';
-    put(2, static_cast<std::uint32_t>(file.size()), 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, kW, 4);
-    put(22, kH, 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    put(34, static_cast<std::uint32_t>(stride) * kH, 4);
-    for (int y = 0; y < kH; ++y) {
-      unsigned char* row = file.data() + 54 + std::size_t(kH - 1 - y) * stride;
-      for (int x = 0; x < kW; ++x) {
-        const std::uint32_t c = Pixels()[std::size_t(y) * kW + x];
-        row[3 * x] = (c >> 16) & 0xFF, row[3 * x + 1] = (c >> 8) & 0xFF, row[3 * x + 2] = c & 0xFF;
-      }
-    }
+    const Bytes file = Bitmap24(kW, kH, Pixels());
     std::FILE* f = std::fopen(p.c_str(), "wb");
     if (!f || std::fwrite(file.data(), 1, file.size(), f) != file.size()) std::abort();
     std::fclose(f);
+    std::atexit([] { std::remove("/tmp/imgenv_bench_trace.bmp"); });
     return p;
   }();
   return path;
+}
+
+// Reading the file's bytes once into a buffer kept from run to run, as the
+// reader reads them (pread): the floor for any trace of the file.
+void ReadFileOnce(benchmark::State& state) {
+  const int fd = ::open(BitmapFile().c_str(), O_RDONLY);
+  std::vector<unsigned char> buffer(std::size_t{256} << 10);
+  for (auto _ : state) {
+    off_t at = 0;
+    for (ssize_t n; (n = ::pread(fd, buffer.data(), buffer.size(), at)) > 0;) at += n;
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  ::close(fd);
 }
 
 void TraceAlone(benchmark::State& state) {
@@ -96,6 +96,7 @@ void DecodeTraceShapeSave(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(ReadFileOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(TraceAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeTraceShapeSave)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,19 +1,20 @@
 #!/usr/bin/python3
-"""imgenv trace against the same job in Python with numpy and PIL.
+"""imgenv trace against the same job in Python with numpy and PIL, and with OpenCV.
 
 bench/compare_trace.py [--build DIR] [--runs N] [--batch]
 
-Draws a white 8000 x 4000 24-bit bitmap with a curve, traces it with
-`imgenv trace` and with the Python job below (decode, first dark row per
-column by the same luminance rule, gap filling, decibel mapping with the C
-library's pow, the .env file), checks that both envelope files are
-identical, and prints the time ratios of the whole processes, wall and user:
-first all runs of one then all of the other ("one go"), then in alternating
-pairs. --batch also times `imgenv trace -j N` on 200 pictures of 2000 x 1000
-for growing N, beside the Python job run on the same pictures by N worker
-processes.
+Draws a white 8000 x 4000 picture with a curve as a 24-bit bitmap, a PNG and a
+JPEG, traces each with `imgenv trace` and with the Python job below (decode by
+PIL or by OpenCV, first dark row per column by the same luminance rule, gap
+filling, decibel mapping with the C library's pow, the .env file), checks that
+the envelope files are identical, and prints the times of the whole processes,
+wall and user, run in alternation, with the ratio of the best peer to imgenv.
+Then the peak memory of each on a 20000 x 5000 PNG. --batch also times
+`imgenv trace -j N` on 200 pictures of 2000 x 1000 for growing N, beside the
+Python job run on the same pictures by N worker processes.
 
-`compare_trace.py --job PICTURE OUT.env` runs the Python job alone;
+`compare_trace.py --job PICTURE OUT.env` runs the Python job alone (PIL);
+`--job-cv PICTURE OUT.env` the same decoding with OpenCV;
 `compare_trace.py --jobs N OUTDIR PICTURE...` runs it on N processes.
 """
 import math
@@ -110,9 +111,16 @@ def save_env(path, values):
 def job(picture, out):
     import numpy as np
     from PIL import Image
+    Image.MAX_IMAGE_PIXELS = None  # the large picture is ours
     with Image.open(picture) as img:
         rgb = np.asarray(img.convert("RGB") if img.mode != "RGB" else img)
     save_env(out, shape(fill_gaps(trace(rgb))))
+
+
+def job_cv(picture, out):
+    import cv2
+    bgr = cv2.imread(picture, cv2.IMREAD_COLOR)
+    save_env(out, shape(fill_gaps(trace(bgr[..., ::-1]))))
 
 
 def draw_picture(path, w, h, periods=3.0, phase=0.0):
@@ -127,7 +135,7 @@ def draw_picture(path, w, h, periods=3.0, phase=0.0):
     ink = (rows >= lo) & (rows <= hi)
     rgb = np.full((h, w, 3), 255, dtype=np.uint8)
     rgb[ink] = (0x18, 0x18, 0x20)
-    Image.fromarray(rgb, "RGB").save(path)
+    Image.fromarray(rgb, "RGB").save(path, **({"quality": 95} if path.endswith(".jpg") else {}))
 
 
 def run(cmd):
@@ -142,10 +150,49 @@ def run(cmd):
     return wall, usage.ru_utime
 
 
+def peak(cmd, work):
+    """Peak memory (MiB) of one process, measured by time(1): a child forked
+    from this large Python process would count its pages as its own."""
+    out = os.path.join(work, "peak")
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", out] + cmd, check=True, stdout=subprocess.DEVNULL)
+    with open(out) as f:
+        return int(f.read().split()[-1]) / 1024
+
+
+def compare(imgenv, work, picture, runs):
+    """One format: the three jobs in alternation; prints times and ratios."""
+    me = os.path.abspath(__file__)
+    cmds = {"imgenv": [imgenv, "trace", picture, "-o", os.path.join(work, "imgenv.env")],
+            "PIL": ["/usr/bin/python3", me, "--job", picture, os.path.join(work, "pil.env")],
+            "OpenCV": ["/usr/bin/python3", me, "--job-cv", picture, os.path.join(work, "cv.env")]}
+    for c in cmds.values():
+        run(c)  # warm the page cache and the imports
+    files = [open(os.path.join(work, n), "rb").read() for n in ("imgenv.env", "pil.env", "cv.env")]
+    same = "identical" if files[0] == files[1] == files[2] else \
+        "PIL " + ("same" if files[0] == files[1] else "DIFFERS") + ", OpenCV " + \
+        ("same" if files[0] == files[2] else "DIFFERS")
+    times = {k: [] for k in cmds}
+    for _ in range(runs):
+        for k, c in cmds.items():
+            times[k].append(run(c))
+    med = {k: [statistics.median(t[i] for t in v) for i in range(2)] + [peak(cmds[k], work)]
+           for k, v in times.items()}
+    name = os.path.basename(picture)
+    for i, what in ((0, "wall"), (1, "user")):
+        best = min(med["PIL"][i], med["OpenCV"][i])
+        print(f"{name:9} {what:5} {med['imgenv'][i] * 1e3:9.1f}ms {med['PIL'][i] * 1e3:9.1f}ms "
+              f"{med['OpenCV'][i] * 1e3:9.1f}ms {best / med['imgenv'][i]:8.2f}")
+    print(f"{name:9} peak  {med['imgenv'][2]:8.1f}MiB {med['PIL'][2]:8.1f}MiB {med['OpenCV'][2]:8.1f}MiB"
+          f"   envelopes {same}")
+
+
 def main(argv):
     args = argv[1:]
     if args[:1] == ["--job"]:
         job(args[1], args[2])
+        return
+    if args[:1] == ["--job-cv"]:
+        job_cv(args[1], args[2])
         return
     if args[:1] == ["--jobs"]:
         import multiprocessing
@@ -162,33 +209,18 @@ def main(argv):
     work = "/tmp/imgenv_compare_trace"
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    picture = os.path.join(work, "curve.bmp")
-    draw_picture(picture, 8000, 4000)
-    ours_cmd = [imgenv, "trace", picture, "-o", os.path.join(work, "imgenv.env")]
-    peer_cmd = ["/usr/bin/python3", os.path.abspath(__file__), "--job", picture,
-                os.path.join(work, "python.env")]
-
-    run(ours_cmd), run(peer_cmd)  # warm the page cache and the imports
-    with open(os.path.join(work, "imgenv.env"), "rb") as a, open(os.path.join(work, "python.env"), "rb") as b:
-        same = a.read() == b.read()
-    print(f"8000 x 4000 24-bit bitmap: envelope files {'identical' if same else 'DIFFER'}")
-
-    ours = [run(ours_cmd) for _ in range(runs)]
-    peer = [run(peer_cmd) for _ in range(runs)]
-    pairs = [(run(ours_cmd), run(peer_cmd)) for _ in range(runs)]
-
-    def med(xs, i):
-        return statistics.median(x[i] for x in xs)
-
-    print(f"{'':22} {'imgenv':>10} {'python':>10} {'ratio':>8}")
-    for i, what in ((0, "wall"), (1, "user")):
-        a, b = med(ours, i), med(peer, i)
-        print(f"one go, {what:14} {a * 1e3:8.1f}ms {b * 1e3:8.1f}ms {b / a:8.2f}")
-    for i, what in ((0, "wall"), (1, "user")):
-        ratio = statistics.median(p[1][i] / p[0][i] for p in pairs)
-        a = statistics.median(p[0][i] for p in pairs)
-        b = statistics.median(p[1][i] for p in pairs)
-        print(f"pairs,  {what:14} {a * 1e3:8.1f}ms {b * 1e3:8.1f}ms {ratio:8.2f}")
+    print(f"8000 x 4000 curve, {runs} alternating runs; ratio = best peer / imgenv")
+    print(f"{'':15} {'imgenv':>11} {'PIL':>11} {'OpenCV':>11} {'ratio':>8}")
+    for ext in ("bmp", "png", "jpg"):
+        picture = os.path.join(work, "curve." + ext)
+        draw_picture(picture, 8000, 4000)
+        compare(imgenv, work, picture, runs)
+        os.remove(picture)
+    picture = os.path.join(work, "large.png")
+    draw_picture(picture, 20000, 5000)
+    print("20000 x 5000 PNG:")
+    compare(imgenv, work, picture, 1)
+    os.remove(picture)
 
     if "--batch" in args:
         batch = os.path.join(work, "batch")

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdio>
 
+#include "block/Assert.h"
 #include "platform/BmpBytes.h"
 #include "platform/Picture.h"
 
@@ -48,32 +49,6 @@ void ExpandIndexed(const std::uint8_t* pRow, int iWidth, const std::uint32_t* pP
   for (int x = 0; x < iWidth; ++x) pOut[x] = pPalette[IndexAt<kBits>(pRow, x)];
 }
 
-// Expanding rows of 24 and plain 32 bits is most of the time spent tracing a
-// picture; the compiler vectorises these loops well for AVX2, chosen at run
-// time where the processor has it.
-#if defined(__x86_64__) && defined(__GNUC__)
-#define BMP_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define BMP_VECTOR_CLONES
-#endif
-
-// Pixels of kBytes bytes, blue, green, red first, into 0x00BBGGRR.
-template <int kBytes>
-inline void ExpandBgr(const std::uint8_t* __restrict pRow, int iWidth,
-                      std::uint32_t* __restrict pOut) {
-  for (int x = 0; x < iWidth; ++x)
-    pOut[x] = Rgb(pRow[kBytes * x + 2], pRow[kBytes * x + 1], pRow[kBytes * x]);
-}
-
-// Plain functions: clang clones no templates.
-BMP_VECTOR_CLONES void ExpandBgr24(const std::uint8_t* pRow, int iWidth, std::uint32_t* pOut) {
-  ExpandBgr<3>(pRow, iWidth, pOut);
-}
-
-BMP_VECTOR_CLONES void ExpandBgr32(const std::uint8_t* pRow, int iWidth, std::uint32_t* pOut) {
-  ExpandBgr<4>(pRow, iWidth, pOut);
-}
-
 // The first index in the row that is uLimit or more, or -1.
 template <int kBits>
 int FirstIndexAtLeast(const std::uint8_t* pRow, int iWidth, unsigned uLimit) {
@@ -111,7 +86,7 @@ bool BmpReader::HasSignature(const std::uint8_t* pBytes, std::size_t nBytes) {
 }
 
 BmpReader::BmpReader(const std::uint8_t* pBytes, std::size_t nBytes, std::string sName)
-    : m_pBytes(pBytes), m_nBytes(nBytes), m_sName(std::move(sName)) {
+    : m_pBytes(pBytes), m_nBytes(nBytes), m_nFileSize(nBytes), m_sName(std::move(sName)) {
   ReadHeaders();
   if (!IsRunLength()) {
     CheckPixelData();
@@ -119,24 +94,20 @@ BmpReader::BmpReader(const std::uint8_t* pBytes, std::size_t nBytes, std::string
   }
 }
 
+BmpReader::BmpReader(const std::uint8_t* pHead, std::size_t nHead, std::uint64_t nFileSize,
+                     std::string sName)
+    : m_pBytes(pHead), m_nBytes(nHead), m_nFileSize(nFileSize), m_sName(std::move(sName)) {
+  BLOCK_ASSERT(nHead == nFileSize || nHead >= kHeadBytes, "platform/BmpReader.cpp", __LINE__);
+  ReadHeaders();
+  if (!IsRunLength()) CheckPixelData();
+}
+
 void BmpReader::Fail(const std::string& sReason) const { throw PictureError(m_sName + sReason); }
 
 void BmpReader::ReadHeaders() {
-  if (!HasSignature(m_pBytes, m_nBytes))
-    Fail(" is not a Windows bitmap: it does not start with \"BM\"");
-  if (m_nBytes < kFileHeaderSize + 4)
-    Fail(" is cut short: " + std::to_string(m_nBytes) + " bytes, too few for the headers");
+  const std::uint32_t uHeader = ReadHeaderSize();
   const std::uint8_t* p = m_pBytes + kFileHeaderSize;
-  const std::uint32_t uHeader = U32(p);
   const bool bCore = uHeader == 12;
-  const bool bOs2 = uHeader == 16 || uHeader == 64;
-  if (!bCore && !bOs2 && uHeader != 40 && uHeader != 52 && uHeader != 56 && uHeader != 108 &&
-      uHeader != 124)
-    Fail(": unknown header size " + std::to_string(uHeader));
-  if (m_nBytes - kFileHeaderSize < uHeader)
-    Fail(": the " + std::to_string(uHeader) + "-byte header is cut short at " +
-         std::to_string(m_nBytes - kFileHeaderSize) + " bytes");
-
   std::int64_t iWidth, iHeight;
   std::uint32_t uCompression = kBiRgb, uColoursUsed = 0;
   if (bCore) {
@@ -152,10 +123,33 @@ void BmpReader::ReadHeaders() {
       uColoursUsed = U32(p + 32);
     }
   }
-
-  const bool bBitFields = ReadCompression(uCompression, bOs2);
+  const bool bBitFields = ReadCompression(uCompression, uHeader == 16 || uHeader == 64);
   ReadSize(iWidth, iHeight);
+  const std::size_t nAfterHeader = ReadChannels(bBitFields, uHeader, uCompression);
+  ReadPixelOffset(nAfterHeader);
+  if (m_iBits <= 8) ReadPalette(nAfterHeader, bCore ? 3 : 4, uColoursUsed);
+}
 
+// The signature and the info header's size, checked against the bytes there.
+std::uint32_t BmpReader::ReadHeaderSize() const {
+  if (!HasSignature(m_pBytes, m_nBytes))
+    Fail(" is not a Windows bitmap: it does not start with \"BM\"");
+  if (m_nBytes < kFileHeaderSize + 4)
+    Fail(" is cut short: " + std::to_string(m_nBytes) + " bytes, too few for the headers");
+  const std::uint32_t uHeader = U32(m_pBytes + kFileHeaderSize);
+  if (uHeader != 12 && uHeader != 16 && uHeader != 64 && uHeader != 40 && uHeader != 52 &&
+      uHeader != 56 && uHeader != 108 && uHeader != 124)
+    Fail(": unknown header size " + std::to_string(uHeader));
+  if (m_nBytes - kFileHeaderSize < uHeader)
+    Fail(": the " + std::to_string(uHeader) + "-byte header is cut short at " +
+         std::to_string(m_nBytes - kFileHeaderSize) + " bytes");
+  return uHeader;
+}
+
+// The channels of 16- and 32-bit pixels: bit-field masks (after a 40-byte
+// header, or inside a larger one) or the fixed layouts. Returns where the
+// palette would begin.
+std::size_t BmpReader::ReadChannels(bool bBitFields, std::uint32_t uHeader, std::uint32_t uCompression) {
   std::size_t nAfterHeader = kFileHeaderSize + uHeader;
   if (bBitFields) {
     if (uHeader == 40) {
@@ -173,15 +167,17 @@ void BmpReader::ReadHeaders() {
   } else if (m_iBits == 32) {
     m_bPlain32 = true;
   }
+  return nAfterHeader;
+}
 
+void BmpReader::ReadPixelOffset(std::size_t nAfterHeader) {
   const std::uint32_t uOffset = U32(m_pBytes + 10);
-  if (uOffset > m_nBytes)
+  if (uOffset > m_nFileSize)
     Fail(": the pixel data offset " + std::to_string(uOffset) + " lies past the end of the file (" +
-         std::to_string(m_nBytes) + " bytes)");
+         std::to_string(m_nFileSize) + " bytes)");
   if (uOffset < nAfterHeader)
     Fail(": the pixel data offset " + std::to_string(uOffset) + " lies inside the headers");
   m_nPixelOffset = uOffset;
-  if (m_iBits <= 8) ReadPalette(nAfterHeader, bCore ? 3 : 4, uColoursUsed);
 }
 
 // Checks the bit depth against the compression; true for bit-field pixels.
@@ -260,11 +256,10 @@ void BmpReader::ReadPalette(std::size_t nStart, std::size_t nEntrySize, std::uin
 
 // Every row's pixels must be there; the padding of the last row may be missing.
 void BmpReader::CheckPixelData() const {
-  const std::size_t nRowBytes =
-      static_cast<std::size_t>((static_cast<std::uint64_t>(m_iWidth) * m_iBits + 7) / 8);
-  const std::size_t nAvailable = m_nBytes - m_nPixelOffset;
-  const std::size_t nRows = nAvailable < nRowBytes ? 0 : (nAvailable - nRowBytes) / m_nStride + 1;
-  if (nRows < static_cast<std::size_t>(m_iHeight))
+  const std::uint64_t nRowBytes = RowBytes();
+  const std::uint64_t nAvailable = m_nFileSize - m_nPixelOffset;
+  const std::uint64_t nRows = nAvailable < nRowBytes ? 0 : (nAvailable - nRowBytes) / m_nStride + 1;
+  if (nRows < static_cast<std::uint64_t>(m_iHeight))
     Fail(" is cut short: " + std::to_string(nRows) + " of " + std::to_string(m_iHeight) + " rows");
 }
 
@@ -274,31 +269,53 @@ void BmpReader::CheckPaletteIndex(unsigned uIndex) const {
          "-colour palette");
 }
 
+bool BmpReader::NeedsRowCheck() const {
+  return m_iBits <= 8 && m_nPalette < (std::size_t{1} << m_iBits);
+}
+
+void BmpReader::CheckRow(const std::uint8_t* pRow) const {
+  const auto uLimit = static_cast<unsigned>(m_nPalette);
+  int iBad = -1;
+  switch (m_iBits) {
+    case 1: iBad = FirstIndexAtLeast<1>(pRow, m_iWidth, uLimit); break;
+    case 2: iBad = FirstIndexAtLeast<2>(pRow, m_iWidth, uLimit); break;
+    case 4: iBad = FirstIndexAtLeast<4>(pRow, m_iWidth, uLimit); break;
+    default: iBad = FirstIndexAtLeast<8>(pRow, m_iWidth, uLimit); break;
+  }
+  if (iBad >= 0) CheckPaletteIndex(static_cast<unsigned>(iBad));
+}
+
 // A palette smaller than the pixels can address is checked once here, so that
 // ExpandRow never meets a bad index.
 void BmpReader::CheckPaletteIndices() const {
-  if (m_iBits > 8 || m_nPalette >= (std::size_t{1} << m_iBits)) return;
-  const auto uLimit = static_cast<unsigned>(m_nPalette);
-  for (int y = 0; y < m_iHeight; ++y) {
-    const std::uint8_t* pRow = StoredRow(y);
-    int iBad = -1;
-    switch (m_iBits) {
-      case 1: iBad = FirstIndexAtLeast<1>(pRow, m_iWidth, uLimit); break;
-      case 2: iBad = FirstIndexAtLeast<2>(pRow, m_iWidth, uLimit); break;
-      case 4: iBad = FirstIndexAtLeast<4>(pRow, m_iWidth, uLimit); break;
-      default: iBad = FirstIndexAtLeast<8>(pRow, m_iWidth, uLimit); break;
-    }
-    if (iBad >= 0) CheckPaletteIndex(static_cast<unsigned>(iBad));
-  }
+  if (!NeedsRowCheck()) return;
+  for (int y = 0; y < m_iHeight; ++y) CheckRow(StoredRow(y));
+}
+
+std::size_t BmpReader::RowBytes() const {
+  return static_cast<std::size_t>((static_cast<std::uint64_t>(m_iWidth) * m_iBits + 7) / 8);
+}
+
+std::uint64_t BmpReader::StoredRowOffset(int y) const {
+  const int iStored = m_bTopDown ? y : m_iHeight - 1 - y;
+  return m_nPixelOffset + static_cast<std::uint64_t>(iStored) * m_nStride;
 }
 
 const std::uint8_t* BmpReader::StoredRow(int y) const {
-  const int iStored = m_bTopDown ? y : m_iHeight - 1 - y;
-  return m_pBytes + m_nPixelOffset + static_cast<std::size_t>(iStored) * m_nStride;
+  BLOCK_ASSERT(m_nBytes == m_nFileSize, "platform/BmpReader.cpp", __LINE__);
+  return m_pBytes + StoredRowOffset(y);
 }
 
-void BmpReader::ExpandRow(int y, std::uint32_t* pOut) const {
-  const std::uint8_t* p = StoredRow(y);
+PixelRow BmpReader::RowPixels(const std::uint8_t* pStored, std::uint32_t* pScratch) const {
+  if (m_iBits == 24) return {pStored, PixelLayout::kBgr24};
+  if (m_iBits == 32 && m_bPlain32) return {pStored, PixelLayout::kBgrx32};
+  ExpandStored(pStored, pScratch);
+  return {reinterpret_cast<const std::uint8_t*>(pScratch), PixelLayout::kRgbx32};
+}
+
+void BmpReader::ExpandRow(int y, std::uint32_t* pOut) const { ExpandStored(StoredRow(y), pOut); }
+
+void BmpReader::ExpandStored(const std::uint8_t* p, std::uint32_t* pOut) const {
   const int n = m_iWidth;
   switch (m_iBits) {
     case 1: ExpandIndexed<1>(p, n, m_palette.data(), pOut); break;
@@ -312,11 +329,11 @@ void BmpReader::ExpandRow(int y, std::uint32_t* pOut) const {
       }
       break;
     case 24:
-      ExpandBgr24(p, n, pOut);
+      ExpandPixels({p, PixelLayout::kBgr24}, n, pOut);
       break;
     default:
       if (m_bPlain32) {
-        ExpandBgr32(p, n, pOut);
+        ExpandPixels({p, PixelLayout::kBgrx32}, n, pOut);
       } else {
         for (int x = 0; x < n; ++x, p += 4) {
           const std::uint32_t v = U32(p);

@@ -1,26 +1,39 @@
 #include "platform/Picture.h"
 
 #include <new>
-#include <optional>
-#include <strings.h>
 
 #include "block/Assert.h"
-#include "platform/BmpReader.h"
-#include "platform/FileBytes.h"
-#include "platform/QtModule.h"
+#include "platform/PictureFormat.h"
+#include "platform/PictureSource.h"
 
 namespace platform {
 namespace {
 
-// Files that start with "BM", or are named as bitmaps, are judged by our own
-// reader (a ".bmp" without the signature is refused, not guessed at); every
-// other file goes to Qt, which recognises formats by their content.
-bool IsBitmap(const FileBytes& bytes, const std::string& path) {
-  if (BmpReader::HasSignature(bytes.Data(), bytes.Size())) return true;
-  const std::size_t n = path.size();
-  return n >= 4 && (strcasecmp(path.c_str() + n - 4, ".bmp") == 0 ||
-                    strcasecmp(path.c_str() + n - 4, ".dib") == 0);
+using Format = PictureFormat;
+
+// The signature bytes decide; the name is never asked.
+Format FormatOf(const PictureFile& file) {
+  std::uint8_t head[kSignatureBytes] = {};
+  return platform::FormatOf(head, file.ReadSome(0, head, sizeof head));
 }
+
+std::unique_ptr<PictureSource> Open(std::unique_ptr<PictureFile> file, Format eFormat) {
+  switch (eFormat) {
+    case Format::kBitmap: return OpenBitmap(std::move(file));
+    case Format::kPng: return OpenPng(std::move(file));
+    case Format::kJpeg: return OpenJpeg(std::move(file));
+    case Format::kOther: break;
+  }
+  return OpenWithQt(*file);
+}
+
+std::unique_ptr<PictureSource> Open(const std::string& path) {
+  auto file = std::make_unique<PictureFile>(path);
+  const Format eFormat = FormatOf(*file);
+  return Open(std::move(file), eFormat);
+}
+
+}  // namespace
 
 std::vector<std::uint32_t> AllocatePixels(const std::string& path, int iWidth, int iHeight) {
   try {
@@ -31,83 +44,69 @@ std::vector<std::uint32_t> AllocatePixels(const std::string& path, int iWidth, i
   }
 }
 
-}  // namespace
-
-void TBitmap::LoadFromFile(const std::string& path) {
-  const FileBytes bytes = ReadFileBytes(path);
-  if (IsBitmap(bytes, path)) {
-    const BmpReader bmp(bytes.Data(), bytes.Size(), path);
-    bytes.CheckIntact();
-    if (!bmp.IsRunLength() && bmp.Width() == m_iWidth && bmp.Height() == m_iHeight &&
-        m_pixels.size() == static_cast<std::size_t>(m_iWidth) * static_cast<std::size_t>(m_iHeight)) {
-      // The reader has checked every byte, so nothing can fail from here on:
-      // the picture of the same size (a reload, mostly) is overwritten in place,
-      // unless the file is cut short meanwhile.
-      bmp.Decode(m_pixels.data());
-      bytes.CheckIntact();
-      return;
-    }
-    std::vector<std::uint32_t> pixels = AllocatePixels(path, bmp.Width(), bmp.Height());
-    bmp.Decode(pixels.data());
-    bytes.CheckIntact();
-    Assign(bmp.Width(), bmp.Height(), std::move(pixels));
-  } else {
-    QtDecoded decoded = DecodeWithQt(bytes.Data(), bytes.Size(), path);
-    if (!decoded.sError.empty()) throw PictureError(decoded.sError);
-    bytes.CheckIntact();
-    Assign(decoded.iWidth, decoded.iHeight, std::move(decoded.pixels));
-  }
+PictureSize ReadPictureSize(const std::string& path) {
+  auto file = std::make_unique<PictureFile>(path);
+  const Format eFormat = FormatOf(*file);
+  if (eFormat == Format::kOther) return SizeWithQt(*file);
+  const std::unique_ptr<PictureSource> source = Open(std::move(file), eFormat);
+  return {source->Width(), source->Height()};
 }
 
-// Uncompressed bitmaps are expanded row by row from the file's bytes; run-length
-// bitmaps and Qt's formats are decoded whole up front, which also checks them.
+void TBitmap::LoadFromFile(const std::string& path) {
+  const std::unique_ptr<PictureSource> source = Open(path);
+  const int iWidth = source->Width(), iHeight = source->Height();
+  const auto nWidth = static_cast<std::size_t>(iWidth);
+  const auto decode = [&](std::uint32_t* pOut) {
+    for (int y = 0; y < iHeight; ++y) ExpandPixels(source->NextRow(), iWidth, pOut + static_cast<std::size_t>(y) * nWidth);
+    source->Finish();
+  };
+  if (!source->MayRefuseRows() && iWidth == m_iWidth && iHeight == m_iHeight &&
+      m_pixels.size() == nWidth * static_cast<std::size_t>(iHeight)) {
+    // Nothing can refuse the picture from here on, so the picture of the same
+    // size (a reload, mostly) is overwritten in place, unless the file is cut
+    // short meanwhile.
+    decode(m_pixels.data());
+    return;
+  }
+  std::vector<std::uint32_t> pixels = AllocatePixels(path, iWidth, iHeight);
+  decode(pixels.data());
+  Assign(iWidth, iHeight, std::move(pixels));
+}
+
 class RowReader::Impl {
 public:
-  explicit Impl(const std::string& path) : m_bytes(ReadFileBytes(path)) {
-    if (IsBitmap(m_bytes, path)) {
-      m_bmp.emplace(m_bytes.Data(), m_bytes.Size(), path);
-      m_bytes.CheckIntact();
-      m_iWidth = m_bmp->Width();
-      m_iHeight = m_bmp->Height();
-      if (m_bmp->IsRunLength()) {
-        m_decoded = AllocatePixels(path, m_iWidth, m_iHeight);
-        m_bmp->Decode(m_decoded.data());
-        m_bytes.CheckIntact();
-        m_bmp.reset();
-        m_bytes = {};
-      }
-    } else {
-      QtDecoded decoded = DecodeWithQt(m_bytes.Data(), m_bytes.Size(), path);
-      if (!decoded.sError.empty()) throw PictureError(decoded.sError);
-      m_bytes.CheckIntact();
-      m_iWidth = decoded.iWidth;
-      m_iHeight = decoded.iHeight;
-      m_decoded = std::move(decoded.pixels);
-      m_bytes = {};
-    }
-    if (m_decoded.empty()) m_row.resize(static_cast<std::size_t>(m_iWidth));
+  explicit Impl(const std::string& path)
+      : m_source(Open(path)), m_row(static_cast<std::size_t>(m_source->Width())), m_iHeight(m_source->Height()) {}
+
+  int Width() const { return m_source->Width(); }
+  int Height() const { return m_source->Height(); }
+
+  PixelRow NextPixels() {
+    BLOCK_ASSERT(m_iNext < m_iHeight, "platform/Picture.cpp", __LINE__);
+    const PixelRow row = m_source->NextRow();
+    if (++m_iNext == m_iHeight) Finish();
+    return row;
   }
 
-  int Width() const { return m_iWidth; }
-  int Height() const { return m_iHeight; }
-
   const std::uint32_t* NextRow() {
-    BLOCK_ASSERT(m_iNext < m_iHeight, "platform/Picture.cpp", __LINE__);
-    const int y = m_iNext++;
-    if (!m_decoded.empty()) return m_decoded.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_iWidth);
-    m_bmp->ExpandRow(y, m_row.data());
-    m_bytes.CheckIntact();
+    const PixelRow row = NextPixels();
+    if (row.eLayout == PixelLayout::kRgbx32) return reinterpret_cast<const std::uint32_t*>(row.pBytes);
+    ExpandPixels(row, Width(), m_row.data());
     return m_row.data();
   }
 
+  void Finish() {
+    if (m_bFinished) return;
+    m_bFinished = true;
+    m_source->Finish();
+  }
+
 private:
-  FileBytes m_bytes;
-  std::optional<BmpReader> m_bmp;
-  std::vector<std::uint32_t> m_decoded;
+  std::unique_ptr<PictureSource> m_source;
   std::vector<std::uint32_t> m_row;
-  int m_iWidth = 0;
-  int m_iHeight = 0;
+  int m_iHeight;
   int m_iNext = 0;
+  bool m_bFinished = false;
 };
 
 RowReader::RowReader(const std::string& path) : m_impl(std::make_unique<Impl>(path)) {}
@@ -115,5 +114,7 @@ RowReader::~RowReader() = default;
 int RowReader::Width() const { return m_impl->Width(); }
 int RowReader::Height() const { return m_impl->Height(); }
 const std::uint32_t* RowReader::NextRow() { return m_impl->NextRow(); }
+PixelRow RowReader::NextPixels() { return m_impl->NextPixels(); }
+void RowReader::Finish() { m_impl->Finish(); }
 
 }  // namespace platform

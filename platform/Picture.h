@@ -1,7 +1,9 @@
 // Pictures as the tracer sees them: width, height and rows of 0x00BBGGRR
 // pixels (red in the low byte), palettes resolved, alpha ignored (pictures with
-// transparency are composited over white). Windows bitmaps are decoded by our
-// own strict reader; every other format goes through Qt's image readers.
+// transparency are composited over white). The file's content decides its
+// format, never its name: Windows bitmaps are decoded by our own strict
+// reader, PNG by libpng and JPEG by libjpeg, each streaming its rows; GIF,
+// TIFF, WebP and icons go through Qt's image readers (platform/QtModule.h).
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,29 @@ class PictureError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
 };
+
+// One row of pixels as the decoder holds it: 3 bytes a pixel, blue, green,
+// red (bitmaps, PNG, JPEG), or 4 bytes a pixel whose fourth byte means
+// nothing, blue first (32-bit bitmaps) or red first. The reader's red-first
+// rows are aligned 0x00BBGGRR words.
+enum class PixelLayout { kBgr24, kBgrx32, kRgbx32 };
+struct PixelRow {
+  const std::uint8_t* pBytes;
+  PixelLayout eLayout;
+};
+
+// Row of pixels in any layout into 0x00BBGGRR words.
+void ExpandPixels(PixelRow row, int iWidth, std::uint32_t* pOut);
+
+struct PictureSize {
+  int iWidth;
+  int iHeight;
+};
+
+// The picture's size from its headers, without decoding its pixels (a
+// progressive JPEG's scans excepted: libjpeg reads them before it starts).
+// Throws PictureError as RowReader's constructor does.
+PictureSize ReadPictureSize(const std::string& path);
 
 // A decoded picture held in memory: created empty, loaded from a file, reused
 // by later loads.
@@ -54,11 +79,13 @@ private:
   std::vector<std::uint32_t> m_pixels;
 };
 
-// Hands out the rows of a picture file one at a time, top row first, without
-// keeping a decoded copy of the whole picture where the format allows. Its
-// verdict on a file is the one LoadFromFile gives, whether or not every row is
-// read: damage anywhere in the file is refused by the constructor. Only a file
-// cut short by someone else while its rows are read makes NextRow throw.
+// Hands out the rows of a picture file one at a time, top row first, through a
+// small reused buffer, without keeping a decoded copy of the whole picture
+// where the format allows. Damage is reported where the reading meets it: by
+// the constructor (headers), by NextRow (the rows), or by Finish, which reads
+// the rest of the file when not every row was wanted. Once the last row is
+// read or Finish has returned, the verdict on the file is the one
+// LoadFromFile gives.
 class RowReader {
 public:
   explicit RowReader(const std::string& path);  // throws PictureError
@@ -69,9 +96,16 @@ public:
   int Width() const;
   int Height() const;
   // The next row, top first: Width() pixels, valid until the next call.
-  // Call at most Height() times. Throws PictureError when the file was cut
-  // short since the constructor read it.
+  // Call at most Height() times. Throws PictureError on damage in the rows
+  // and, with the last row, in the rest of the file.
   const std::uint32_t* NextRow();
+
+  // The same row as the decoder holds it, not yet expanded.
+  PixelRow NextPixels();
+
+  // Reads and checks the rest of the file when fewer than Height() rows were
+  // read (does nothing otherwise). Throws PictureError on damage.
+  void Finish();
 
   class Impl;
 

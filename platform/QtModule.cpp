@@ -1,10 +1,11 @@
 #include "platform/QtModule.h"
 
+#include "platform/PictureFormat.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <fcntl.h>
-#include <strings.h>
 
 #include <climits>
 
@@ -52,19 +53,15 @@ const Loaded& Once() {
   return loaded;
 }
 
-// Bitmaps are read without Qt: files that start with "BM" or are named as
-// bitmaps. A file that cannot be opened needs no decoder.
+// Bitmaps, PNG and JPEG are read without Qt, told by their first bytes. A
+// file that cannot be opened needs no decoder.
 bool NeedsQt(const std::string& path) {
-  const std::size_t n = path.size();
-  if (n >= 4 && (strcasecmp(path.c_str() + n - 4, ".bmp") == 0 ||
-                 strcasecmp(path.c_str() + n - 4, ".dib") == 0))
-    return false;
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
-  char signature[2] = {};
-  const bool bBitmap = read(fd, signature, 2) == 2 && signature[0] == 'B' && signature[1] == 'M';
+  std::uint8_t head[kSignatureBytes] = {};
+  const ssize_t n = read(fd, head, sizeof head);
   close(fd);
-  return !bBitmap;
+  return FormatOf(head, n > 0 ? static_cast<std::size_t>(n) : 0) == PictureFormat::kOther;
 }
 
 }  // namespace
@@ -81,15 +78,25 @@ void LoadQtPartFor(const std::vector<std::string>& paths) {
 
 const std::string& QtPartError() { return Once().sError; }
 
+namespace {
+
+QtDecoded Unloaded(const std::string& sName) {
+  QtDecoded failed;
+  failed.sError = sName + ": this format is read by imgenv's Qt part, which cannot be loaded (" +
+                  QtPartError() + ")";
+  return failed;
+}
+
+}  // namespace
+
 QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName) {
   const QtPart* pPart = LoadQtPart();
-  if (!pPart) {
-    QtDecoded failed;
-    failed.sError = sName + ": this format is read by imgenv's Qt part, which cannot be loaded (" +
-                    QtPartError() + ")";
-    return failed;
-  }
-  return pPart->pDecode(pBytes, nBytes, sName);
+  return pPart ? pPart->pDecode(pBytes, nBytes, sName) : Unloaded(sName);
+}
+
+QtDecoded ReadSizeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName) {
+  const QtPart* pPart = LoadQtPart();
+  return pPart ? pPart->pReadSize(pBytes, nBytes, sName) : Unloaded(sName);
 }
 
 }  // namespace platform

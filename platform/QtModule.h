@@ -1,7 +1,7 @@
 // The part of imgenv that links Qt -- the picture formats left to Qt's image
-// readers, and the window -- lives in a library of its own, imgenv-qt.so,
-// loaded the first time it is needed: the command line starts without Qt.
-// This header needs no Qt.
+// readers (GIF, TIFF, WebP, icons, XPM, Netpbm, WBMP), and the window -- lives
+// in a library of its own, imgenv-qt.so, loaded the first time it is needed:
+// the command line starts without Qt. This header needs no Qt.
 #pragma once
 
 #include <cstddef>
@@ -23,8 +23,9 @@ struct QtDecoded {
 // The entry points of the Qt part. Plain function pointers: the program and
 // the library are built together, by one compiler, against one libstdc++.
 struct QtPart {
-  // Decodes the file's bytes (sName names the file and hints the format).
+  // DecodeWithQt and ReadSizeWithQt below.
   QtDecoded (*pDecode)(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName);
+  QtDecoded (*pReadSize)(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName);
   // Runs the window until it is closed; null in a build without the window.
   int (*pRunWindow)(int argc, char** argv);
 };
@@ -37,16 +38,28 @@ const QtPart* LoadQtPart();
 const std::string& QtPartError();
 
 // Loads the Qt part on this thread when one of the files is in a format only
-// Qt reads (judged from its first bytes and its name, as the reader judges);
+// Qt reads (judged from its first bytes, as the reader judges);
 // nothing to do in a program that links the Qt side. For the main thread,
 // before pictures are read on several threads.
 void LoadQtPartFor(const std::vector<std::string>& paths);
 
-// Decodes the file's bytes with Qt's image readers. A program links either
-// the Qt side itself (picture_qt: the tests, the Qt part) or the loader
-// (picture_qt_loader: imgenv), which decodes through the loaded Qt part and
-// makes a missing Qt part the picture's error.
+// Decodes the file's bytes with Qt's image readers, the format found from the
+// bytes alone, turned upright where the file says so (EXIF orientation);
+// transparency is composited over white. XBM pictures, whose reader takes
+// them damaged without a word, are refused, as is a picture that Qt warns
+// about while reading, a GIF cut short in its first picture, or one whose
+// embedded PNG libpng refuses. sName names the file in messages. Nothing is
+// printed: every message of Qt and libtiff goes into sError or is dropped.
+//
+// A program links either the Qt side itself (picture_qt: the tests, the Qt
+// part) or the loader (picture_qt_loader: imgenv), which decodes through the
+// loaded Qt part and makes a missing Qt part the picture's error.
 QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName);
+
+// The picture's size as its headers give it, decoding nothing: pixels left
+// empty; sError as DecodeWithQt gives it when the format is not read or Qt
+// cannot tell the size.
+QtDecoded ReadSizeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName);
 
 }  // namespace platform
 

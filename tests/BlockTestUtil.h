@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 
@@ -27,11 +28,30 @@ inline std::vector<double> Values(const Block& b) {
 #define ASSERT_MSG(cond, file, line) \
   "Assertion failed: " cond ", file " file ", line " #line "\nAbnormal program termination"
 
-// A path in the test temporary folder, unique to this process: ctest runs the
-// cases of one program in parallel processes.
-inline std::string TempPath(const std::string& name) {
-  return testing::TempDir() + std::to_string(::getpid()) + "_" + name;
-}
+// A folder of this process's own in the test temporary folder (ctest runs the
+// cases of one program in parallel processes), made when first asked for and
+// removed with everything in it when the program ends. Named before main, so
+// that the children death tests fork use the parent's folder; children that
+// run the program anew (the "threadsafe" style) and write nothing make none.
+class TestFolder {
+public:
+  TestFolder() : m_path(testing::TempDir() + "imgenv_test_" + std::to_string(::getpid()) + "/") {}
+  ~TestFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
+  }
+  const std::string& Path() const {
+    std::filesystem::create_directories(m_path);
+    return m_path;
+  }
+
+private:
+  std::string m_path;
+};
+inline const TestFolder g_testFolder;
+
+// A path in this process's test folder.
+inline std::string TempPath(const std::string& name) { return g_testFolder.Path() + name; }
 
 inline void WriteBytes(const std::string& path, const void* p, std::size_t n) {
   std::FILE* f = std::fopen(path.c_str(), "wb");

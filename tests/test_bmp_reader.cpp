@@ -173,12 +173,15 @@ TEST(BmpReader, ExpandRowGivesTheDecodedRows) {
 }
 
 // Every prefix of every layout is refused or decoded; never read past its end.
+// Every cut that takes pixel bytes away is refused, naming the file; only the
+// last row's padding (at most 3 bytes) may be missing.
 TEST(BmpReader, CutAnywhereIsRefusedCleanly) {
   for (const Layout& layout : Layouts()) {
     SCOPED_TRACE(layout.name);
     for (std::size_t n = 0; n < layout.file.size(); ++n) {
       try {
         Decode(Prefix(layout.file, n));
+        EXPECT_GE(n + 3, layout.file.size()) << "a cut to " << n << " bytes was read";
       } catch (const PictureError& e) {
         EXPECT_EQ(std::string(e.what()).rfind("pic.bmp", 0), 0u) << e.what();
       }

@@ -145,30 +145,35 @@ TEST(BmpSuite, DamageThatTouchesThePixelsIsRefused) {
       {"b/reallybig.bmp", ": 3000000x2000000 pixels exceed the limit of 1073741824 pixels"},
       {"b/shortfile.bmp", " is cut short: 13 of 64 rows"},
       {"q/rgba64.bmp", ": unknown bit depth 64"},
-      {"x/ba-bm.bmp", " is not a Windows bitmap: it does not start with \"BM\""},
+      {"x/ba-bm.bmp", ": Unsupported image format"},  // an OS/2 bitmap array, not a bitmap
   };
   for (const auto& [file, reason] : refused) EXPECT_EQ(Load(file).error, kSuite + "/" + file + reason);
 }
 
+// Every row read, or only the top one and then Finish: the verdict is the same.
 TEST(BmpSuite, RowReaderGivesTheVerdictOfLoadFromFile) {
   for (const char* dir : {"g", "q", "b", "x"}) {
     for (const std::string& file : FilesIn(dir)) {
       SCOPED_TRACE(file);
       const Verdict expected = Load(file);
-      Verdict v;
-      try {
-        RowReader reader(kSuite + "/" + file);
-        v.width = reader.Width();
-        for (int y = 0; y < reader.Height(); ++y) {
-          const std::uint32_t* p = reader.NextRow();
-          v.pixels.insert(v.pixels.end(), p, p + reader.Width());
+      for (const bool bEveryRow : {true, false}) {
+        Verdict v;
+        try {
+          RowReader reader(kSuite + "/" + file);
+          v.width = reader.Width();
+          for (int y = 0; y < (bEveryRow ? reader.Height() : 1); ++y) {
+            const std::uint32_t* p = reader.NextRow();
+            v.pixels.insert(v.pixels.end(), p, p + reader.Width());
+          }
+          reader.Finish();
+        } catch (const PictureError& e) {
+          v = Verdict{};
+          v.error = e.what();
         }
-      } catch (const PictureError& e) {
-        v.error = e.what();
+        EXPECT_EQ(v.error, expected.error);
+        EXPECT_EQ(v.width, expected.width);
+        if (bEveryRow) EXPECT_TRUE(v.pixels == expected.pixels);
       }
-      EXPECT_EQ(v.error, expected.error);
-      EXPECT_EQ(v.width, expected.width);
-      EXPECT_TRUE(v.pixels == expected.pixels);
     }
   }
 }

@@ -1,7 +1,6 @@
 // TBitmap and RowReader over files: bitmaps through our reader, other formats
 // through Qt (headless: no application object), one verdict for both.
-#include <csignal>
-
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QBuffer>
@@ -69,13 +68,16 @@ std::string LoadError(const std::string& path) {
   return "(loaded)";
 }
 
+// The verdict of a reader that reads only the top row, then Finish.
 std::string RowReaderError(const std::string& path) {
   try {
     RowReader reader(path);
+    reader.NextRow();
+    reader.Finish();
   } catch (const PictureError& e) {
     return e.what();
   }
-  return "(opened)";
+  return "(read)";
 }
 
 Bytes Pal8(const Rows& indices, std::uint32_t compression = 0, Bytes rle = {}) {
@@ -192,9 +194,90 @@ TEST(TBitmap, RefusesFilesItCannotRead) {
   EXPECT_EQ(LoadError(empty), empty + " is empty");
   const std::string text = WriteFile("notes.txt", {'h', 'e', 'l', 'l', 'o', '\n'});
   EXPECT_EQ(LoadError(text), text + ": Unsupported image format");
-  // Named as a bitmap, it is judged as one.
-  const std::string png = WriteFile("png.bmp", Encoded(QImage(2, 2, QImage::Format_RGB32), "PNG"));
-  EXPECT_EQ(LoadError(png), png + " is not a Windows bitmap: it does not start with \"BM\"");
+  const std::string fifo = TempPath("fifo.bmp");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(LoadError(fifo), fifo + " is not a regular file");  // at once: no writer is awaited
+  EXPECT_EQ(RowReaderError(fifo), fifo + " is not a regular file");
+  ::unlink(fifo.c_str());
+  EXPECT_EQ(LoadError(testing::TempDir()), testing::TempDir() + " is not a regular file");
+  // Formats whose Qt readers take damage without a word are not read at all.
+  const std::string xbm = WriteFile("cut.xbm", Bytes{'#', 'd', 'e', 'f', 'i', 'n', 'e', ' ', 'w', '_', 'w', 'i', 'd', 't', 'h', ' ', '8', '\n',
+                                                     '#', 'd', 'e', 'f', 'i', 'n', 'e', ' ', 'w', '_', 'h', 'e', 'i', 'g', 'h', 't', ' ', '8', '\n',
+                                                     's', 't', 'a', 't', 'i', 'c', ' ', 'c', 'h', 'a', 'r', ' ', 'w', '_', 'b', 'i', 't', 's', '[', ']', ' ', '=', ' ', '{', '0', 'x', '0', '1', ','});
+  EXPECT_EQ(LoadError(xbm), xbm + ": XBM pictures are not read, since damage in them goes unnoticed");
+}
+
+// A 2 x 1 grey TIFF (little-endian) with a tag libtiff does not know, which
+// makes libtiff warn.
+Bytes TiffWithUnknownTag() {
+  Bytes t = {'I', 'I', 42, 0, 8, 0, 0, 0};
+  const std::uint16_t entries[][2] = {{256, 2}, {257, 1}, {258, 8}, {259, 1}, {262, 1},
+                                      {273, 0}, {277, 1}, {278, 1}, {279, 2}, {65000, 7}};
+  const std::size_t nData = 8 + 2 + 12 * std::size(entries) + 4;
+  t.push_back(static_cast<std::uint8_t>(std::size(entries)));
+  t.push_back(0);
+  for (const auto& [tag, value] : entries) {
+    const std::uint32_t v = tag == 273 ? static_cast<std::uint32_t>(nData) : value;
+    const Bytes e = {std::uint8_t(tag), std::uint8_t(tag >> 8), 3, 0, 1, 0, 0, 0,
+                     std::uint8_t(v), std::uint8_t(v >> 8), 0, 0};
+    t.insert(t.end(), e.begin(), e.end());
+  }
+  t.insert(t.end(), {0, 0, 0, 0});
+  t.insert(t.end(), {0x00, 0xFF});  // black, white
+  return t;
+}
+
+// Library messages never reach standard error: libtiff's harmless warnings
+// are dropped, its errors become the picture's.
+TEST(TBitmap, LibraryMessagesStayOffStandardError) {
+  const Bytes tiff = TiffWithUnknownTag();
+  testing::internal::CaptureStderr();
+  const Rows rows = Load(WriteFile("tag.tif", tiff));
+  const std::string cutPath = WriteFile("cut.tif", Prefix(tiff, tiff.size() - 1));
+  const std::string cut = LoadError(cutPath);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(rows, (Rows{{K, W}}));
+  EXPECT_EQ(cut.rfind(cutPath + ": TIFF", 0), 0u) << cut;
+}
+
+TEST(ReadPictureSize, GivesTheSizeFromTheHeaders) {
+  QImage image(5, 3, QImage::Format_RGB32);
+  image.fill(qRgb(1, 2, 3));
+  for (const char* format : {"BMP", "PNG", "JPEG", "TIFF"}) {
+    const platform::PictureSize size = platform::ReadPictureSize(WriteFile("size", Encoded(image, format)));
+    EXPECT_EQ(size.iWidth, 5) << format;
+    EXPECT_EQ(size.iHeight, 3) << format;
+  }
+  const platform::PictureSize gif = platform::ReadPictureSize(WriteFile("size.gif", kTransparentGif));
+  EXPECT_EQ(gif.iWidth * 10 + gif.iHeight, 11);
+  const Bytes file = Pal8({{0, 1}, {1, 0}});
+  const std::string cut = WriteFile("cut.bmp", Prefix(file, file.size() - 4));
+  EXPECT_THROW(platform::ReadPictureSize(cut), PictureError);
+}
+
+// Qt's GIF reader would fill in a picture whose data is cut short.
+TEST(TBitmap, RefusesAGifCutShortInItsPicture) {
+  for (std::size_t n = 13; n < kTransparentGif.size() - 1; ++n) {
+    const std::string path = WriteFile("cut.gif", Prefix(kTransparentGif, n));
+    EXPECT_EQ(LoadError(path), path + ": the file is cut short") << n << " bytes";
+  }
+  // Only the trailer missing: the picture is whole.
+  EXPECT_EQ(Load(WriteFile("notrailer.gif", Prefix(kTransparentGif, kTransparentGif.size() - 1))), (Rows{{W}}));
+}
+
+// The bytes decide the format, never the name.
+TEST(TBitmap, ReadsEveryFormatByItsContent) {
+  QImage image(3, 2, QImage::Format_RGB32);
+  image.fill(qRgb(0x12, 0x34, 0x56));
+  image.setPixel(1, 1, qRgb(0, 0, 0));
+  const Rows expected = {{0x563412, 0x563412, 0x563412}, {0x563412, K, 0x563412}};
+  EXPECT_EQ(Load(WriteFile("png.bmp", Encoded(image, "PNG"))), expected);
+  EXPECT_EQ(Load(WriteFile("bmp.png", Encoded(image, "BMP"))), expected);
+  EXPECT_EQ(Load(WriteFile("tif.jpg", Encoded(image, "TIFF"))), expected);
+  EXPECT_EQ(Load(WriteFile("gif.png", kTransparentGif)), (Rows{{W}}));
+  QImage grey(8, 8, QImage::Format_Grayscale8);
+  grey.fill(200);
+  EXPECT_EQ(Load(WriteFile("jpeg.gif", Encoded(grey, "JPEG"))), Rows(8, std::vector<std::uint32_t>(8, 0xC8C8C8)));
 }
 
 TEST(TBitmap, CompositesTransparencyOverWhite) {
@@ -255,7 +338,7 @@ TEST(TBitmap, RefusesDamagedPngsQuietly) {
       {"short.png", badData, "Not enough image data"},
       {"icon.ico", Ico(badData), "Not enough image data"},  // Qt hands icons to libpng too
       {"icon.icns", Icns(badData), "Not enough image data"},
-      {"text.png", Bytes(20, 'x'), "Not a PNG file"},
+      {"text.png", Bytes(20, 'x'), "Unsupported image format"},  // named, not made, a PNG
       {"huge.png", Png({{"IHDR", {0, 1, 0, 0, 0, 1, 0, 0, 8, 0, 0, 0, 0}}, {"IDAT", image}}),
        "65536x65536 pixels exceed the limit of 1073741824 pixels"},
   };
@@ -307,6 +390,7 @@ TEST(RowReader, GivesTheRowsLoadFromFileGives) {
   }
 }
 
+// Finish reads what the rows did not: the verdict is the one of a whole load.
 TEST(RowReader, RefusesDamageInRowsThatAreNeverRead) {
   // The bottom row, read last, holds the bad index.
   const std::string badIndex = WriteFile("index.bmp", Pal8({{0, 1}, {1, 0}, {0, 9}}));
@@ -335,8 +419,8 @@ TEST(RowReaderDeathTest, ReadingPastTheLastRowIsAContractViolation) {
       "Abnormal program termination");
 }
 
-// A mapped file that someone else cuts short while its rows are read: the
-// pages it lost must not stop the program, and the reader names the file.
+// A file that someone else cuts short while its rows are read: the reader
+// names the file.
 TEST(RowReader, ReportsAFileCutShortWhileItIsRead) {
   BmpFile f;
   f.width = 1000;
@@ -351,16 +435,4 @@ TEST(RowReader, ReportsAFileCutShortWhileItIsRead) {
   } catch (const PictureError& e) {
     EXPECT_EQ(std::string(e.what()), path + " was cut short while it was being read");
   }
-}
-
-TEST(RowReaderDeathTest, OtherBusErrorsStillEndTheProgram) {
-  const std::string path = WriteFile("mapped.bmp", Pal8({{0, 1}}));
-  // Passed on to the handler from before (the sanitizers' one in their
-  // builds), else ended by the default action.
-  EXPECT_DEATH(
-      {
-        RowReader reader(path);  // the bus error handler is in place
-        ::raise(SIGBUS);
-      },
-      "");
 }

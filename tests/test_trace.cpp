@@ -8,6 +8,7 @@
 
 #include "BlockTestUtil.h"
 #include "app/Luminance.h"
+#include "app/ColumnScan.h"
 #include "app/Trace.h"
 
 using D = std::vector<double>;
@@ -218,5 +219,70 @@ TEST(TraceCurve, SameAsTheColumnScan) {
         }
     expected.FillGaps();
     ASSERT_EQ(Trace(bitmap, t), Values(expected)) << "round " << round;
+  }
+}
+
+// The scan reads the decoders' bytes and passes over chunks of light pixels:
+// against the per-pixel rule, in every layout, on random colours and on the
+// adversarial ones (a single channel, greys at the threshold, one dark channel
+// beside two light ones), at thresholds around every grey level.
+TEST(ColumnScan, TheChunkTestAgreesWithThePixelRuleInEveryLayout) {
+  std::mt19937 rng(5);
+  auto colour = [&rng](int kind) -> std::uint32_t {
+    const std::uint32_t v = rng() & 0xFF;
+    switch (kind) {
+      case 0: return rng() & 0xFFFFFF;
+      case 1: return v << 8;                      // pure green
+      case 2: return v << 16;                     // pure blue
+      case 3: return v;                           // pure red
+      case 4: return Grey(static_cast<int>(v));
+      case 5: {  // one channel v, the others 255
+        const unsigned c = 8 * (rng() % 3);
+        return (0xFFFFFF & ~(0xFFu << c)) | (v << c);
+      }
+      default: return kWhite;
+    }
+  };
+  const platform::PixelLayout layouts[] = {platform::PixelLayout::kBgr24, platform::PixelLayout::kBgrx32,
+                                           platform::PixelLayout::kRgbx32};
+  for (int round = 0; round < 300; ++round) {
+    const int width = 1 + static_cast<int>(rng() % 150), height = 1 + static_cast<int>(rng() % 12);
+    const int kind = static_cast<int>(rng() % 6);
+    // Thresholds at, just below and just above a grey's luminance, and beyond 0..1.
+    const int g = static_cast<int>(rng() % 256);
+    const double thresholds[] = {Luminance(g, g, g), std::nextafter(Luminance(g, g, g), 0.0),
+                                 std::nextafter(Luminance(g, g, g), 2.0), 0.0, 1.0, 1.5};
+    const double t = thresholds[rng() % 6];
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    for (auto& p : pixels) p = rng() % 6 == 0 ? colour(kind) : colour(6);
+
+    Block expected(width);
+    for (int x = 0; x < width; ++x)
+      for (int y = 0; y < height; ++y)
+        if (IsDarkPixel(pixels[static_cast<std::size_t>(y) * width + x], t)) {
+          expected[x] = height - y;
+          break;
+        }
+    for (const platform::PixelLayout layout : layouts) {
+      const int nBytes = layout == platform::PixelLayout::kBgr24 ? 3 : 4;
+      Block b(width);
+      trace::ColumnScan scan(b, width, height, t);
+      std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * nBytes);
+      for (int y = 0; y < height && !scan.Done(); ++y) {
+        for (int x = 0; x < width; ++x) {
+          const std::uint32_t c = pixels[static_cast<std::size_t>(y) * width + x];
+          const std::uint8_t r = c & 0xFF, gr = (c >> 8) & 0xFF, bl = (c >> 16) & 0xFF;
+          std::uint8_t* q = row.data() + static_cast<std::size_t>(x) * nBytes;
+          if (layout == platform::PixelLayout::kRgbx32) {
+            q[0] = r, q[1] = gr, q[2] = bl, q[3] = static_cast<std::uint8_t>(rng());  // the fourth byte means nothing
+          } else {
+            q[0] = bl, q[1] = gr, q[2] = r;
+            if (nBytes == 4) q[3] = static_cast<std::uint8_t>(rng());
+          }
+        }
+        scan.Scan(platform::PixelRow{row.data(), layout}, y);
+      }
+      ASSERT_EQ(Values(b), Values(expected)) << "round " << round << ", layout " << static_cast<int>(layout);
+    }
   }
 }

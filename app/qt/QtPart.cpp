@@ -17,6 +17,6 @@ constexpr int (*kRunWindow)(int, char**) = nullptr;
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) const platform::QtPart* imgenv_qt_part() {
-  static const platform::QtPart part{&platform::DecodeWithQt, kRunWindow};
+  static const platform::QtPart part{&platform::DecodeWithQt, &platform::ReadSizeWithQt, kRunWindow};
   return &part;
 }

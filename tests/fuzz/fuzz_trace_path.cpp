@@ -116,7 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   FUZZ_CHECK((Entries() == std::vector<std::string>{"picture", "picture.env"}));
-  const platform::RowReader rows(picture);  // the verdict holds on a second reading
+  platform::RowReader rows(picture);
+  rows.Finish();  // the verdict holds on a second reading: this must not throw
   const cli::EnvelopeFile env = cli::ReadEnvelopeFile(output);
   FUZZ_CHECK(env.header.GetSize() == rows.Width());
   FUZZ_CHECK(outcome.nValues == rows.Width());
