@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -112,5 +113,21 @@ public:
 private:
   std::unique_ptr<Impl> m_impl;
 };
+
+}  // namespace platform
+
+namespace platform {
+
+// What reading a picture will take, judged from the file's header alone.
+struct PictureFootprint {
+  int iWidth = 0;
+  int iHeight = 0;
+  std::uint64_t nBytes = 0;  // the memory its reading holds at the peak
+};
+
+// The footprint of a picture file: a row for the formats read row by row,
+// the decoded picture for those decoded whole. Empty when the header says
+// nothing usable; reading the file then tells why.
+std::optional<PictureFootprint> PeekPicture(const std::string& path);
 
 }  // namespace platform

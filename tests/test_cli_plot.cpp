@@ -1,7 +1,9 @@
 // imgenv plot and imgenv trace --plot: the PNG pictures hold, pixel for pixel,
 // what Draw paints for the same values.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include <QImage>
 
@@ -224,4 +226,103 @@ TEST_F(Cli, PlotHelp) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   EXPECT_NE(Run("--help").out.find("plot FILE.env"), std::string::npos);
   EXPECT_NE(Run("trace --help").out.find("--plot DIR"), std::string::npos);
+}
+
+namespace {
+
+// Noise with runs, repeats and NaNs (never first): what column extremes are
+// made of, and where taking them apart from their columns could go wrong.
+Block Rough(int n, unsigned seed, bool bInfinities) {
+  Block b(n);
+  unsigned x = seed;
+  for (int k = 0; k < n; ++k) {
+    x = x * 1103515245u + 12345u;
+    const unsigned r = (x >> 8) % 1000;
+    double v = std::sin(k * 1e-4) * 100 + static_cast<double>(r % 97) - 48;
+    if (r < 7 && k > 0) v = std::nan("");
+    if (bInfinities && r == 7) v = std::numeric_limits<double>::infinity();
+    if (bInfinities && r == 8) v = -std::numeric_limits<double>::infinity();
+    if (r == 9) v = 0.0;
+    if (r == 10) v = -0.0;
+    b[k] = v;
+  }
+  return b;
+}
+
+}  // namespace
+
+// Files of many more values than columns are streamed through a summary;
+// the picture must be Draw's for the whole file, pixel for pixel.
+TEST_F(Cli, PlotOfALargeFileDrawsAsDrawOfAllItsValues) {
+  const char* const en = "en_US.UTF-8";
+  const struct {
+    int n;
+    const char* size;
+    int w, h;
+  } cases[] = {
+      {200000, "571x293", 571, 293},
+      {200000, "300x120", 300, 120},
+      {4 * 571 + 2, "571x293", 571, 293},  // the smallest file summed up
+      {571 * 350 + 1, "571x293", 571, 293},  // columns that end on the last value
+      {140000, "16384x40", 16384, 40},
+      {100000, "1x40", 1, 40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.n);
+    const Block rough = Rough(c.n, 7u * static_cast<unsigned>(c.n), false);
+    ASSERT_TRUE(Block(rough).Save(Path("rough.env").c_str()));
+    Result r = Run(std::string("plot rough.env -o rough.png --size ") + c.size);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Compare(Path("rough.png"), DrawnIn(en, rough, c.w, c.h)), "");
+    const Block wave = Wave(c.n);
+    ASSERT_TRUE(Block(wave).Save(Path("wave.env").c_str()));
+    r = Run(std::string("plot wave.env -o wave.png --grid 3,2 --size ") + c.size);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Compare(Path("wave.png"), DrawnIn(en, wave, c.w, c.h, 0, 0, 3, 2)), "");
+  }
+}
+
+// Values that are not finite are left out of the plot and of its scale: a
+// file with infinities is drawn as if they were gaps, and a NaN first value
+// no longer leaves the plot blank.
+TEST_F(Cli, PlotLeavesOutValuesThatAreNotFinite) {
+  const char* const en = "en_US.UTF-8";
+  for (const int n : {40, 200000}) {
+    SCOPED_TRACE(n);
+    Block b = Rough(n, 99, true), gaps = b;
+    for (int k = 0; k < n; ++k)
+      if (std::isinf(gaps[k])) gaps[k] = std::nan("");
+    ASSERT_TRUE(Block(b).Save(Path("inf.env").c_str()));
+    Result r = Run("plot inf.env -o inf.png");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Compare(Path("inf.png"), DrawnIn(en, gaps, 571, 293)), "");
+
+    // A NaN first: the scale of the finite values, as --scale would give it.
+    b[0] = std::nan("");
+    ASSERT_TRUE(Block(b).Save(Path("nan.env").c_str()));
+    r = Run("plot nan.env -o nan.png");
+    ASSERT_EQ(r.code, 0) << r.err;
+    double lo = 0, hi = 0;
+    bool bAny = false;
+    for (int k = 0; k < n; ++k)
+      if (std::isfinite(b[k])) {
+        lo = bAny ? std::min(lo, b[k]) : b[k];
+        hi = bAny ? std::max(hi, b[k]) : b[k];
+        bAny = true;
+      }
+    const double top = std::max(std::fabs(lo), std::fabs(hi));  // both signs: symmetric
+    gaps[0] = std::nan("");
+    EXPECT_EQ(Compare(Path("nan.png"), DrawnIn(en, gaps, 571, 293, -top, top)), "");
+    int nBlack = 0;
+    const QImage picture(QString::fromStdString(Path("nan.png")));
+    for (int y = 20; y < picture.height() - 20; ++y)
+      for (int x = 0; x < picture.width(); ++x) nBlack += qGray(picture.pixel(x, y)) == 0;
+    EXPECT_GT(nBlack, 100);
+  }
+  ASSERT_TRUE(MakeBlock({std::nan(""), std::numeric_limits<double>::infinity()})
+                  .Save(Path("none.env").c_str()));
+  const Result r = Run("plot none.env -o none.png");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "imgenv plot: none.env holds no finite value: nothing to plot\n");
+  EXPECT_FALSE(fs::exists(Path("none.png")));
 }

@@ -71,7 +71,9 @@ TEST_F(Startup, VersionAndBitmapTraceMapNoQtLibrary) {
 #endif
   WriteFile(Path("curve.bmp"), Bitmap(5, 4, kCurve));
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--version"}, {"trace", "curve.bmp", "-o", "curve.env"}}) {
+       {std::vector<std::string>{"--version"},
+        {"trace", "curve.bmp", "-o", "curve.env", "--plot", "curve.png"},
+        {"info", "curve.env"}}) {
     const std::string maps = MapsAtFirstOutput(Path("."), args);
     ASSERT_FALSE(maps.empty()) << args[0] << ": imgenv ended without writing";
     EXPECT_NE(maps.find("imgenv"), std::string::npos);

@@ -37,6 +37,12 @@ AnonymousFile::AnonymousFile() : m_fd(::memfd_create("imgenv", MFD_CLOEXEC)) {
 
 AnonymousFile::~AnonymousFile() { ::close(m_fd); }
 
+void AnonymousFile::Write(const void* p, std::size_t n, const std::string& what) const {
+  errno = 0;
+  if (!WriteFully(m_fd, static_cast<const char*>(p), n))
+    Fail("cannot write " + what, errno ? errno : ENOSPC);
+}
+
 void AnonymousFile::ReadAll(int fd, const std::string& what) {
   char buffer[1 << 16];
   for (;;) {

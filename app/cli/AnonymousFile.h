@@ -3,6 +3,7 @@
 // from standard input and how an envelope or a plot goes to standard output.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace cli {
@@ -18,6 +19,9 @@ public:
   // A path that opens this file.
   const std::string& Path() const { return m_path; }
 
+  // Appends n bytes through the file's own descriptor; what names the file
+  // in the message. Throws FileError.
+  void Write(const void* p, std::size_t n, const std::string& what) const;
   // Copies everything from fd up to its end into the file; what names fd in
   // the message ("standard input"). Throws FileError.
   void ReadAll(int fd, const std::string& what);

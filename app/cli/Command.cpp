@@ -4,6 +4,7 @@
 #include <new>
 
 #include "app/cli/Cli.h"
+#include "app/cli/StandardOutput.h"
 
 namespace cli {
 
@@ -21,6 +22,8 @@ int RunCommand(const Command& command, const std::vector<std::string>& args,
       return kExitSuccess;
     }
     return body(operands);
+  } catch (const OutputClosed&) {
+    return kExitFailure;  // the reader has gone: nothing to tell
   } catch (const UsageError& e) {
     ReportError(command.szName, e.what());
     return kExitUsage;

@@ -7,6 +7,7 @@
 #include "app/cli/EnvelopeFile.h"
 #include "app/cli/Format.h"
 #include "app/cli/Options.h"
+#include "app/cli/StandardOutput.h"
 
 namespace cli {
 
@@ -33,23 +34,25 @@ int Dump(const std::vector<std::string>& args) {
        {{"--count"}, true, [&](auto& v) { iCount = ParseCount("--count", v); }}},
       [&](const std::vector<std::string>& files) {
         const std::string& path = OneEnvelopeFile(files, "dump");
-        const EnvelopeFile file = ReadEnvelopeFile(path);
-        const int n = file.values.GetSize();
+        const EnvelopeReader file(path);
+        const int n = file.Count();
         if (iStart > n)
           throw UsageError("--start " + std::to_string(iStart) + " lies beyond the " +
                            std::to_string(n) + " values of " + path);
         const int iEnd = iCount < 0 || iCount > n - iStart ? n : iStart + iCount;
+        // Only the values asked for are read, a piece at a time.
         std::string out;
-        for (int k = iStart; k < iEnd; ++k) {
-          out += Full(file.values.Data()[k]);
-          out += '\n';
+        file.ForEachPiece(iStart, iEnd - iStart, [&](const double* p, std::size_t m) {
+          for (std::size_t i = 0; i < m; ++i) {
+            out += Full(p[i]);
+            out += '\n';
+          }
           if (out.size() > 1 << 16) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
+            WriteOut(out);
             out.clear();
           }
-        }
-        std::fwrite(out.data(), 1, out.size(), stdout);
-        if (std::fflush(stdout) != 0) throw FileError("cannot write the values to standard output");
+        });
+        WriteOut(out);
         return kExitSuccess;
       });
 }

@@ -21,6 +21,19 @@ const std::string& Output::Target() const { return m_file ? m_file->Target() : k
 
 const std::string& Output::TempPath() const { return m_file ? m_file->TempPath() : m_bytes->Path(); }
 
+void Output::Reserve(std::uint64_t nBytes) const {
+  if (m_file) m_file->Reserve(nBytes);
+}
+
+void Output::Write(const void* p, std::size_t n) const {
+  if (m_file) m_file->Write(p, n);
+  else m_bytes->Write(p, n, kStandardOutput);
+}
+
+void Output::Finish() {
+  if (m_file) m_file->Finish();
+}
+
 void Output::Fail(int error) const {
   if (m_file) m_file->Fail(error);
   throw FileError("cannot write " + kStandardOutput + ": " + platform::ErrnoText(error));

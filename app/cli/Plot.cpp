@@ -24,6 +24,8 @@ const char kHelp[] =
     "as many values as pixel columns each column shows the range of its values;\n"
     "with fewer the values are joined by lines (with small circles while they\n"
     "lie more than 3 pixels apart). A file needs two values to be plotted.\n"
+    "Values that are not finite (NaN, infinities) are left out, and the scale\n"
+    "comes from the finite ones.\n"
     "\n"
     "Options:\n"
     "  -o OUT.png        the picture to write (required); - for standard\n"
@@ -104,13 +106,13 @@ int Plot(const std::vector<std::string>& args) {
         std::error_code ec;
         if (out != kStandardStream && std::filesystem::equivalent(path, out, ec))
           throw UsageError("-o " + out + " would replace the envelope file itself");
-        EnvelopeFile file = ReadEnvelopeFile(path);
-        const int n = file.values.GetSize();
+        const EnvelopeReader file(path);
+        const int n = file.Count();
         if (n < 2)
           throw FileError(path + " holds " + (n == 0 ? "no values" : "one value") +
                           ": a plot needs at least two");
         Output picture(out);
-        WritePlot(file.values, s, picture);
+        WritePlotOf(file, s, picture);
         picture.Commit();
         return kExitSuccess;
       });

@@ -1,8 +1,8 @@
-// Plots as the command line writes them: a Block drawn as the window draws
-// it, saved as a PNG picture through Qt's image writer (QtGui only: no
-// application object, no window system).
+// Plots as the command line writes them: values drawn as the window draws
+// them, saved as a PNG picture.
 #pragma once
 
+#include "app/cli/EnvelopeFile.h"
 #include "app/cli/Output.h"
 #include "block/Block.h"
 
@@ -24,8 +24,14 @@ inline constexpr int kMaxGridDivisions = 1000;
 int MinPlotHeight();
 
 // Draws bValues (at least two elements) with the settings and writes the
-// picture as PNG into file's temporary file. Throws FileError naming the
-// file's target.
+// picture as PNG into file. Throws FileError naming the file's target.
 void WritePlot(Block& bValues, const PlotSettings& s, const Output& file);
+
+// The same for the values of an envelope file (at least two), read once
+// and never all held at a time. Values that are not finite are left out;
+// when the first one is not, the scale is set from the finite ones (made
+// symmetric about zero as Draw makes it). Throws FileError when the file
+// cannot be read or holds no finite value.
+void WritePlotOf(const EnvelopeReader& envelope, PlotSettings s, const Output& file);
 
 }  // namespace cli

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/cli/Cli.h"
+#include "app/cli/TempFiles.h"
 #include "app/cli/Options.h"
 
 #ifndef IMGENV_VERSION
@@ -94,6 +95,7 @@ void ReportError(const std::string& command, const std::string& message) {
 int Run(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   const std::vector<std::string> args(argv + (argc > 1 ? 2 : 1), argv + argc);
+  RemoveTempFilesOnSignals();
   if (const Entry* e = FindCommand(command)) return e->run(args);
   if (command == "help") return Help(args);
   if (IsOverviewOption(command)) {

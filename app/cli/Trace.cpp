@@ -1,6 +1,7 @@
 // imgenv trace PICTURE...: traces each picture and saves its envelope.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -17,11 +18,13 @@
 #include "app/cli/Command.h"
 #include "app/cli/Folder.h"
 #include "app/cli/Format.h"
+#include "app/cli/MemoryLimit.h"
 #include "app/cli/Options.h"
 #include "app/cli/Output.h"
 #include "app/cli/TraceFlags.h"
 #include "app/cli/TracePicture.h"
 #include "app/cli/WorkPool.h"
+#include "platform/Picture.h"
 #include "platform/QtModule.h"
 
 namespace cli {
@@ -33,7 +36,7 @@ namespace {
 const char kHelp[] =
     "Usage: imgenv trace PICTURE... [-o OUT.env | --outdir DIR] [--threshold T]\n"
     "                   [--linear] [--range DB] [--plot OUT.png | --plot DIR]\n"
-    "                   [-j N] [--auto] [--region X,Y,W,H|auto]\n"
+    "                   [-j N] [--memory SIZE] [--auto] [--region X,Y,W,H|auto]\n"
     "                   [--pen COLOUR|auto] [--pen-tolerance D]\n"
     "                   [--edge top|centre|bottom] [--trim] [-v]\n"
     "\n"
@@ -72,6 +75,10 @@ const char kHelp[] =
     "                   and it does not end in .png; it is created if missing\n"
     "  -j, --jobs N     trace N pictures at a time, 1 to MAX_JOBS (default: one\n"
     "                   per core); also -jN and --jobs=N\n"
+    "  --memory SIZE    trace at a time only as many pictures as their reading\n"
+    "                   needs memory within SIZE, such as 512M or 4G (default:\n"
+    "                   three quarters of the machine's memory, or of the\n"
+    "                   process's limit); a larger picture is traced alone\n"
     "  -h, --help       show this help\n"
     "\n"
     "Real pictures (charts, scans, photos):\n"
@@ -120,6 +127,7 @@ struct Settings {
   std::string plot;    // --plot: a file, or a folder
   bool bPlotFolder = false;
   int nJobs = 0;       // 0: one per core
+  std::uint64_t nMemory = 0;  // 0: from the machine's memory
   trace::TraceOptions options;
   bool bVerbose = false;
 };
@@ -323,6 +331,14 @@ private:
   int m_nFailed = 0;
 };
 
+// The memory tracing the picture needs: its reading's, and the trace's own
+// values, a few doubles per column.
+std::uint64_t Footprint(const Job& job) {
+  if (!job.error.empty()) return 0;
+  const std::optional<platform::PictureFootprint> f = platform::PeekPicture(job.source);
+  return f ? f->nBytes + 32 * static_cast<std::uint64_t>(f->iWidth) : 0;
+}
+
 int RunAll(std::vector<Job>& jobs, const Settings& s) {
   // Standard output may carry the envelope or the plot: then the summary
   // goes beside the errors.
@@ -335,11 +351,15 @@ int RunAll(std::vector<Job>& jobs, const Settings& s) {
     for (const Job& job : jobs) pictures.push_back(job.picture);
     platform::LoadQtPartFor(pictures);
   }
-  RunJobs(static_cast<int>(jobs.size()), nThreads, [&](int i) {
-    Job& job = jobs[static_cast<std::size_t>(i)];
-    if (job.error.empty()) RunJob(job, s);
-    progress.Done(job);
-  });
+  MemoryBudget budget(s.nMemory > 0 ? s.nMemory : DefaultMemoryBudget());
+  RunJobs(
+      static_cast<int>(jobs.size()), nThreads,
+      [&](int i) {
+        Job& job = jobs[static_cast<std::size_t>(i)];
+        if (job.error.empty()) RunJob(job, s);
+        progress.Done(job);
+      },
+      [&](int i) { return Footprint(jobs[static_cast<std::size_t>(i)]); }, budget);
   progress.Finish();
 
   int nTraced = 0, nFailed = 0, nUnplotted = 0, nWarnings = 0;
@@ -390,6 +410,7 @@ int Trace(const std::vector<std::string>& args) {
        {{"--linear"}, false, [&](auto&) { s.bDecibel = false; }},
        {{"--range"}, true, [&](auto& v) { s.dRange = ParseRange(v); }},
        {{"-j", "--jobs"}, true, [&](auto& v) { s.nJobs = ParseCount("--jobs", v, 1, kMaxJobs); }},
+       {{"--memory"}, true, [&](auto& v) { s.nMemory = ParseMemorySize("--memory", v); }},
        {{"--plot"}, true, [&](auto& v) { s.plot = v; }},
        {{"--auto"}, false, [&](auto&) { bAuto = true; }},
        {{"--region"}, true, [&](auto& v) { ParseRegion(v, s.options); }},

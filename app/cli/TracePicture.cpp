@@ -15,6 +15,17 @@ namespace cli {
 
 namespace {
 
+// Commits the plot once its envelope has replaced the old one: a failure
+// now says that the two no longer belong together.
+void CommitAfter(Output& plotFile, const std::string& envelope) {
+  try {
+    plotFile.Commit();
+  } catch (const FileError& e) {
+    throw FileError(std::string(e.what()) + "; the envelope " + envelope +
+                    " was saved without it");
+  }
+}
+
 // The plain trace, or the trace with options, straight from the file's rows.
 trace::TraceResult TraceFile(const std::string& picture, const TraceSettings& s) {
   trace::TraceOptions options = s.options;
@@ -62,11 +73,14 @@ TraceOutcome TracePicture(const std::string& picture, const std::string& output,
       plotFile.emplace(plot);
       WritePlot(envelope, PlotSettings{}, *plotFile);
     }
-    // What went to standard output cannot be taken back: it goes first, so
-    // that when it fails the file stays as it was.
+    // Both are complete before either is put in place. What goes to
+    // standard output cannot be taken back: it goes first, so that when it
+    // fails the file stays as it was.
+    envelopeFile.Finish();
+    if (plotFile) plotFile->Finish();
     if (plotFile && plotFile->ToStandardOutput()) plotFile->Commit();
     envelopeFile.Commit();
-    if (plotFile && !plotFile->ToStandardOutput()) plotFile->Commit();
+    if (plotFile && !plotFile->ToStandardOutput()) CommitAfter(*plotFile, envelopeFile.Target());
     outcome.nValues = envelope.GetSize();
   } catch (const std::invalid_argument& e) {
     outcome.error = picture + ": " + e.what();  // a region that does not fit

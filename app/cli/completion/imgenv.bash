@@ -3,7 +3,7 @@
 
 _imgenv_options() {
   case $1 in
-    trace) echo "-o --outdir --threshold --linear --range --plot -j --jobs --region --pen
+    trace) echo "-o --outdir --threshold --linear --range --plot -j --jobs --memory --region --pen
                  --pen-tolerance --edge --trim --auto -v --verbose --duration --points --format
                  -h --help" ;;
     info) echo "-h --help" ;;
@@ -35,7 +35,7 @@ _imgenv() {
     --format) COMPREPLY=($(compgen -W "env csv txt json wav wavetable breakpoints" -- "$cur")); return ;;
     --style) COMPREPLY=($(compgen -W "csound supercollider pd" -- "$cur")); return ;;
     -o | --plot) COMPREPLY=($(compgen -f -- "$cur")); return ;;
-    --threshold | --range | -j | --jobs | --start | --count | --size | --scale | --grid | \
+    --threshold | --range | -j | --jobs | --memory | --start | --count | --size | --scale | --grid | \
       --pen-tolerance | --duration | --points | --rate | --max-error | --segments | --tone)
       return ;;  # a number: nothing to offer
   esac
