@@ -6,12 +6,14 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
-#include <fstream>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include <QApplication>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -20,107 +22,24 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "BlockTestUtil.h"
-#include "tests/BmpFixture.h"
-#include "app/Envelope.h"
-#include "app/window/FileDialog.h"
-#include "app/window/Form1.h"
+#include "tests/WindowTestUtil.h"
 #include "app/window/ImageView.h"
-#include "app/window/MessageBox.h"
-#include "app/window/RasterImage.h"
 #include "app/window/UpDown.h"
-#include "platform/Image.h"
 
 using window::TFileDialog;
+using namespace window_test;
 
 namespace {
 
-// A picture as rows of 0x00BBGGRR pixels, top row first.
-struct Picture {
-  int width;
-  int height;
-  std::vector<std::uint32_t> pixels;
-};
-
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr std::uint32_t kBlack = 0x000000;
-constexpr std::uint32_t kGrey = 0x707070;  // luminance 0.4375
-
-// White, with one pixel of colour ink per column at row rowOf(x).
-template <class RowOf>
-Picture Curve(int width, int height, RowOf rowOf, std::uint32_t ink = kBlack) {
-  Picture p{width, height, std::vector<std::uint32_t>(std::size_t(width) * height, kWhite)};
-  for (int x = 0; x < width; ++x) p.pixels[std::size_t(rowOf(x)) * width + x] = ink;
-  return p;
-}
-
-// A 24-bit Windows bitmap of the picture.
-std::string WriteBmp(const std::string& name, const Picture& p) {
-  const Bytes out = Bitmap24(p.width, p.height, p.pixels);
-  const std::string path = TempPath(name);
-  WriteBytes(path, out.data(), out.size());
-  return path;
-}
-
-// What the user sees in Image1, as painted on screen, in device pixels.
-QImage Shown(TForm1& form) {
-  return form.Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// The size of Image1 in device pixels: the size of the raster Draw paints.
-QSize RasterSize(TForm1& form) { return form.Image1->size() * form.devicePixelRatioF(); }
-
-// Draw's own picture of the envelope in a control of the given size.
-QImage DrawnByBlock(Block envelope, QSize size) {
-  TImage image(size.width(), size.height());
-  envelope.Draw(&image, 0.0, 0.0, 0, 0);
-  return window::RasterToQImage(*image.Picture());
-}
-
-// The envelope of a trace in the given shape.
-Block Envelope(const Block& trace, double range, bool decibel) {
-  Block out;
-  EXPECT_TRUE(ShapeEnvelope(out, trace, range, decibel));
-  return out;
-}
-
-QImage Blank(QSize size) {
-  QImage out(size, QImage::Format_RGB32);
-  out.fill(Qt::white);
-  return out;
-}
-
-std::vector<double> ReadEnvelope(const std::string& path) {
-  Block b;
-  if (!b.Load(path.c_str(), 0, -1)) return {};
-  return Values(b);
-}
-
-bool Exists(const std::string& path) { return std::ifstream(path).good(); }
-
-class WindowTest : public testing::Test {
+class WindowTest : public testing::Test, public Seams {
 protected:
   void SetUp() override {
-    m_previousSink = window::SetMessageSink(
-        [this](const QString& caption, const QString& text) { messages.push_back({caption, text}); });
-    m_previousAnswer = TFileDialog::SetAnswer([this](const TFileDialog& d) {
-      asked.push_back(d.Title());
-      EXPECT_FALSE(answers.empty()) << "unexpected dialog " << d.Title().toStdString();
-      if (answers.empty()) return std::optional<QString>();
-      std::optional<QString> a = answers.front();
-      answers.pop_front();
-      return a;
-    });
     form = std::make_unique<TForm1>();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   }
 
-  void TearDown() override {
-    form.reset();
-    window::SetMessageSink(m_previousSink);
-    TFileDialog::SetAnswer(m_previousAnswer);
-  }
+  void TearDown() override { form.reset(); }
 
   // Clicks Load and answers the open dialog with path.
   void Load(const std::string& path) {
@@ -149,13 +68,6 @@ protected:
   }
 
   std::unique_ptr<TForm1> form;
-  std::vector<std::pair<QString, QString>> messages;
-  std::deque<std::optional<QString>> answers;
-  std::vector<QString> asked;
-
-private:
-  window::MessageSink m_previousSink;
-  TFileDialog::Answer m_previousAnswer;
 };
 
 // A curve from the bottom left to the top right: 40 columns, heights 1 .. 40.
@@ -192,8 +104,12 @@ TEST_F(WindowTest, StartsWithTheLayoutCaptionsAndDefaults) {
   EXPECT_EQ(form->Image1->Shown().size(), RasterSize(*form));
 
   EXPECT_EQ(form->OpenDialog1.Title(), "Source Image");
-  EXPECT_EQ(form->OpenDialog1.NameFilters().value(0), "Bitmap Image (*.bmp)");
-  EXPECT_TRUE(form->OpenDialog1.NameFilters().value(1).contains("*.png"));
+  // Every format first, so that no picture is hidden until a filter is chosen.
+  EXPECT_TRUE(form->OpenDialog1.NameFilters().value(0).contains("*.png"));
+  EXPECT_TRUE(form->OpenDialog1.NameFilters().value(0).contains("*.bmp"));
+  EXPECT_TRUE(form->OpenDialog1.NameFilters().value(0).contains("*.jpg"));
+  EXPECT_FALSE(form->OpenDialog1.NameFilters().value(0).contains("*.xbm"));  // refused
+  EXPECT_EQ(form->OpenDialog1.NameFilters().value(1), "Bitmap Image (*.bmp)");
   EXPECT_EQ(form->OpenDialog1.DefaultSuffix(), "bmp");
   EXPECT_EQ(form->OpenDialog1.GetKind(), TFileDialog::Kind::Open);
   EXPECT_EQ(form->SaveDialog1.Title(), "Save sound envelope");
@@ -512,5 +428,18 @@ int main(int argc, char** argv) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   QApplication app(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
+  // The files and the remembered settings of the tests in a folder of their
+  // own, removed at the end: nothing is left in /tmp or the user's settings.
+  // A death test's child inherits its parent's folder.
+  std::optional<QTemporaryDir> scratch;
+  if (!qEnvironmentVariableIsSet("TEST_TMPDIR")) {
+    scratch.emplace();
+    if (!scratch->isValid()) return 1;
+    qputenv("TEST_TMPDIR", QFile::encodeName(scratch->path() + "/"));
+  }
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                     QFile::decodeName(qgetenv("TEST_TMPDIR")));
+  QApplication::setOrganizationName("imgenv-test");
+  QApplication::setApplicationName("test_window");
   return RUN_ALL_TESTS();
 }

@@ -20,6 +20,9 @@ inline constexpr char kExitCodesHelp[] =
 // Runs the command line argv[1..]; returns the exit code.
 int Run(int argc, char** argv);
 
+// True for the name of a command ("trace", "info", ...).
+bool IsCommand(const std::string& name);
+
 // Prints the overview of all commands on standard output.
 void PrintUsage();
 
@@ -28,6 +31,8 @@ int Trace(const std::vector<std::string>& args);
 int Info(const std::vector<std::string>& args);
 int Dump(const std::vector<std::string>& args);
 int Plot(const std::vector<std::string>& args);
+int Export(const std::vector<std::string>& args);
+int Render(const std::vector<std::string>& args);
 
 // "imgenv COMMAND: message" on standard error.
 void ReportError(const std::string& command, const std::string& message);

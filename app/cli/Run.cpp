@@ -26,6 +26,10 @@ const Entry kCommands[] = {
     {"info", "info FILE.env      show the header and the statistics of an envelope file", Info},
     {"dump", "dump FILE.env      print the values of an envelope file, one per line", Dump},
     {"plot", "plot FILE.env      draw the values of an envelope file into a PNG picture", Plot},
+    {"export",
+     "export FILE.env    write an envelope as CSV, text, JSON, WAV, a wavetable or breakpoints",
+     Export},
+    {"render", "render FILE.env    write a tone shaped by an envelope as a WAV file", Render},
 };
 
 const Entry* FindCommand(const std::string& name) {
@@ -70,6 +74,7 @@ int Help(const std::vector<std::string>& args) {
 void PrintUsage() {
   std::fputs(
       "Usage: imgenv                      open the window\n"
+      "       imgenv PICTURE              open the window with a picture loaded\n"
       "       imgenv COMMAND [ARGS...]    work without a window\n"
       "\n"
       "imgenv traces a curve drawn dark on a light background, column by column,\n"
@@ -91,6 +96,8 @@ void PrintUsage() {
 void ReportError(const std::string& command, const std::string& message) {
   std::fprintf(stderr, "imgenv %s: %s\n", command.c_str(), message.c_str());
 }
+
+bool IsCommand(const std::string& name) { return FindCommand(name) || name == "help"; }
 
 int Run(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";

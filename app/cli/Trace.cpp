@@ -16,6 +16,7 @@
 #include "app/cli/AnonymousFile.h"
 #include "app/cli/Cli.h"
 #include "app/cli/Command.h"
+#include "app/cli/ExportOptions.h"
 #include "app/cli/Folder.h"
 #include "app/cli/Format.h"
 #include "app/cli/MemoryLimit.h"
@@ -39,12 +40,14 @@ const char kHelp[] =
     "                   [-j N] [--memory SIZE] [--auto] [--region X,Y,W,H|auto]\n"
     "                   [--pen COLOUR|auto] [--pen-tolerance D]\n"
     "                   [--edge top|centre|bottom] [--trim] [-v]\n"
+    "                   [--duration T] [--points N] [--format F ...]\n"
     "\n"
     "Traces the curve drawn dark on a light background in each picture: every\n"
     "pixel column gives the height of its first dark pixel from the top,\n"
     "counted from the bottom edge; columns without one are interpolated. The\n"
     "trace is mapped onto a decibel range and converted to power ratios (or\n"
-    "kept in pixels with --linear) and saved as an envelope file.\n"
+    "kept in pixels with --linear) and saved as an envelope file, or in\n"
+    "another format as imgenv export writes it (see imgenv export --help).\n"
     "Pictures in BMP, PNG, JPEG, GIF, TIFF, WebP, ICO, CUR, ICNS, XPM, PBM,\n"
     "PGM, PPM and WBMP are read, each by its content, whatever its name. XBM\n"
     "is refused: damage in it would go unnoticed.\n"
@@ -52,10 +55,13 @@ const char kHelp[] =
     "\n"
     "Options:\n"
     "  -o OUT.env       save the envelope as OUT.env (one picture only); - for\n"
-    "                   standard output\n"
+    "                   standard output. OUT.csv, OUT.txt, OUT.json and OUT.wav\n"
+    "                   (or --format) write those formats instead, any other\n"
+    "                   name an envelope file\n"
     "  --outdir DIR     save each envelope in DIR, named after its picture\n"
     "                   (default: beside the picture, the extension replaced\n"
-    "                   by .env); DIR and its parents are created if missing\n"
+    "                   by .env, or by the extension of --format); DIR and its\n"
+    "                   parents are created if missing\n"
     "  --threshold T    a pixel is dark when its luminance, 0 (black) to\n"
     "                   0.99609375 (white), is below T: above 0 and at most 1\n"
     "                   (default 0.5)\n"
@@ -78,7 +84,10 @@ const char kHelp[] =
     "  --memory SIZE    trace at a time only as many pictures as their reading\n"
     "                   needs memory within SIZE, such as 512M or 4G (default:\n"
     "                   three quarters of the machine's memory, or of the\n"
-    "                   process's limit); a larger picture is traced alone\n"
+    "                   process's limit); a larger picture is traced alone\n";
+
+// After the time and format options.
+const char kHelpEnd[] =
     "  -h, --help       show this help\n"
     "\n"
     "Real pictures (charts, scans, photos):\n"
@@ -119,6 +128,7 @@ const char kHelp[] =
     "--plot - writes there. Exit code 1 also when a plot could not be drawn.\n";
 
 struct Settings {
+  ExportChoice output;  // the time axis and the format
   double dThreshold = 0.5;
   bool bDecibel = true;
   double dRange = 60.0;
@@ -151,7 +161,7 @@ const char kStandardInput[] = "standard input";
 double RangeLimit() { return std::floor(OverflowingRange() * 1000) / 1000; }
 
 std::string Help() {
-  std::string help = kHelp;
+  std::string help = std::string(kHelp) + kTimeHelp + kFormatHelp + kHelpEnd;
   const auto fill = [&](const std::string& key, const std::string& value) {
     help.replace(help.find(key), key.size(), value);
   };
@@ -185,7 +195,7 @@ std::string OutputOf(const std::string& picture, const Settings& s) {
   if (!s.out.empty()) return s.out;
   fs::path name = fs::path(picture);
   if (!s.outdir.empty()) name = fs::path(s.outdir) / name.filename();
-  return name.replace_extension(".env").string();
+  return name.replace_extension(ExtensionOf(s.output)).string();
 }
 
 std::string PlotOf(const std::string& picture, const Settings& s) {
@@ -277,7 +287,7 @@ std::string NameStandardInput(std::string message, const std::string& source) {
 void RunJob(Job& job, const Settings& s) {
   TraceOutcome outcome =
       TracePicture(job.source, job.output, job.plot,
-                   {s.dThreshold, s.bDecibel, s.dRange, s.options});
+                   {s.dThreshold, s.bDecibel, s.dRange, s.options, s.output});
   job.error = std::move(outcome.error);
   if (job.error.empty()) job.warnings = std::move(outcome.warnings);
   if (s.bVerbose && job.error.empty()) job.used = std::move(outcome.used);
@@ -402,24 +412,27 @@ int Trace(const std::vector<std::string>& args) {
   Settings s;
   bool bAuto = false;
   std::optional<trace::Edge> edge;
+  std::vector<Option> options = {
+      {{"-o"}, true, [&](auto& v) { s.out = v; }},
+      {{"--outdir"}, true, [&](auto& v) { s.outdir = v; }},
+      {{"--threshold"}, true, [&](auto& v) { s.dThreshold = ParseThreshold(v); }},
+      {{"--linear"}, false, [&](auto&) { s.bDecibel = false; }},
+      {{"--range"}, true, [&](auto& v) { s.dRange = ParseRange(v); }},
+      {{"-j", "--jobs"}, true, [&](auto& v) { s.nJobs = ParseCount("--jobs", v, 1, kMaxJobs); }},
+      {{"--memory"}, true, [&](auto& v) { s.nMemory = ParseMemorySize("--memory", v); }},
+      {{"--plot"}, true, [&](auto& v) { s.plot = v; }},
+      {{"--auto"}, false, [&](auto&) { bAuto = true; }},
+      {{"--region"}, true, [&](auto& v) { ParseRegion(v, s.options); }},
+      {{"--pen"}, true, [&](auto& v) { ParsePen(v, s.options); }},
+      {{"--pen-tolerance"}, true,
+       [&](auto& v) { s.options.dPenTolerance = ParsePenTolerance(v); }},
+      {{"--edge"}, true, [&](auto& v) { edge = ParseEdge(v); }},
+      {{"--trim"}, false, [&](auto&) { s.options.bTrim = true; }},
+      {{"-v", "--verbose"}, false, [&](auto&) { s.bVerbose = true; }}};
+  for (auto* more : {&TimeOptions, &FormatOptions})
+    for (Option& o : more(s.output)) options.push_back(std::move(o));
   return RunCommand(
-      {"trace", Help()}, args,
-      {{{"-o"}, true, [&](auto& v) { s.out = v; }},
-       {{"--outdir"}, true, [&](auto& v) { s.outdir = v; }},
-       {{"--threshold"}, true, [&](auto& v) { s.dThreshold = ParseThreshold(v); }},
-       {{"--linear"}, false, [&](auto&) { s.bDecibel = false; }},
-       {{"--range"}, true, [&](auto& v) { s.dRange = ParseRange(v); }},
-       {{"-j", "--jobs"}, true, [&](auto& v) { s.nJobs = ParseCount("--jobs", v, 1, kMaxJobs); }},
-       {{"--memory"}, true, [&](auto& v) { s.nMemory = ParseMemorySize("--memory", v); }},
-       {{"--plot"}, true, [&](auto& v) { s.plot = v; }},
-       {{"--auto"}, false, [&](auto&) { bAuto = true; }},
-       {{"--region"}, true, [&](auto& v) { ParseRegion(v, s.options); }},
-       {{"--pen"}, true, [&](auto& v) { ParsePen(v, s.options); }},
-       {{"--pen-tolerance"}, true,
-        [&](auto& v) { s.options.dPenTolerance = ParsePenTolerance(v); }},
-       {{"--edge"}, true, [&](auto& v) { edge = ParseEdge(v); }},
-       {{"--trim"}, false, [&](auto&) { s.options.bTrim = true; }},
-       {{"-v", "--verbose"}, false, [&](auto&) { s.bVerbose = true; }}},
+      {"trace", Help()}, args, std::move(options),
       [&](const std::vector<std::string>& pictures) {
         if (bAuto) {  // what was given beside --auto stays
           if (!s.options.region) s.options.bRegionAuto = true;

@@ -63,8 +63,13 @@ TraceOutcome TracePicture(const std::string& picture, const std::string& output,
     if (s.options.MovesOrigin()) envelope.Origin() = traced.iOrigin;
     for (const std::string& w : traced.warnings) outcome.warnings.push_back(picture + ": " + w);
     outcome.used = picture + ": " + trace::Describe(traced);
+    // A duration given sets the origin to 0 after the picture's own.
+    ApplyTime(envelope, s.out);
     Output envelopeFile(output);
-    WriteEnvelope(envelope, envelopeFile);
+    if (const auto format = OutputFormat(s.out, output, true))
+      WriteExport(envelope, *format, s.out, envelopeFile);
+    else
+      WriteEnvelope(envelope, envelopeFile);
     std::optional<Output> plotFile;
     if (!plot.empty() && envelope.GetSize() < 2) {
       outcome.note = picture + " is one pixel wide: its envelope " + envelopeFile.Target() +
@@ -87,6 +92,8 @@ TraceOutcome TracePicture(const std::string& picture, const std::string& output,
   } catch (const std::bad_alloc&) {
     outcome.error = picture + ": not enough memory";
   } catch (const blk::FloatingPointError& e) {
+    outcome.error = picture + ": " + e.what();
+  } catch (const exports::ExportError& e) {
     outcome.error = picture + ": " + e.what();
   } catch (const std::exception& e) {
     outcome.error = e.what();  // picture and file errors name their file

@@ -7,6 +7,8 @@
 
 #include "app/TraceOptions.h"
 
+#include "app/cli/ExportOptions.h"
+
 namespace cli {
 
 struct TraceSettings {
@@ -14,6 +16,7 @@ struct TraceSettings {
   bool bDecibel = true;     // map onto decibels and convert to power ratios
   double dRange = 60.0;     // the decibel range; 0 keeps the heights in pixels
   trace::TraceOptions options;  // region, pen, edge, trim (threshold: dThreshold)
+  ExportChoice out;         // the time axis, the points and the output's format
 };
 
 struct TraceOutcome {
@@ -24,11 +27,11 @@ struct TraceOutcome {
   std::string used;   // what the trace used: region, pen, edge, origin
 };
 
-// Traces picture and saves its envelope as output and, unless plot is empty,
-// its plot as the PNG plot, each through a temporary file beside it (or to
-// standard output for "-"); both are written before either is renamed into
-// place. On failure nothing has been written and existing files are
-// untouched. Never throws.
+// Traces picture and saves its envelope as output (in the format that s.out
+// and output's extension give) and, unless plot is empty, its plot as the PNG
+// plot, each through a temporary file beside it (or to standard output for
+// "-"); both are written before either is renamed into place. On failure
+// nothing has been written and existing files are untouched. Never throws.
 TraceOutcome TracePicture(const std::string& picture, const std::string& output,
                           const std::string& plot, const TraceSettings& s);
 

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include <QFileDialog>
-#include <QImageReader>
 
 namespace window {
 namespace {
@@ -13,14 +12,16 @@ TFileDialog::Answer& AnswerHook() {
   return answer;
 }
 
-// "Pictures (*.bmp *.gif *.jpg ...)": what Qt's image readers take besides our
-// own bitmap reader.
+// "Pictures (*.bmp *.png ...)": the names of the formats the reader takes. It
+// tells them by their content; these patterns only choose what the dialog
+// lists. XBM is not among them: the reader refuses it.
 QString AllPicturesFilter() {
-  QStringList patterns{"*.bmp"};
-  for (const QByteArray& format : QImageReader::supportedImageFormats()) {
-    const QString pattern = "*." + QString::fromLatin1(format).toLower();
-    if (!patterns.contains(pattern)) patterns << pattern;
-  }
+  static const char* const kPatterns[] = {
+      "*.bmp", "*.dib", "*.png", "*.jpg", "*.jpeg", "*.jpe", "*.gif", "*.tif", "*.tiff",
+      "*.webp", "*.ico", "*.cur", "*.icns", "*.xpm", "*.pbm", "*.pgm", "*.ppm", "*.pnm",
+      "*.wbmp"};
+  QStringList patterns;
+  for (const char* pattern : kPatterns) patterns << pattern;
   return "Pictures (" + patterns.join(' ') + ")";
 }
 
@@ -47,6 +48,8 @@ bool TFileDialog::Execute(QWidget* parent) {
   QFileDialog dialog(parent, m_title);
   dialog.setNameFilters(m_nameFilters);
   dialog.setDefaultSuffix(m_defaultSuffix);
+  if (!m_directory.isEmpty()) dialog.setDirectory(m_directory);
+  if (!m_fileName.isEmpty()) dialog.selectFile(m_fileName);
   if (m_kind == Kind::Open) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -62,7 +65,7 @@ bool TFileDialog::Execute(QWidget* parent) {
 
 TFileDialog MakeOpenDialog() {
   return TFileDialog(TFileDialog::Kind::Open, "Source Image",
-                     {"Bitmap Image (*.bmp)", AllPicturesFilter()}, "bmp");
+                     {AllPicturesFilter(), "Bitmap Image (*.bmp)"}, "bmp");
 }
 
 TFileDialog MakeSaveDialog() {

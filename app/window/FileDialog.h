@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,12 @@ public:
   // Runs the dialog modally; true when a file was chosen, then in FileName().
   bool Execute(QWidget* parent);
   const QString& FileName() const { return m_fileName; }
+  // The file the dialog proposes next time: it opens in its folder with its
+  // name filled in.
+  void SetFileName(QString fileName) { m_fileName = std::move(fileName); }
+  // The folder the dialog opens in while no file is proposed.
+  void SetDirectory(QString directory) { m_directory = std::move(directory); }
+  const QString& Directory() const { return m_directory; }
 
   Kind GetKind() const { return m_kind; }
   const QString& Title() const { return m_title; }
@@ -43,10 +50,11 @@ private:
   QStringList m_nameFilters;
   QString m_defaultSuffix;
   QString m_fileName;
+  QString m_directory;
 };
 
-// "Source Image": Windows bitmaps, and every other picture format the reader
-// takes as a second filter.
+// "Source Image": every picture format the reader takes, and Windows bitmaps
+// alone as a second filter.
 TFileDialog MakeOpenDialog();
 // "Save sound envelope": envelope files.
 TFileDialog MakeSaveDialog();

@@ -1,7 +1,6 @@
 #include "app/window/Form1.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <new>
 #include <string>
@@ -12,14 +11,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 
 #include "app/Envelope.h"
 #include "app/Trace.h"
+#include "app/cli/EnvelopeFile.h"
 #include "app/window/ImageView.h"
 #include "app/window/MessageBox.h"
+#include "app/window/PictureLoad.h"
 #include "app/window/Progress.h"
 #include "app/window/UpDown.h"
 #include "block/Assert.h"
@@ -50,6 +52,17 @@ QFrame* MakePanel(QWidget* parent) {
   panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
   panel->setLineWidth(1);
   return panel;
+}
+
+// "Cannot save the envelope to X: reason." from the writer's "cannot write X:
+// reason".
+QString SaveFailure(const QString& shownName, const std::string& target,
+                    const cli::FileError& e) {
+  std::string reason = e.what();
+  const std::string prefix = "cannot write " + target + ": ";
+  if (reason.starts_with(prefix)) reason.erase(0, prefix.size());
+  return "Cannot save the envelope to " + shownName + ": " + QString::fromStdString(reason) +
+         ".";
 }
 
 void ReportAssertion(const std::string& message) {
@@ -110,6 +123,18 @@ void TForm1::CreateComponents() {
   UpDown1->SetPosition(60);
   UpDown1->SetAssociate(RangeEdit);
 
+  // The strip has no room for a caption left of each box: the threshold is
+  // explained by its tooltip, the range by its unit beside the arrows.
+  ThreshEdit->setToolTip("Darkness threshold, 0 to 1: a pixel darker than this belongs to "
+                         "the curve. Press Enter to trace the picture again.");
+  ThreshEdit->setAccessibleName("Threshold");
+  RangeEdit->setToolTip("Decibel range of the envelope with Log on: 20 to 100 dB, "
+                        "stepped by the arrows or the Up and Down keys.");
+  RangeEdit->setAccessibleName("Range in dB");
+  RangeUnit = new QLabel("dB", Panel1);
+  RangeUnit->setGeometry(S(228), S(11), S(24), S(17));
+  RangeUnit->setToolTip(RangeEdit->toolTip());
+
   setTabOrder(LoadButton, SaveButton);
   setTabOrder(SaveButton, ExitButton);
   setTabOrder(ExitButton, ThreshEdit);
@@ -117,6 +142,8 @@ void TForm1::CreateComponents() {
   setTabOrder(LogCheckBox, RangeEdit);
   LoadButton->setFocus();
 
+  // Enter traces the loaded picture again: no second trip through the dialog.
+  connect(ThreshEdit, &QLineEdit::returnPressed, this, [this] { Guarded([this] { Retrace(); }); });
   connect(LoadButton, &QPushButton::clicked, this,
           [this] { Guarded([this] { LoadButtonClick(LoadButton); }); });
   connect(LogCheckBox, &QCheckBox::clicked, this,
@@ -136,47 +163,104 @@ void TForm1::CreateComponents() {
 }
 
 bool TForm1::BuildEnvelope(Block& bOut) {
-  return ShapeEnvelope(bOut, m_Trace, TextToDouble(RangeEdit->text().toStdString()),
-                       LogCheckBox->isChecked());
+  if (!ShapeEnvelope(bOut, m_Trace, TextToDouble(RangeEdit->text().toStdString()),
+                     LogCheckBox->isChecked()))
+    return false;
+  // Cut-off columns: the envelope's axis starts at its first picture column.
+  if (m_options.MovesOrigin()) bOut.Origin() = m_traced.iOrigin;
+  return true;
 }
 
-void TForm1::LoadButtonClick(QObject* pSender) {
+void TForm1::LoadButtonClick(QObject*) {
   if (!OpenDialog1.Execute(this)) return;
+  LoadFile(OpenDialog1.FileName());
+}
+
+bool TForm1::LoadPicture(const QString& fileName) {
+  bool loaded = false;
+  Guarded([&] { loaded = LoadFile(fileName); });
+  return loaded;
+}
+
+bool TForm1::LoadFile(const QString& fileName) {
   if (!m_pBitmap) m_pBitmap = std::make_unique<platform::TBitmap>();
   {
-    window::TBusyProgress busy(this, "Loading " + QFileInfo(OpenDialog1.FileName()).fileName(),
+    window::TBusyProgress busy(this, "Loading " + QFileInfo(fileName).fileName(),
                                m_iProgressDelayMs);
-    if (!ReadPicture(OpenDialog1.FileName(), busy)) return;
+    if (!ReadPicture(fileName, busy)) return false;
+    m_options.region.reset();
+    m_options.pen.reset();
+    emit PictureChanged(fileName);
     busy.SetLabel("Tracing the curve");
-    TraceCurve(m_Trace, *m_pBitmap, TextToDouble(ThreshEdit->text().toStdString()));
+    TraceBitmap();
   }
-  LogCheckBoxClick(pSender);
+  // The envelope of a picture is proposed under the picture's own name.
+  const QFileInfo picture(fileName);
+  SaveDialog1.SetFileName(picture.dir().filePath(picture.completeBaseName() + ".env"));
+  Replot();
+  emit PictureLoaded(fileName);
+  return true;
+}
+
+void TForm1::Retrace() {
+  if (!m_pBitmap || m_pBitmap->Width() == 0) return;
+  {
+    window::TBusyProgress busy(this, "Tracing the curve", m_iProgressDelayMs);
+    TraceBitmap();
+  }
+  Replot();
+}
+
+void TForm1::Replot() {
+  LogCheckBoxClick(this);
+  if (m_Trace.GetSize() > 0) return;
+  // Trimmed to nothing: the plot of an earlier trace must not stay.
+  Image1->ShowNote("No curve pixel was found: try another threshold, pen or region, "
+                   "or Auto.");
+  emit Replotted();
+}
+
+void TForm1::SetOptions(const trace::TraceOptions& options) {
+  m_options = options;
+  Guarded([this] { Retrace(); });
+}
+
+void TForm1::TraceBitmap() {
+  trace::TraceOptions options = m_options;
+  options.dThreshold = TextToDouble(ThreshEdit->text().toStdString());
+  if (options.IsPlain()) {
+    TraceCurve(m_Trace, *m_pBitmap, options.dThreshold);
+    m_traced = trace::TraceResult{};
+    m_traced.region = {0, 0, m_pBitmap->Width(), m_pBitmap->Height()};
+    return;
+  }
+  trace::TraceResult traced = trace::TraceWithOptions(*m_pBitmap, options);
+  m_Trace = traced.trace;
+  traced.trace = Block();
+  m_traced = std::move(traced);
+}
+
+void TForm1::SetDecibelAxis(bool bOn) {
+  m_bDecibelAxis = bOn;
+  Guarded([this] { LogCheckBoxClick(this); });
 }
 
 bool TForm1::ReadPicture(const QString& fileName, window::TBusyProgress& busy) {
-  const std::string path = QFile::encodeName(fileName).toStdString();
-  platform::RowReader rows(path);
-  // The reader refuses pictures beyond platform::kMaxPicturePixels, so the
-  // size fits in memory arithmetic; the memory itself may still be missing.
-  // The previous picture goes first: nothing reads it before the next load.
-  m_pBitmap->Assign(0, 0, {});
-  const auto width = static_cast<std::size_t>(rows.Width());
-  const auto height = static_cast<std::size_t>(rows.Height());
-  std::vector<std::uint32_t> pixels;
-  try {
-    pixels.resize(width * height);
-  } catch (const std::bad_alloc&) {
-    throw platform::PictureError(path + " is too large to load: no memory for " +
-                                 std::to_string(width) + " x " + std::to_string(height) +
-                                 " pixels");
+  // Loads given up on finish in the background; the done ones go now.
+  std::erase_if(m_abandoned, [](const auto& load) { return load->Done(); });
+  // The previous picture stays until the new one is whole: the window shows
+  // it and traces it again after a failed or cancelled load.
+  auto load = std::make_unique<window::TPictureLoad>(QFile::encodeName(fileName).toStdString());
+  while (!load->Done()) {
+    busy.SetTotal(load->Height());
+    if (!busy.Wait(load->RowsDone())) {
+      load->Cancel();
+      m_abandoned.push_back(std::move(load));
+      return false;
+    }
   }
-  busy.SetTotal(rows.Height());
-  for (std::size_t y = 0; y < height; ++y) {
-    const std::uint32_t* row = rows.NextRow();
-    std::copy(row, row + width, pixels.begin() + static_cast<std::ptrdiff_t>(y * width));
-    if (!busy.Step(static_cast<int>(y + 1))) return false;
-  }
-  m_pBitmap->Assign(rows.Width(), rows.Height(), std::move(pixels));
+  std::vector<std::uint32_t> pixels = load->TakePixels();
+  m_pBitmap->Assign(load->Width(), load->Height(), std::move(pixels));
   return true;
 }
 
@@ -187,10 +271,15 @@ void TForm1::LogCheckBoxClick(QObject*) {
     // A graph needs two points; the trace itself stays and can be saved.
     Image1->ShowNote("The picture is one pixel wide: its one value cannot be plotted, "
                      "but it can be saved.");
+    emit Replotted();
     return;
   }
+  // Power ratios back on their decibel scale: on a linear axis a drawn
+  // sustain is squeezed to the bottom and its peak looks like a spike.
+  if (m_bDecibelAxis && LogCheckBox->isChecked()) bOut.PowerToDb();
   bOut.Draw(Image1->Image(), 0.0, 0.0, 0, 0);
   Image1->Changed();
+  emit Replotted();
 }
 
 void TForm1::RangeEditChange(QObject* pSender) { LogCheckBoxClick(pSender); }
@@ -204,16 +293,27 @@ void TForm1::SaveButtonClick(QObject*) {
   if (!SaveDialog1.Execute(this)) return;
   Block bOut;
   if (!BuildEnvelope(bOut)) return;
-  const QString fileName = SaveDialog1.FileName();
-  errno = 0;
-  if (bOut.Save(QFile::encodeName(fileName).constData())) return;
-  const int error = errno;
-  QString text = "Cannot save the envelope to " + QDir::toNativeSeparators(fileName);
-  text += error != 0 ? ": " + QString::fromStdString(platform::ErrnoText(error)) + "." : ".";
-  window::ShowMessage(this, window::Severity::Error, windowTitle(), text);
+  SaveEnvelope(bOut, SaveDialog1.FileName());
 }
 
-void TForm1::ExitButtonClick(QObject*) { close(); }
+void TForm1::SaveEnvelope(Block& bOut, const QString& fileName) {
+  const std::string target = QFile::encodeName(fileName).toStdString();
+  try {
+    // A new version beside the old file, renamed over it once whole: a failed
+    // save leaves the old file as it was.
+    cli::SaveReplacing(bOut, target);
+  } catch (const cli::FileError& e) {
+    window::ShowMessage(this, window::Severity::Error, windowTitle(),
+                        SaveFailure(QDir::toNativeSeparators(fileName), target, e));
+    return;
+  }
+  SaveDialog1.SetFileName(fileName);
+  emit Saved(fileName);
+}
+
+// The window the form is part of, which is the form itself when it stands
+// alone.
+void TForm1::ExitButtonClick(QObject*) { window()->close(); }
 
 void TForm1::FormResize(QObject*) {
   AlignControls();

@@ -1,5 +1,6 @@
 #include "app/window/ImageView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QPainter>
@@ -30,10 +31,17 @@ TImageView::TImageView(QWidget* parent) : QWidget(parent), m_pImage(std::make_un
 
 TImageView::~TImageView() = default;
 
+int TImageView::PixelSize() const {
+  return std::max(1, static_cast<int>(std::floor(devicePixelRatioF() + 1e-6)));
+}
+
 void TImageView::FitRaster() {
-  const qreal ratio = devicePixelRatioF();
-  const int width = static_cast<int>(std::lround(this->width() * ratio));
-  const int height = static_cast<int>(std::lround(this->height() * ratio));
+  // On a screen of twice the density each raster pixel is shown as two by
+  // two, and the plot's text keeps the size of the rest of the window. At
+  // ratios between the whole ones the pixels stay whole squares.
+  const qreal perPixel = devicePixelRatioF() / PixelSize();
+  const int width = static_cast<int>(std::lround(this->width() * perPixel));
+  const int height = static_cast<int>(std::lround(this->height() * perPixel));
   if (width == m_pImage->Width() && height == m_pImage->Height()) return;
   // A fresh control: its picture is created at the new size on first use.
   m_pImage = std::make_unique<TImage>(width, height);
@@ -42,7 +50,7 @@ void TImageView::FitRaster() {
 
 void TImageView::Changed() {
   m_shown = ToQImage(*m_pImage);
-  m_shown.setDevicePixelRatio(devicePixelRatioF());
+  m_shown.setDevicePixelRatio(devicePixelRatioF() / PixelSize());
   m_note.clear();
   update();
 }
@@ -60,7 +68,8 @@ void TImageView::paintEvent(QPaintEvent*) {
     painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, m_note);
     return;
   }
-  // One raster pixel on one device pixel: no scaling, no smoothing.
+  // One raster pixel on PixelSize() device pixels each way, not smoothed.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter.drawImage(QPointF(0, 0), m_shown);
 }
 

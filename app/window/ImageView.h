@@ -1,6 +1,8 @@
 // The form's image control: shows the raster of a TImage that Draw paints
-// into, pixel for pixel (no scaling, no smoothing). The raster follows the
-// control's size in device pixels.
+// into, each raster pixel on a square of whole device pixels, as large as
+// fits the screen's device pixel ratio (2 by 2 at a ratio of 2, so that the
+// plot's text matches the rest), never smoothed. The raster follows the
+// control's size.
 #pragma once
 
 #include <memory>
@@ -31,7 +33,11 @@ public:
   void ShowNote(const QString& note);
   const QString& Note() const { return m_note; }
 
-  // What the control shows: the raster as a Qt image, device pixels.
+  // Device pixels each way of one raster pixel: the whole part of the
+  // device pixel ratio, at least 1.
+  int PixelSize() const;
+
+  // What the control shows: the raster as a Qt image.
   const QImage& Shown() const { return m_shown; }
 
 protected:

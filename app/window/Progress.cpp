@@ -1,5 +1,8 @@
 #include "app/window/Progress.h"
 
+#include <chrono>
+#include <thread>
+
 #include <QApplication>
 
 namespace window {
@@ -12,7 +15,8 @@ constexpr int kSteps = 1000;
 }  // namespace
 
 TBusyProgress::TBusyProgress(QWidget* pParent, const QString& label, int iDelayMs)
-    : m_dialog(label, "Cancel", 0, kSteps, pParent) {
+    : m_dialog(label, "Cancel", 0, kSteps, pParent), m_iDelayMs(iDelayMs) {
+  m_started.start();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   if (pParent) m_dialog.setWindowTitle(pParent->window()->windowTitle());
   m_dialog.setWindowModality(Qt::WindowModal);
@@ -33,6 +37,15 @@ bool TBusyProgress::Step(int iDone) {
     m_iShown = shown;
     m_dialog.setValue(shown);
   }
+  return !m_dialog.wasCanceled();
+}
+
+bool TBusyProgress::Wait(int iDone) {
+  if (!Step(iDone)) return false;
+  if (!m_dialog.isVisible() && m_started.elapsed() >= m_iDelayMs) m_dialog.show();
+  QCoreApplication::processEvents(m_dialog.isVisible() ? QEventLoop::AllEvents
+                                                       : QEventLoop::ExcludeUserInputEvents);
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
   return !m_dialog.wasCanceled();
 }
 

@@ -3,6 +3,7 @@
 // than a delay.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QProgressDialog>
 
 namespace window {
@@ -18,10 +19,16 @@ public:
   void SetTotal(int iTotal) { m_iTotal = iTotal > 0 ? iTotal : 1; }
   // iDone of the steps are done; false once the user has cancelled.
   bool Step(int iDone);
+  // For work done elsewhere: Step, the dialog shown once the delay has passed
+  // even while no step was made, and a moment for the window's events (the
+  // user's input only once the dialog guards the window).
+  bool Wait(int iDone);
   void SetLabel(const QString& label);
 
 private:
   QProgressDialog m_dialog;
+  QElapsedTimer m_started;
+  int m_iDelayMs;
   int m_iTotal = 1;
   int m_iShown = 0;
 };

@@ -5,12 +5,13 @@ _imgenv_options() {
   case $1 in
     trace) echo "-o --outdir --threshold --linear --range --plot -j --jobs --memory --region --pen
                  --pen-tolerance --edge --trim --auto -v --verbose --duration --points --format
+                 --rate --normalise --amplitude --size --max-error --segments --style
                  -h --help" ;;
     info) echo "-h --help" ;;
     dump) echo "--start --count -h --help" ;;
     plot) echo "-o --size --scale --grid -h --help" ;;
     export) echo "-o --format --rate --normalise --amplitude --size --max-error --segments --style
-                  --duration -h --help" ;;
+                  --duration --points -h --help" ;;
     render) echo "-o --tone --duration --rate -h --help" ;;
   esac
 }
@@ -33,7 +34,7 @@ _imgenv() {
     --edge) COMPREPLY=($(compgen -W "top centre bottom" -- "$cur")); return ;;
     --region | --pen) COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
     --format) COMPREPLY=($(compgen -W "env csv txt json wav wavetable breakpoints" -- "$cur")); return ;;
-    --style) COMPREPLY=($(compgen -W "csound supercollider pd" -- "$cur")); return ;;
+    --style) COMPREPLY=($(compgen -W "plain csound supercollider pd" -- "$cur")); return ;;
     -o | --plot) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     --threshold | --range | -j | --jobs | --memory | --start | --count | --size | --scale | --grid | \
       --pen-tolerance | --duration | --points | --rate | --max-error | --segments | --tone)

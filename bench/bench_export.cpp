@@ -1,0 +1,92 @@
+// Exporting an envelope of 10^7 values into each format, to a file through
+// the command line's temporary-file path, and breakpoints of 10^5 values with
+// the segment count beside the fewest possible. bench/run prints them beside
+// numpy and scipy doing the same (peer_export.py).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "app/cli/ExportOptions.h"
+#include "app/cli/PendingFile.h"
+#include "app/export/Export.h"
+#include "tests/OptimalSegments.h"
+
+namespace {
+
+// A power envelope, 60 dB over three swells, at 48 kHz: every value has all
+// its digits.
+const exports::Series& Envelope(std::size_t n) {
+  static exports::Series s = [n] {
+    exports::Series e{std::vector<double>(n), 0.0, 1.0 / 48000};
+    for (std::size_t k = 0; k < n; ++k)
+      e.values[k] = std::pow(10.0, 3.0 + 3.0 * std::sin(6 * M_PI * double(k) / double(n)));
+    return e;
+  }();
+  return s;
+}
+
+void ExportTo(benchmark::State& state, exports::Format eFormat) {
+  const exports::Series& s = Envelope(10'000'000);
+  exports::ExportSettings settings;
+  settings.eFormat = eFormat;
+  const std::string path = "/tmp/imgenv_bench_export.out";
+  for (auto _ : state) {
+    // A new file each time: a replaced one is flushed to the disk first,
+    // which the peers do not do.
+    state.PauseTiming();
+    std::remove(path.c_str());
+    state.ResumeTiming();
+    cli::PendingFile file(path);
+    cli::PendingSink sink(file);
+    exports::Encode(s, settings, sink);
+    file.Commit();
+  }
+  std::remove(path.c_str());
+}
+
+void Csv(benchmark::State& state) { ExportTo(state, exports::Format::kCsv); }
+void Txt(benchmark::State& state) { ExportTo(state, exports::Format::kTxt); }
+void Json(benchmark::State& state) { ExportTo(state, exports::Format::kJson); }
+void Wav(benchmark::State& state) { ExportTo(state, exports::Format::kWav); }
+void Wavetable(benchmark::State& state) { ExportTo(state, exports::Format::kWavetable); }
+
+// 10^5 values of each drawn shape at 0.5% of its range; the counters give our
+// segments, the fewest, and the largest ratio of the two over the shapes.
+void Breakpoints(benchmark::State& state) {
+  const auto shapes = DrawnEnvelopes(100'000);
+  std::vector<double> errors;
+  for (const auto& v : shapes) {
+    const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+    errors.push_back(0.005 * (*hi - *lo));
+  }
+  std::size_t nOurs = 0;
+  for (auto _ : state) {
+    nOurs = 0;
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+      nOurs += exports::Simplify({shapes[i], 0.0, 1.0}, errors[i]).size() - 1;
+  }
+  // Each shape's count against its fewest: the worst of them must stay at 1.5.
+  double worst = 0.0;
+  long nFewest = 0;
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    const int fewest = OptimalSegments(shapes[i], errors[i]);
+    const auto ours = exports::Simplify({shapes[i], 0.0, 1.0}, errors[i]).size() - 1;
+    worst = std::max(worst, double(ours) / fewest);
+    nFewest += fewest;
+  }
+  state.counters["segments"] = double(nOurs);
+  state.counters["fewest"] = double(nFewest);
+  state.counters["worst_ratio"] = worst;
+}
+
+}  // namespace
+
+BENCHMARK(Csv)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Txt)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Json)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Wav)->Unit(benchmark::kMillisecond);
+BENCHMARK(Wavetable)->Unit(benchmark::kMillisecond);
+BENCHMARK(Breakpoints)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
