@@ -1,19 +1,19 @@
 #include "app/cli/AnonymousFile.h"
 
 #include <cerrno>
-#include <system_error>
 
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include "app/cli/FileError.h"
+#include "platform/ErrnoText.h"
 
 namespace cli {
 
 namespace {
 
 [[noreturn]] void Fail(const std::string& what, int error) {
-  throw FileError(what + ": " + std::system_category().message(error));
+  throw FileError(what + ": " + platform::ErrnoText(error));
 }
 
 // Writes all n bytes, through short writes and interrupting signals.

@@ -1,8 +1,8 @@
 #include "app/cli/Output.h"
 
-#include <system_error>
-
 #include <unistd.h>
+
+#include "platform/ErrnoText.h"
 
 namespace cli {
 
@@ -36,7 +36,7 @@ void Output::Finish() {
 
 void Output::Fail(int error) const {
   if (m_file) m_file->Fail(error);
-  throw FileError("cannot write " + kStandardOutput + ": " + std::system_category().message(error));
+  throw FileError("cannot write " + kStandardOutput + ": " + platform::ErrnoText(error));
 }
 
 void Output::Commit() {
