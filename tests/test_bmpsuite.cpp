@@ -172,7 +172,9 @@ TEST(BmpSuite, RowReaderGivesTheVerdictOfLoadFromFile) {
         }
         EXPECT_EQ(v.error, expected.error);
         EXPECT_EQ(v.width, expected.width);
-        if (bEveryRow) EXPECT_TRUE(v.pixels == expected.pixels);
+        if (bEveryRow) {
+          EXPECT_TRUE(v.pixels == expected.pixels);
+        }
       }
     }
   }

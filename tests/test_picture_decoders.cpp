@@ -103,7 +103,8 @@ Bytes Png(const PngKind& k, std::mt19937& random) {
   Bytes alphas(static_cast<std::size_t>(k.nPalette / 2 + 1));
   for (auto& a : alphas) a = static_cast<png_byte>(random());
   // The transparent colour: a small value, which the random samples below meet.
-  png_color_16 key{0, 1 & nMax, 2 & nMax, 3 & nMax, 1 & nMax};
+  const auto sample = [&](int v) { return static_cast<png_uint_16>(v & nMax); };
+  png_color_16 key{0, sample(1), sample(2), sample(3), sample(1)};
   if (k.bTransparency)
     png_set_tRNS(png, info, alphas.data(), k.iColourType == PNG_COLOR_TYPE_PALETTE ? static_cast<int>(alphas.size()) : 0,
                  k.iColourType == PNG_COLOR_TYPE_PALETTE ? nullptr : &key);
