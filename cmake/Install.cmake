@@ -9,8 +9,11 @@ set(IMGENV_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/imgenv)
 install(TARGETS block block_plot platform EXPORT imgenvTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The picture reader is the program's own (it is not installed), so its two
+# public headers stay behind.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/block/include/ ${PROJECT_SOURCE_DIR}/platform/include/
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+        PATTERN Picture.h EXCLUDE PATTERN QtModule.h EXCLUDE)
 install(EXPORT imgenvTargets NAMESPACE imgenv:: DESTINATION ${IMGENV_CMAKE_DIR})
 
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/imgenvConfig.cmake.in
