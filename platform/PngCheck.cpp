@@ -7,6 +7,7 @@
 
 #include <png.h>
 
+#include "platform/PngLimit.h"
 #include "platform/Picture.h"
 
 namespace platform {
@@ -43,15 +44,8 @@ void IgnoreWarning(png_structp, png_const_charp) {}
 bool ReadAll(png_structp png, png_infop info, Reading& r) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_read_info(png, info);
-  const png_uint_32 nWidth = png_get_image_width(png, info);
+  RefuseOversizedPng(png, info);
   const png_uint_32 nHeight = png_get_image_height(png, info);
-  if (std::uint64_t{nWidth} * nHeight > kMaxPicturePixels) {
-    char szSize[100];
-    std::snprintf(szSize, sizeof szSize, "%ux%u pixels exceed the limit of %llu pixels",
-                  unsigned{nWidth}, unsigned{nHeight},
-                  static_cast<unsigned long long>(kMaxPicturePixels));
-    png_error(png, szSize);
-  }
   const int nPasses = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   r.pRow = static_cast<png_bytep>(png_malloc(png, png_get_rowbytes(png, info)));

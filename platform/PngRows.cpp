@@ -14,6 +14,7 @@
 
 #include <png.h>
 
+#include "platform/PngLimit.h"
 #include "platform/PictureSource.h"
 #include "platform/RowBuffer.h"
 
@@ -159,15 +160,9 @@ bool PngRows::Start() {
   if (setjmp(png_jmpbuf(m_png))) return false;
   png_set_read_fn(m_png, &m_io, ReadBytes);
   png_read_info(m_png, m_info);
+  RefuseOversizedPng(m_png, m_info);
   const png_uint_32 nWidth = png_get_image_width(m_png, m_info);
   const png_uint_32 nHeight = png_get_image_height(m_png, m_info);
-  if (std::uint64_t{nWidth} * nHeight > kMaxPicturePixels) {
-    char szSize[100];
-    std::snprintf(szSize, sizeof szSize, "%ux%u pixels exceed the limit of %llu pixels",
-                  unsigned{nWidth}, unsigned{nHeight},
-                  static_cast<unsigned long long>(kMaxPicturePixels));
-    png_error(m_png, szSize);
-  }
   SetSize(static_cast<int>(nWidth), static_cast<int>(nHeight));
   const int iColourType = png_get_color_type(m_png, m_info);
   const int iDepth = png_get_bit_depth(m_png, m_info);
