@@ -54,6 +54,28 @@ std::uint32_t BigEndian32(const std::uint8_t* p) {
   return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 
+std::uint64_t LittleEndian16(const std::uint8_t* p) { return std::uint64_t{p[0]} | std::uint64_t{p[1]} << 8; }
+
+// The canvas Qt's reader allocates for a GIF: the logical screen, widened
+// and heightened to the first frame's far corner when the frame lies beyond
+// it (a side of 0 takes the frame's).
+std::uint64_t GifCanvasPixels(const std::uint8_t* data, std::size_t size) {
+  std::uint64_t w = LittleEndian16(data + 6), h = LittleEndian16(data + 8);
+  std::size_t at = 13;
+  if (data[10] & 0x80) at += std::size_t{3} << ((data[10] & 7) + 1);  // the global colour table
+  while (at < size && data[at] == 0x21) {  // extensions: a label, then sub-blocks up to an empty one
+    at += 2;
+    while (at < size && data[at] != 0) at += std::size_t{data[at]} + 1;
+    ++at;
+  }
+  if (at + 9 <= size && data[at] == 0x2C) {
+    const std::uint8_t* d = data + at + 1;  // left, top, width, height
+    w = std::max(w, LittleEndian16(d) + LittleEndian16(d + 4));
+    h = std::max(h, LittleEndian16(d + 2) + LittleEndian16(d + 6));
+  }
+  return w * h;
+}
+
 // The pixels the headers declare (0 when they say nothing), read as cheaply
 // as the formats allow and without a word on standard error.
 std::uint64_t DeclaredPixels(const std::uint8_t* data, std::size_t size) {
@@ -70,10 +92,8 @@ std::uint64_t DeclaredPixels(const std::uint8_t* data, std::size_t size) {
     return size >= 24 ? std::uint64_t{BigEndian32(data + 16)} * BigEndian32(data + 20) : 0;
   // Qt decodes a GIF onto its whole logical screen, which its size does not
   // give; that size covers the first frame, which may lie beyond the screen.
-  const std::uint64_t nScreen = size >= 10 && std::memcmp(data, "GIF8", 4) == 0
-                                    ? std::uint64_t(data[6] | data[7] << 8) *
-                                          std::uint64_t(data[8] | data[9] << 8)
-                                    : 0;
+  const std::uint64_t nScreen =
+      size >= 13 && std::memcmp(data, "GIF8", 4) == 0 ? GifCanvasPixels(data, size) : 0;
   QBuffer buffer;
   buffer.setData(QByteArray::fromRawData(reinterpret_cast<const char*>(data),
                                          static_cast<qsizetype>(size)));
