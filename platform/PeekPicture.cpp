@@ -4,11 +4,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/BmpReader.h"
+#include "platform/OpenToRead.h"
 #include "platform/Picture.h"
 
 namespace platform {
@@ -82,12 +82,13 @@ std::optional<PictureFootprint> Jpeg(int fd, std::uint64_t nFile) {
 }  // namespace
 
 std::optional<PictureFootprint> PeekPicture(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
+  const OpenedToRead file = OpenToRead(path);
+  if (file.fd < 0) return std::nullopt;
+  const int fd = file.fd;
+  const struct stat& st = file.st;
   unsigned char head[64];
   ssize_t nHead = -1;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) nHead = ::pread(fd, head, sizeof head, 0);
+  if (S_ISREG(st.st_mode)) nHead = ::pread(fd, head, sizeof head, 0);
   const auto n = static_cast<std::size_t>(nHead < 0 ? 0 : nHead);
   std::optional<PictureFootprint> footprint;
   if (BmpReader::HasSignature(head, n)) {

@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <new>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/ErrnoText.h"
+#include "platform/OpenToRead.h"
 #include "platform/Picture.h"
 
 namespace platform {
@@ -20,15 +20,10 @@ namespace {
 }  // namespace
 
 PictureFile::PictureFile(std::string path) : m_sPath(std::move(path)) {
-  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-  m_fd = ::open(m_sPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (m_fd < 0) Fail(m_sPath, "cannot open", errno);
-  struct stat st {};
-  if (::fstat(m_fd, &st) != 0) {
-    const int error = errno;
-    ::close(m_fd);
-    Fail(m_sPath, "cannot read", error);
-  }
+  const OpenedToRead file = OpenToRead(m_sPath);
+  if (file.fd < 0) Fail(m_sPath, file.bOpened ? "cannot read" : "cannot open", file.error);
+  m_fd = file.fd;
+  const struct stat& st = file.st;
   if (!S_ISREG(st.st_mode) || st.st_size == 0) {
     ::close(m_fd);
     throw PictureError(m_sPath + (S_ISREG(st.st_mode) ? " is empty" : " is not a regular file"));

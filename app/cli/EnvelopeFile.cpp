@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/ErrnoText.h"
+#include "platform/OpenToRead.h"
 
 namespace cli {
 
@@ -25,15 +26,10 @@ const char* KindOf(mode_t mode) {
 
 EnvelopeReader::EnvelopeReader(const std::string& path)
     : m_path(path), m_header(nullptr, 0) {
-  // Without blocking: opening a FIFO would otherwise wait for a writer.
-  m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (m_fd < 0) throw FileError("cannot open " + path + ": " + ErrnoText(errno));
-  struct stat st {};
-  if (::fstat(m_fd, &st) != 0) {
-    const int err = errno;
-    ::close(m_fd);
-    throw FileError("cannot open " + path + ": " + ErrnoText(err));
-  }
+  const platform::OpenedToRead file = platform::OpenToRead(path);
+  if (file.fd < 0) throw FileError("cannot open " + path + ": " + ErrnoText(file.error));
+  m_fd = file.fd;
+  const struct stat& st = file.st;
   if (!S_ISREG(st.st_mode)) {
     ::close(m_fd);
     throw FileError(path + " is " + KindOf(st.st_mode) + ", not an envelope file");
