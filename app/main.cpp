@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/cli/Cli.h"
-#include "platform/QtModule.h"
+#include "cli/Cli.h"
+#include "picture/QtModule.h"
 
 namespace {
 

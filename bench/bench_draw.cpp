@@ -8,7 +8,7 @@
 
 #include "BenchData.h"
 #include "block/Block.h"
-#include "platform/Image.h"
+#include "raster/Image.h"
 
 namespace {
 

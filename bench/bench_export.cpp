@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <string>
 
-#include "app/cli/ExportOptions.h"
-#include "app/cli/PendingFile.h"
-#include "app/export/Export.h"
-#include "tests/OptimalSegments.h"
+#include "export/Choice.h"
+#include "io/PendingFile.h"
+#include "export/Export.h"
+#include "OptimalSegments.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ void ExportTo(benchmark::State& state, exports::Format eFormat) {
     std::remove(path.c_str());
     state.ResumeTiming();
     cli::PendingFile file(path);
-    cli::PendingSink sink(file);
+    exports::PendingSink sink(file);
     exports::Encode(s, settings, sink);
     file.Commit();
   }

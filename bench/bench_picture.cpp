@@ -9,8 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/Picture.h"
-#include "tests/BmpFixture.h"
+#include "picture/Picture.h"
+#include "BmpFixture.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "app/Envelope.h"
-#include "app/Trace.h"
-#include "app/cli/EnvelopeFile.h"
-#include "tests/BmpFixture.h"
+#include "core/Envelope.h"
+#include "core/Trace.h"
+#include "io/EnvelopeFile.h"
+#include "BmpFixture.h"
 
 namespace {
 

@@ -1,19 +1,17 @@
-# Installs the libraries as a package: find_package(imgenv) gives
-# imgenv::block, imgenv::block_plot and imgenv::platform; pkg-config gives
+# Installs the libraries as a package: find_package(imgenv COMPONENTS block
+# plot raster) gives imgenv::block, imgenv::plot and imgenv::raster (and
+# imgenv::block_plot, the earlier name of imgenv::plot); pkg-config gives
 # imgenv-block and imgenv-block-plot.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(IMGENV_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/imgenv)
 
-install(TARGETS block block_plot platform EXPORT imgenvTargets
+install(TARGETS block raster plot EXPORT imgenvTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-# The picture reader is the program's own (it is not installed), so its two
-# public headers stay behind.
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/block/include/ ${PROJECT_SOURCE_DIR}/platform/include/
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
-        PATTERN Picture.h EXCLUDE PATTERN QtModule.h EXCLUDE)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/block/include/ ${PROJECT_SOURCE_DIR}/raster/include/
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(EXPORT imgenvTargets NAMESPACE imgenv:: DESTINATION ${IMGENV_CMAKE_DIR})
 
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/imgenvConfig.cmake.in

@@ -1,9 +1,9 @@
 // The entry of imgenv's Qt part: the picture formats of Qt's image readers
 // and, in a build with it, the window.
-#include "platform/QtModule.h"
+#include "picture/QtModule.h"
 
 #if defined(IMGENV_WINDOW)
-#include "app/window/Application.h"
+#include "window/Application.h"
 #endif
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "block/Block.h"
-#include "FindMaxMin.h"
+#include "block/FindMaxMin.h"
 
 Block& Block::Fill(double dValue, int iKd, int iKf) {
   CheckVisit(iKd, iKf);

@@ -1,4 +1,4 @@
-#include "FindMaxMin.h"
+#include "block/FindMaxMin.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "block/Block.h"
-#include "platform/Image.h"
+#include "raster/Image.h"
 
 int main() {
   Block b(4);

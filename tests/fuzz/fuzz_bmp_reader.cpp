@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "platform/BmpReader.h"
-#include "platform/Picture.h"
+#include "BmpReader.h"
+#include "picture/Picture.h"
 
 namespace {
 

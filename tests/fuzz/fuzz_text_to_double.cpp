@@ -10,8 +10,8 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "app/Envelope.h"
-#include "platform/Locale.h"
+#include "core/Envelope.h"
+#include "raster/Locale.h"
 
 namespace {
 

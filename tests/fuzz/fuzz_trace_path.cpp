@@ -20,10 +20,10 @@
 #include <QImageReader>
 
 #include "FuzzCheck.h"
-#include "app/cli/EnvelopeFile.h"
-#include "app/cli/TracePicture.h"
-#include "platform/BmpReader.h"
-#include "platform/Picture.h"
+#include "io/EnvelopeFile.h"
+#include "TracePicture.h"
+#include "BmpReader.h"
+#include "picture/Picture.h"
 
 namespace fs = std::filesystem;
 

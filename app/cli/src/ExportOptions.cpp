@@ -1,0 +1,124 @@
+#include "ExportOptions.h"
+
+
+namespace cli {
+
+namespace {
+
+const char kFormatList[] = "env, csv, txt, json, wav, wavetable or breakpoints";
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+void ParseMaxError(const std::string& text, exports::ExportSettings& s) {
+  s.bErrorPercent = EndsWith(text, "%");
+  s.dMaxError = ParseReal("--max-error", s.bErrorPercent ? text.substr(0, text.size() - 1) : text);
+  if (s.dMaxError < 0.0) throw UsageError("--max-error: " + text + " is below 0");
+}
+
+int ParseTableSize(const std::string& text) {
+  const int n = ParseCount("--size", text);
+  if (n < 256 || n > 4096 || (n & (n - 1)) != 0)
+    throw UsageError("--size: " + text + " is not a power of two from 256 to 4096");
+  return n;
+}
+
+int ParseAtLeast(const char* szOption, const std::string& text, int nMin) {
+  const int n = ParseCount(szOption, text);
+  if (n < nMin)
+    throw UsageError(std::string(szOption) + ": " + text + " is below " + std::to_string(nMin));
+  return n;
+}
+
+}  // namespace
+
+double ParseDuration(const std::string& text) {
+  double dScale = 1.0;
+  std::string number = text;
+  if (EndsWith(number, "ms")) {
+    number.resize(number.size() - 2);
+    dScale = 1e-3;
+  } else if (EndsWith(number, "s")) {
+    number.resize(number.size() - 1);
+  }
+  const double d = ParseReal("--duration", number) * dScale;
+  if (!(d > 0.0)) throw UsageError("--duration: " + text + " is not a time above 0");
+  return d;
+}
+
+
+const char kTimeHelp[] =
+    "  --duration T     the time axis from 0 at the first value to T at the\n"
+    "                   last, in seconds (2.5) or milliseconds (250ms)\n"
+    "  --points N       resample to N values (at least 2) by linear\n"
+    "                   interpolation, the first and the last value exact\n";
+
+const char kFormatHelp[] =
+    "  --format F       env, csv, txt, json, wav, wavetable or breakpoints\n"
+    "                   (default: from the output's extension)\n"
+    "  --rate HZ        wav, wavetable: samples per second (default 48000)\n"
+    "  --normalise      wav: scale so that the largest value is 1\n"
+    "  --amplitude      wav: the square roots of the values (power ratios to\n"
+    "                   amplitudes), before --normalise\n"
+    "  --size N         wavetable: samples in the cycle, a power of two from\n"
+    "                   256 to 4096 (default 2048)\n"
+    "  --max-error E    breakpoints: no value further than E from the\n"
+    "                   segments, in the values' unit or, as E%, in percent of\n"
+    "                   the value range (default 0.5%)\n"
+    "  --segments N     breakpoints: at most N segments, the error as low as\n"
+    "                   found (instead of --max-error)\n"
+    "  --style S        breakpoints: plain (lines \"time value\"), csound (a\n"
+    "                   linseg argument list), supercollider (an Env) or pd (a\n"
+    "                   vline~ message, in milliseconds); default plain\n";
+
+std::vector<Option> TimeOptions(exports::ExportChoice& c) {
+  return {{{"--duration"}, true, [&c](auto& v) { c.duration = ParseDuration(v); }},
+          {{"--points"}, true, [&c](auto& v) { c.nPoints = ParseAtLeast("--points", v, 2); }}};
+}
+
+std::vector<Option> FormatOptions(exports::ExportChoice& c) {
+  exports::ExportSettings& s = c.settings;
+  return {
+      {{"--format"},
+       true,
+       [&c](auto& v) {
+         if (v != "env" && !exports::FormatNamed(v))
+           throw UsageError("--format: unknown format \"" + v + "\"; one of " + kFormatList);
+         c.format = v;
+       }},
+      {{"--rate"}, true, [&s](auto& v) { s.iRate = ParseAtLeast("--rate", v, 1); }},
+      {{"--normalise"}, false, [&s](auto&) { s.bNormalise = true; }},
+      {{"--amplitude"}, false, [&s](auto&) { s.bAmplitude = true; }},
+      {{"--size"}, true, [&s](auto& v) { s.iTableSize = ParseTableSize(v); }},
+      {{"--max-error"}, true, [&s](auto& v) { ParseMaxError(v, s); }},
+      {{"--segments"}, true, [&s](auto& v) { s.nSegments = ParseAtLeast("--segments", v, 1); }},
+      {{"--style"},
+       true,
+       [&s](auto& v) {
+         const auto style = exports::StyleNamed(v);
+         if (!style)
+           throw UsageError("--style: unknown style \"" + v +
+                            "\"; one of plain, csound, supercollider or pd");
+         s.eStyle = *style;
+       }},
+  };
+}
+
+std::optional<exports::Format> OutputFormat(const exports::ExportChoice& c, const std::string& output,
+                                            bool bEnvelopeOtherwise) {
+  if (c.format) {
+    if (*c.format == "env") return std::nullopt;
+    return exports::FormatNamed(*c.format);
+  }
+  if (const auto f = exports::FormatOfPath(output)) return f;
+  if (bEnvelopeOtherwise) return std::nullopt;
+  const std::size_t dot = output.rfind('.');
+  std::string extension = dot == std::string::npos ? "" : output.substr(dot);
+  for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (extension == ".env") return std::nullopt;
+  throw UsageError(output + ": the extension does not name a format; give --format (" +
+                   kFormatList + ")");
+}
+
+}  // namespace cli

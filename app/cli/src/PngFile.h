@@ -1,0 +1,15 @@
+// A raster saved as an 8-bit RGB PNG picture through libpng, written
+// through an Output.
+#pragma once
+
+#include "io/Output.h"
+#include "raster/Canvas.h"
+
+namespace cli {
+
+// Writes raster (at least one pixel) into file. Throws FileError naming the
+// file's target and the reason: the system's for a failed write, libpng's
+// for anything it refuses.
+void WritePng(const TCanvas& raster, const Output& file);
+
+}  // namespace cli

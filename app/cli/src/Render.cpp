@@ -1,0 +1,84 @@
+// imgenv render FILE.env -o TONE.wav: a tone shaped by the envelope, to hear it.
+#include <cstdio>
+
+#include "cli/Cli.h"
+#include "Command.h"
+#include "io/EnvelopeFile.h"
+#include "ExportOptions.h"
+#include "Options.h"
+#include "io/Output.h"
+#include "export/Export.h"
+
+namespace cli {
+
+namespace {
+
+const char kHelp[] =
+    "Usage: imgenv render FILE.env -o TONE.wav [--tone HZ] [--duration T]\n"
+    "                    [--rate HZ]\n"
+    "\n"
+    "Writes a sine shaped by the envelope of FILE.env as a mono 32-bit float\n"
+    "WAV file: the values are read as power ratios, their square roots are the\n"
+    "amplitudes, the largest 1.\n"
+    "\n"
+    "Options:\n"
+    "  -o TONE.wav      the file to write (required); - for standard output\n"
+    "  --tone HZ        the sine's frequency, above 0 and below half the rate\n"
+    "                   (default 440)\n"
+    "  --duration T     seconds (2.5) or milliseconds (250ms) (default: the\n"
+    "                   file's time axis, or 2 seconds when its step is 1,\n"
+    "                   one per column)\n"
+    "  --rate HZ        samples per second (default 48000)\n"
+    "  -h, --help       show this help\n"
+    "\n"
+    "TONE.wav is written to a temporary file and renamed into place; - writes\n"
+    "to standard output.\n";
+
+int RenderFile(const std::vector<std::string>& files, const std::string& out,
+               exports::ToneSettings tone, std::optional<double> duration) {
+  const std::string& path = OneEnvelopeFile(files, "render");
+  if (out.empty()) throw UsageError("no output given; name it with -o TONE.wav");
+  if (tone.dTone >= tone.iRate / 2.0)
+    throw UsageError("--tone: the tone must lie below half the rate, " +
+                     std::to_string(tone.iRate / 2) + " Hz");
+  EnvelopeFile file = ReadEnvelopeFile(path);
+  const exports::Series s = exports::SeriesOf(file.values);
+  tone.dDuration = duration ? *duration : exports::DurationOf(s).value_or(2.0);
+  try {
+    const std::vector<float> samples = exports::RenderTone(s, tone);
+    Output output(out);
+    exports::OutputSink sink(output);
+    exports::EncodeWav(samples, tone.iRate, sink);
+    output.Commit();
+  } catch (const exports::ExportError& e) {
+    throw FileError(path + ": " + e.what());
+  }
+  return kExitSuccess;
+}
+
+}  // namespace
+
+int Render(const std::vector<std::string>& args) {
+  std::string out;
+  exports::ToneSettings tone;
+  std::optional<double> duration;
+  return RunCommand(
+      {"render", kHelp}, args,
+      {{{"-o"}, true, [&](auto& v) { out = v; }},
+       {{"--tone"}, true,
+        [&](auto& v) {
+          tone.dTone = ParseReal("--tone", v);
+          if (!(tone.dTone > 0.0)) throw UsageError("--tone: " + v + " is not above 0");
+        }},
+       {{"--duration"}, true, [&](auto& v) { duration = ParseDuration(v); }},
+       {{"--rate"}, true,
+        [&](auto& v) {
+          tone.iRate = ParseCount("--rate", v);
+          if (tone.iRate < 1) throw UsageError("--rate: " + v + " is below 1");
+        }}},
+      [&](const std::vector<std::string>& files) {
+        return RenderFile(files, out, tone, duration);
+      });
+}
+
+}  // namespace cli

@@ -1,0 +1,346 @@
+// imgenv trace PICTURE...: traces each picture and saves its envelope.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <strings.h>
+#include <unistd.h>
+
+#include "core/Envelope.h"
+#include "io/AnonymousFile.h"
+#include "cli/Cli.h"
+#include "Command.h"
+#include "ExportOptions.h"
+#include "io/Folder.h"
+#include "Format.h"
+#include "MemoryLimit.h"
+#include "Options.h"
+#include "io/Output.h"
+#include "TraceFlags.h"
+#include "TraceHelp.h"
+#include "TracePicture.h"
+#include "WorkPool.h"
+#include "picture/Picture.h"
+#include "picture/QtModule.h"
+
+namespace cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Settings {
+  exports::ExportChoice output;  // the time axis and the format
+  double dThreshold = 0.5;
+  bool bDecibel = true;
+  double dRange = 60.0;
+  std::string out;     // -o
+  std::string outdir;  // --outdir
+  std::string plot;    // --plot: a file, or a folder
+  bool bPlotFolder = false;
+  int nJobs = 0;       // 0: one per core
+  std::uint64_t nMemory = 0;  // 0: from the machine's memory
+  trace::TraceOptions options;
+  bool bVerbose = false;
+};
+
+struct Job {
+  std::string picture;  // as the user named it
+  std::string source;   // the file to read: the picture, or standard input's copy
+  std::string output;
+  std::string plot;   // empty: no plot
+  std::string error;  // set before the run when an output is unusable
+  std::string note;   // a plot that was asked for and cannot be drawn
+  int nValues = 0;
+  std::vector<std::string> warnings;
+  std::string used;  // -v: what the trace used
+};
+
+const char kStandardInput[] = "standard input";
+
+// Ranges are checked and shown to three decimals, all below the first range
+// whose powers overflow.
+double RangeLimit() { return std::floor(OverflowingRange() * 1000) / 1000; }
+
+double ParseThreshold(const std::string& text) {
+  const double d = ParseReal("--threshold", text);
+  if (!(d > 0 && d <= 1))
+    throw UsageError("--threshold " + text +
+                     ": give a threshold above 0 and at most 1 (1: every pixel darker than "
+                     "white is dark)");
+  return d;
+}
+
+double ParseRange(const std::string& text) {
+  const double d = ParseReal("--range", text);
+  if (!(d >= 0 && d < RangeLimit()))
+    throw UsageError("--range " + text + ": give a range of at least 0 and below " +
+                     Shortest(RangeLimit()) + " dB, beyond which the powers 10^(DB/10) overflow");
+  return d;
+}
+
+bool EndsInPng(const std::string& name) {
+  return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".png") == 0;
+}
+
+std::string OutputOf(const std::string& picture, const Settings& s) {
+  if (!s.out.empty()) return s.out;
+  fs::path name = fs::path(picture);
+  if (!s.outdir.empty()) name = fs::path(s.outdir) / name.filename();
+  return name.replace_extension(ExtensionOf(s.output)).string();
+}
+
+std::string PlotOf(const std::string& picture, const Settings& s) {
+  if (s.plot.empty() || !s.bPlotFolder) return s.plot;
+  return (fs::path(s.plot) / fs::path(picture).filename()).replace_extension(".png").string();
+}
+
+fs::path Key(const std::string& path) { return fs::absolute(path).lexically_normal(); }
+
+bool SameFile(const std::string& a, const std::string& b) {
+  if (Key(a) == Key(b)) return true;
+  std::error_code ec;
+  return fs::equivalent(a, b, ec);
+}
+
+// --plot names a folder when it is one, is meant as one (a final /, the
+// --outdir folder), or must be one for several pictures.
+bool PlotIsFolder(const Settings& s, std::size_t nPictures) {
+  if (s.plot == kStandardStream) return false;
+  std::error_code ec;
+  if (fs::is_directory(s.plot, ec) || s.plot.back() == '/') return true;
+  if (!s.outdir.empty() && Key(s.plot) == Key(s.outdir)) return true;
+  return nPictures > 1 && !EndsInPng(s.plot);
+}
+
+// The checks of the command line as a whole, before anything is touched.
+void CheckCommandLine(const std::vector<std::string>& pictures, Settings& s) {
+  if (pictures.empty()) throw UsageError("no picture given; see imgenv trace --help");
+  const bool bStdin = std::find(pictures.begin(), pictures.end(), kStandardStream) != pictures.end();
+  if (bStdin && pictures.size() > 1)
+    throw UsageError("- reads the one picture from standard input: give no other picture with it");
+  if (!s.out.empty() && !s.outdir.empty()) throw UsageError("-o and --outdir exclude each other");
+  if (!s.out.empty() && pictures.size() > 1)
+    throw UsageError("-o names the envelope of one picture, " + std::to_string(pictures.size()) +
+                     " given; use --outdir");
+  if (bStdin && s.out.empty())
+    throw UsageError("a picture from standard input has no name for its envelope: give -o OUT.env, "
+                     "or -o - for standard output");
+  if (!s.out.empty() && s.out.back() == '/')
+    throw UsageError("-o " + s.out + ": names a folder; use --outdir");
+  if (s.plot.empty()) return;
+  if (s.out == kStandardStream && s.plot == kStandardStream)
+    throw UsageError("-o - and --plot - cannot both write to standard output");
+  s.bPlotFolder = PlotIsFolder(s, pictures.size());
+  if (s.bPlotFolder && bStdin)
+    throw UsageError("--plot " + s.plot +
+                     ": a picture from standard input has no name for its plot in the folder; "
+                     "give --plot OUT.png");
+  if (!s.bPlotFolder && pictures.size() > 1)
+    throw UsageError("--plot names the plot of one picture, " + std::to_string(pictures.size()) +
+                     " given; use --plot DIR");
+}
+
+// Output names for every picture; two outputs of one name, or an output that
+// is a picture itself, fail before anything is read.
+std::vector<Job> PlanJobs(const std::vector<std::string>& pictures, const Settings& s) {
+  std::vector<Job> jobs;
+  std::map<fs::path, std::string> owners;  // each file: "the picture a.bmp", ...
+  for (const std::string& picture : pictures) owners.emplace(Key(picture), "the picture " + picture);
+  auto claim = [&](const std::string& output, const std::string& what,
+                   const std::string& picture) -> std::string {
+    if (output == kStandardStream) return {};
+    if (picture != kStandardStream && SameFile(output, picture))
+      return picture + ": the " + what + " " + output + " would replace the picture itself" +
+             (what == "envelope" ? "; use -o or --outdir" : "");
+    const auto [it, bNew] = owners.emplace(Key(output), "the " + what + " of " + picture);
+    if (!bNew) return picture + ": its " + what + " " + output + " is also " + it->second;
+    return {};
+  };
+  for (const std::string& picture : pictures) {
+    Job job{picture, picture, OutputOf(picture, s), PlotOf(picture, s), "", "", 0, {}, ""};
+    job.error = claim(job.output, "envelope", picture);
+    if (job.error.empty() && !job.plot.empty()) job.error = claim(job.plot, "plot", picture);
+    jobs.push_back(std::move(job));
+  }
+  return jobs;
+}
+
+// message with every mention of the path read in place of standard input
+// named as the user knows it.
+std::string NameStandardInput(std::string message, const std::string& source) {
+  for (std::size_t at; (at = message.find(source)) != std::string::npos;)
+    message.replace(at, source.size(), kStandardInput);
+  return message;
+}
+
+// Traces, shapes and saves one picture; on failure job.error says why and
+// nothing has been written.
+void RunJob(Job& job, const Settings& s) {
+  TraceOutcome outcome =
+      TracePicture(job.source, job.output, job.plot,
+                   {s.dThreshold, s.bDecibel, s.dRange, s.options, s.output});
+  job.error = std::move(outcome.error);
+  if (job.error.empty()) job.warnings = std::move(outcome.warnings);
+  if (s.bVerbose && job.error.empty()) job.used = std::move(outcome.used);
+  job.note = std::move(outcome.note);
+  if (job.source != job.picture) {
+    job.error = NameStandardInput(job.error, job.source);
+    job.note = NameStandardInput(job.note, job.source);
+    for (std::string& w : job.warnings) w = NameStandardInput(w, job.source);
+    job.used = NameStandardInput(job.used, job.source);
+  }
+  job.nValues = outcome.nValues;
+}
+
+// Errors as they happen and, on a terminal, a progress line below them.
+class Progress {
+public:
+  // report: where -v's lines go (standard error when standard output carries
+  // an envelope or a plot).
+  Progress(int nTotal, std::FILE* report)
+      : m_nTotal(nTotal), m_report(report), m_bTerminal(::isatty(STDERR_FILENO) == 1) {}
+
+  void Done(const Job& job) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_nDone;
+    if (!job.error.empty()) ++m_nFailed;
+    if (!job.used.empty()) {
+      if (m_bTerminal) std::fputs("\r\033[K", stderr);
+      std::fprintf(m_report, "%s\n", job.used.c_str());
+      std::fflush(m_report);
+    }
+    std::vector<const std::string*> messages{&job.error, &job.note};
+    for (const std::string& w : job.warnings) messages.push_back(&w);
+    for (const std::string* message : messages)
+      if (!message->empty())
+        std::fprintf(stderr, "%simgenv trace: %s\n", m_bTerminal ? "\r\033[K" : "",
+                     message->c_str());
+    if (m_bTerminal)
+      std::fprintf(stderr, "\r%d/%d pictures, %d failed", m_nDone, m_nTotal, m_nFailed);
+  }
+
+  void Finish() {
+    if (m_bTerminal) std::fputs("\r\033[K", stderr);
+  }
+
+private:
+  std::mutex m_mutex;
+  const int m_nTotal;
+  std::FILE* const m_report;
+  const bool m_bTerminal;
+  int m_nDone = 0;
+  int m_nFailed = 0;
+};
+
+// The memory tracing the picture needs: its reading's, and the trace's own
+// values, a few doubles per column.
+std::uint64_t Footprint(const Job& job) {
+  if (!job.error.empty()) return 0;
+  const std::optional<platform::PictureFootprint> f = platform::PeekPicture(job.source);
+  return f ? f->nBytes + 32 * static_cast<std::uint64_t>(f->iWidth) : 0;
+}
+
+int RunAll(std::vector<Job>& jobs, const Settings& s) {
+  // Standard output may carry the envelope or the plot: then the summary
+  // goes beside the errors.
+  std::FILE* summary = s.out == kStandardStream || s.plot == kStandardStream ? stderr : stdout;
+  Progress progress(static_cast<int>(jobs.size()), summary);
+  const int nThreads = s.nJobs > 0 ? s.nJobs : static_cast<int>(std::thread::hardware_concurrency());
+  if (nThreads > 1 && jobs.size() > 1) {
+    // Qt takes the first thread that uses it for its main thread.
+    std::vector<std::string> pictures;
+    for (const Job& job : jobs) pictures.push_back(job.picture);
+    platform::LoadQtPartFor(pictures);
+  }
+  MemoryBudget budget(s.nMemory > 0 ? s.nMemory : DefaultMemoryBudget());
+  RunJobs(
+      static_cast<int>(jobs.size()), nThreads,
+      [&](int i) {
+        Job& job = jobs[static_cast<std::size_t>(i)];
+        if (job.error.empty()) RunJob(job, s);
+        progress.Done(job);
+      },
+      [&](int i) { return Footprint(jobs[static_cast<std::size_t>(i)]); }, budget);
+  progress.Finish();
+
+  int nTraced = 0, nFailed = 0, nUnplotted = 0, nWarnings = 0;
+  long long nValues = 0;
+  for (const Job& job : jobs) {
+    if (job.error.empty()) ++nTraced, nValues += job.nValues;
+    else ++nFailed;
+    if (!job.note.empty()) ++nUnplotted;
+    nWarnings += static_cast<int>(job.warnings.size());
+  }
+  std::fprintf(summary, "%d %s traced, %lld values written, %d failed", nTraced,
+               nTraced == 1 ? "picture" : "pictures", nValues, nFailed);
+  if (nUnplotted > 0) std::fprintf(summary, ", %d not plotted", nUnplotted);
+  if (nWarnings > 0)
+    std::fprintf(summary, ", %d %s", nWarnings, nWarnings == 1 ? "warning" : "warnings");
+  std::fprintf(summary, "\n");
+  return nFailed == 0 && nUnplotted == 0 ? kExitSuccess : kExitFailure;
+}
+
+int TraceAll(const std::vector<std::string>& pictures, Settings& s) {
+  CheckCommandLine(pictures, s);
+  const bool bStdin = pictures[0] == kStandardStream;
+  if (bStdin && ::isatty(STDIN_FILENO) == 1)
+    throw UsageError("- reads a picture from standard input, which is a terminal: pipe one in");
+  if (!s.outdir.empty()) MakeFolder("--outdir", s.outdir);
+  if (s.bPlotFolder) MakeFolder("--plot", s.plot);
+  std::vector<Job> jobs = PlanJobs(pictures, s);
+  std::optional<AnonymousFile> input;
+  if (bStdin) {
+    input.emplace();
+    input->ReadAll(STDIN_FILENO, kStandardInput);
+    jobs[0].source = input->Path();
+  }
+  return RunAll(jobs, s);
+}
+
+}  // namespace
+
+int Trace(const std::vector<std::string>& args) {
+  Settings s;
+  bool bAuto = false;
+  std::optional<trace::Edge> edge;
+  std::vector<Option> options = {
+      {{"-o"}, true, [&](auto& v) { s.out = v; }},
+      {{"--outdir"}, true, [&](auto& v) { s.outdir = v; }},
+      {{"--threshold"}, true, [&](auto& v) { s.dThreshold = ParseThreshold(v); }},
+      {{"--linear"}, false, [&](auto&) { s.bDecibel = false; }},
+      {{"--range"}, true, [&](auto& v) { s.dRange = ParseRange(v); }},
+      {{"-j", "--jobs"}, true, [&](auto& v) { s.nJobs = ParseCount("--jobs", v, 1, kMaxJobs); }},
+      {{"--memory"}, true, [&](auto& v) { s.nMemory = ParseMemorySize("--memory", v); }},
+      {{"--plot"}, true, [&](auto& v) { s.plot = v; }},
+      {{"--auto"}, false, [&](auto&) { bAuto = true; }},
+      {{"--region"}, true, [&](auto& v) { ParseRegion(v, s.options); }},
+      {{"--pen"}, true, [&](auto& v) { ParsePen(v, s.options); }},
+      {{"--pen-tolerance"}, true,
+       [&](auto& v) { s.options.dPenTolerance = ParsePenTolerance(v); }},
+      {{"--edge"}, true, [&](auto& v) { edge = ParseEdge(v); }},
+      {{"--trim"}, false, [&](auto&) { s.options.bTrim = true; }},
+      {{"-v", "--verbose"}, false, [&](auto&) { s.bVerbose = true; }}};
+  for (auto* more : {&TimeOptions, &FormatOptions})
+    for (Option& o : more(s.output)) options.push_back(std::move(o));
+  return RunCommand(
+      {"trace", TraceHelp(RangeLimit())}, args, std::move(options),
+      [&](const std::vector<std::string>& pictures) {
+        if (bAuto) {  // what was given beside --auto stays
+          if (!s.options.region) s.options.bRegionAuto = true;
+          if (!s.options.pen) s.options.bPenAuto = true;
+          s.options.edge = trace::TraceOptions::Auto().edge;
+          s.options.bTrim = true;
+        }
+        if (edge) s.options.edge = *edge;
+        return TraceAll(pictures, s);
+      });
+}
+
+}  // namespace cli

@@ -1,0 +1,57 @@
+// The values of --region, --pen, --pen-tolerance and --edge.
+#include "TraceFlags.h"
+
+#include "core/Colour.h"
+#include "Options.h"
+
+namespace cli {
+
+void ParseRegion(const std::string& text, trace::TraceOptions& o) {
+  if (text == "auto") {
+    o.bRegionAuto = true;
+    o.region.reset();
+    return;
+  }
+  int values[4];
+  std::size_t at = 0;
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t end = i < 3 ? text.find(',', at) : text.size();
+    if (end == std::string::npos || (i == 3 && text.find(',', at) != std::string::npos))
+      throw UsageError("--region " + text + ": give X,Y,W,H or auto");
+    values[i] = ParseCount("--region", text.substr(at, end - at));
+    at = end + 1;
+  }
+  if (values[2] == 0 || values[3] == 0)
+    throw UsageError("--region " + text + ": the region is empty");
+  o.region = trace::Rect{values[0], values[1], values[2], values[3]};
+  o.bRegionAuto = false;
+}
+
+void ParsePen(const std::string& text, trace::TraceOptions& o) {
+  if (text == "auto") {
+    o.bPenAuto = true;
+    o.pen.reset();
+    return;
+  }
+  const std::optional<std::uint32_t> pen = colour::Parse(text);
+  if (!pen)
+    throw UsageError("--pen " + text + ": not a colour; give #rrggbb, a name such as navy, or auto");
+  o.pen = pen;
+  o.bPenAuto = false;
+}
+
+double ParsePenTolerance(const std::string& text) {
+  const double d = ParseReal("--pen-tolerance", text);
+  if (!(d >= 0.0 && d <= trace::kMaxPenTolerance))
+    throw UsageError("--pen-tolerance " + text + ": give a colour distance from 0 to 100");
+  return d;
+}
+
+trace::Edge ParseEdge(const std::string& text) {
+  if (text == "top") return trace::Edge::kTop;
+  if (text == "centre" || text == "center") return trace::Edge::kCentre;
+  if (text == "bottom") return trace::Edge::kBottom;
+  throw UsageError("--edge " + text + ": give top, centre or bottom");
+}
+
+}  // namespace cli

@@ -1,0 +1,87 @@
+// Tracing with options: a region of the picture, a pen colour, which edge of
+// the stroke gives a column's height, trimmed ends, and all of these chosen
+// from the picture itself. The plain options give the plain trace (TraceCurve).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "block/Block.h"
+#include "picture/Picture.h"
+
+namespace trace {
+
+// A rectangle of pixels, top-left origin.
+struct Rect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// Which pixel of the first run of curve pixels in a column gives its height.
+enum class Edge { kTop, kCentre, kBottom };
+
+// The largest pen tolerance: the CIE76 distance from black to white is 100.
+inline constexpr double kMaxPenTolerance = 100.0;
+
+struct TraceOptions {
+  double dThreshold = 0.5;         // without a pen: dark below this luminance
+  std::optional<Rect> region;      // none: the whole picture
+  bool bRegionAuto = false;        // the plot area, found in the picture
+  std::optional<std::uint32_t> pen;  // 0x00BBGGRR; none: the darkness test
+  bool bPenAuto = false;           // the colour of the stroke across the plot
+  double dPenTolerance = 20.0;     // CIE76 distance in Lab, 0 .. 100
+  Edge edge = Edge::kTop;
+  bool bTrim = false;              // drop the empty columns at both ends
+
+  // --auto: region and pen from the picture, the stroke's centre, trimmed.
+  static TraceOptions Auto();
+  // The trace as TraceCurve makes it: no option changes it.
+  bool IsPlain() const;
+  // The picture's origin column goes into the header only when columns are
+  // cut off (a region or trimmed ends).
+  bool MovesOrigin() const { return region.has_value() || bRegionAuto || bTrim; }
+};
+
+// What a trace used and found.
+struct TraceResult {
+  Block trace;                       // one value per traced column
+  Rect region;                       // the rectangle traced
+  std::optional<std::uint32_t> pen;  // the pen used; none: the darkness test
+  double dPenTolerance = 0.0;
+  Edge edge = Edge::kTop;
+  int iOrigin = 0;                   // the picture column of value 0
+  bool bNothing = false;             // no column has a curve pixel
+  std::vector<std::string> warnings; // traces that may not be what was meant
+};
+
+// Traces bitmap with the options. Throws std::invalid_argument when a region
+// does not lie inside the picture. A picture without any curve pixel gives
+// bNothing (and an empty trace when trimmed).
+TraceResult TraceWithOptions(const platform::TBitmap& bitmap, const TraceOptions& options);
+// The same straight from a picture file, row by row (twice when something is
+// chosen from the picture), without a decoded copy of the whole picture.
+// Throws platform::PictureError as RowReader does.
+TraceResult TraceWithOptions(const std::string& picture, const TraceOptions& options);
+
+// The warnings of a finished trace of a picture height high: a trace along the
+// top row, or along one straight row, in nearly every column.
+std::vector<std::string> CheckTrace(const Block& bTrace, int height);
+
+// The hint of a trace that found nothing, e.g. "no pixel darker than 0.5:
+// nothing to trace; try --threshold or --auto".
+std::string NothingToTrace(const TraceOptions& options);
+
+// One line of what was used, e.g. "region 0,0,640,480, pen #1f77b4
+// (tolerance 20), edge centre, origin 12".
+std::string Describe(const TraceResult& result);
+
+// "top", "centre", "bottom".
+const char* EdgeName(Edge edge);
+
+}  // namespace trace

@@ -1,0 +1,71 @@
+// Rows kept as runs of one colour and pieces as they are.
+#include "trace/RowStore.h"
+
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace trace {
+
+namespace {
+
+// Whether the n pixels p[0 .. n - 1] are all of colour c.
+bool Same(const std::uint32_t* p, int n, std::uint32_t c) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i mask = _mm_set1_epi32(0xFFFFFF), want = _mm_set1_epi32(static_cast<int>(c));
+  __m128i all = _mm_set1_epi32(-1);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), mask);
+    all = _mm_and_si128(all, _mm_cmpeq_epi32(v, want));
+  }
+  if (_mm_movemask_epi8(all) != 0xFFFF) return false;
+#endif
+  for (; i < n; ++i)
+    if ((p[i] & 0xFFFFFF) != c) return false;
+  return true;
+}
+
+}  // namespace
+
+RowStore::RowStore(int width, int height, std::size_t budget)
+    : m_iWidth(width), m_iHeight(height), m_budget(budget) {}
+
+void RowStore::Add(const std::uint32_t* row) {
+  if (m_bSpent) return;
+  m_starts.push_back(m_words.size());
+  for (int x = 0; x < m_iWidth; x += kSpan) {
+    const int n = std::min(kSpan, m_iWidth - x);
+    const std::uint32_t first = row[x] & 0xFFFFFF;
+    const bool bSame = Same(row + x, n, first);
+    if (bSame) {
+      m_words.push_back(kSame | first);
+    } else {
+      m_words.push_back(kAsIs);
+      for (int i = 0; i < n; ++i) m_words.push_back(row[x + i] & 0xFFFFFF);
+    }
+  }
+  if (m_words.size() > m_budget) {
+    m_bSpent = true;
+    m_words = {};
+    m_starts = {};
+  }
+}
+
+void RowStore::Row(int y, std::uint32_t* out) const {
+  const std::uint32_t* w = m_words.data() + m_starts[static_cast<std::size_t>(y)];
+  for (int x = 0; x < m_iWidth; x += kSpan) {
+    const int n = std::min(kSpan, m_iWidth - x);
+    if (*w & kSame) {
+      std::fill(out + x, out + x + n, *w & 0xFFFFFF);
+      ++w;
+    } else {
+      std::copy(w + 1, w + 1 + n, out + x);
+      w += 1 + n;
+    }
+  }
+}
+
+}  // namespace trace

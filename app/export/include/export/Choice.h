@@ -1,0 +1,54 @@
+// What a user chooses for an export beside its format: the time axis, the
+// number of points and each format's settings; and the envelope written with
+// them into a byte sink, a pending file or an output.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "block/Block.h"
+#include "export/Export.h"
+#include "io/Output.h"
+#include "io/PendingFile.h"
+
+namespace exports {
+
+struct ExportChoice {
+  std::optional<std::string> format;  // --format: "env" or a name of FormatNamed
+  std::optional<double> duration;     // --duration, in seconds
+  int nPoints = 0;                    // --points; 0 keeps every value
+  ExportSettings settings;
+};
+
+// Encoded bytes into a file's temporary file, or into an Output.
+template <class File>
+class FileSink : public ByteSink {
+public:
+  explicit FileSink(File& file) : m_file(file) {}
+  void Put(std::string_view bytes) override { m_file.Write(bytes); }
+  void Expect(std::uint64_t nBytes) override { m_file.Reserve(nBytes); }
+
+private:
+  File& m_file;
+};
+using PendingSink = FileSink<cli::PendingFile>;
+using OutputSink = FileSink<cli::Output>;
+
+// ".env", ".csv", ... for a format chosen without naming the output.
+std::string ExtensionOf(const ExportChoice& choice);
+
+// bEnvelope resampled to the points and given the duration's axis. Throws
+// ExportError.
+void ApplyTime(Block& bEnvelope, const ExportChoice& choice);
+
+// Writes bEnvelope (already through ApplyTime) in eFormat into out. Throws
+// what out throws, or ExportError.
+void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& choice, ByteSink& out);
+// The same into output's temporary file, or to output.
+void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& choice,
+                 cli::PendingFile& output);
+void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& choice,
+                 cli::Output& output);
+
+}  // namespace exports

@@ -1,0 +1,133 @@
+// The formats by name and extension, and the checks every export makes
+// before its first byte.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "BreakpointText.h"
+#include "Breakpoints.h"
+#include "export/Export.h"
+#include "Scan.h"
+#include "TextFormats.h"
+#include "Wav.h"
+
+namespace exports {
+
+namespace {
+
+struct Named {
+  Format eFormat;
+  const char* szName;
+};
+constexpr Named kFormats[] = {{Format::kCsv, "csv"},
+                              {Format::kTxt, "txt"},
+                              {Format::kJson, "json"},
+                              {Format::kWav, "wav"},
+                              {Format::kWavetable, "wavetable"},
+                              {Format::kBreakpoints, "breakpoints"}};
+
+constexpr struct {
+  Style eStyle;
+  const char* szName;
+} kStyles[] = {{Style::kPlain, "plain"},
+               {Style::kCsound, "csound"},
+               {Style::kSuperCollider, "supercollider"},
+               {Style::kPd, "pd"}};
+
+void CheckSettings(const Series& s, const ExportSettings& settings) {
+  if (s.values.empty()) throw ExportError("the envelope holds no values");
+  // A WAV of the values as they are takes floats: one scan checks both.
+  const bool bFloats =
+      settings.eFormat == Format::kWav && !settings.bAmplitude && !settings.bNormalise;
+  const double* v = s.values.data();
+  const std::size_t k =
+      bFloats ? FirstBeyondFloat(v, s.values.size()) : FirstNotFinite(v, s.values.size());
+  if (k < s.values.size() && !std::isfinite(s.values[k]))
+    throw ExportError("value " + std::to_string(k) + " is not a finite number");
+  if (k < s.values.size())
+    throw ExportError("value " + std::to_string(k) +
+                      " is too large for a 32-bit float WAV; normalising helps");
+  if (!std::isfinite(s.dOrigin) || !std::isfinite(s.dStep))
+    throw ExportError("the time axis (origin and step) is not finite");
+  if (settings.iRate < 1) throw ExportError("the rate must be at least 1 sample per second");
+  const int size = settings.iTableSize;
+  if (size < 256 || size > 4096 || (size & (size - 1)) != 0)
+    throw ExportError("the wavetable size " + std::to_string(size) +
+                      " is not a power of two from 256 to 4096");
+  if (!(settings.dMaxError >= 0.0) || !std::isfinite(settings.dMaxError))
+    throw ExportError("the largest error must be a number not below 0");
+  if (settings.nSegments < 0) throw ExportError("the number of segments must be at least 1");
+  if (settings.duration && !(*settings.duration > 0.0 && std::isfinite(*settings.duration)))
+    throw ExportError("the duration must be a number of seconds above 0");
+}
+
+std::vector<std::size_t> BreakpointsOf(const Series& s, const ExportSettings& settings) {
+  if (settings.nSegments > 0) return SegmentIndices(s.values, settings.nSegments);
+  double e = settings.dMaxError;
+  if (settings.bErrorPercent) {
+    const auto [lo, hi] = std::minmax_element(s.values.begin(), s.values.end());
+    e = e / 100.0 * (*hi - *lo);
+  }
+  return BreakpointIndices(s.values, e);
+}
+
+class StringSink : public ByteSink {
+public:
+  void Put(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
+
+}  // namespace
+
+std::optional<Format> FormatNamed(std::string_view name) {
+  for (const Named& f : kFormats)
+    if (name == f.szName) return f.eFormat;
+  return std::nullopt;
+}
+
+std::optional<Format> FormatOfPath(std::string_view path) {
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos)
+    return std::nullopt;
+  std::string extension(path.substr(dot + 1));
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == "wavetable" || extension == "breakpoints") return std::nullopt;
+  return FormatNamed(extension);
+}
+
+const char* FormatName(Format f) {
+  for (const Named& n : kFormats)
+    if (n.eFormat == f) return n.szName;
+  return "";
+}
+
+std::optional<Style> StyleNamed(std::string_view name) {
+  for (const auto& s : kStyles)
+    if (name == s.szName) return s.eStyle;
+  return std::nullopt;
+}
+
+void Encode(const Series& s, const ExportSettings& settings, ByteSink& out) {
+  CheckSettings(s, settings);
+  switch (settings.eFormat) {
+    case Format::kCsv: WriteCsv(s, out); break;
+    case Format::kTxt: WriteTxt(s, out); break;
+    case Format::kJson: WriteJson(s, out); break;
+    case Format::kWav: WriteEnvelopeWav(s, settings, out); break;
+    case Format::kWavetable: WriteWavetable(s, settings, out); break;
+    case Format::kBreakpoints:
+      if (settings.eStyle != Style::kPlain && !(s.dStep > 0.0) && s.values.size() > 1)
+        throw ExportError("the time axis does not go forward (step " + std::to_string(s.dStep) +
+                          "); give it a duration");
+      WriteBreakpoints(s, BreakpointsOf(s, settings), settings.eStyle, out);
+      break;
+  }
+}
+
+std::string Encode(const Series& s, const ExportSettings& settings) {
+  StringSink sink;
+  Encode(s, settings, sink);
+  return std::move(sink.text);
+}
+
+}  // namespace exports

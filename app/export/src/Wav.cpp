@@ -1,0 +1,167 @@
+#include "Wav.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "Output.h"
+#include "Scan.h"
+
+namespace exports {
+
+namespace {
+
+constexpr std::uint32_t kFmtSize = 18;  // the non-PCM fmt chunk, with cbSize
+constexpr std::uint16_t kIeeeFloat = 3;
+
+void Put16(char*& p, std::uint16_t v) {
+  *p++ = char(v & 0xFF);
+  *p++ = char(v >> 8);
+}
+void Put32(char*& p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) *p++ = char((v >> (8 * i)) & 0xFF);
+}
+void PutId(char*& p, const char* id) {
+  std::memcpy(p, id, 4);
+  p += 4;
+}
+
+// Bytes after "RIFF" and its size, up to the samples.
+double HeaderBytes(const std::string& clm) {
+  const double clmBytes = clm.empty() ? 0.0 : 8.0 + double(clm.size() + clm.size() % 2);
+  return 4 + (8 + kFmtSize) + (8 + 4) + clmBytes + 8;
+}
+
+}  // namespace
+
+void CheckWavSize(double nSamples, const std::string& clm) {
+  if (!(nSamples >= 1.0)) throw ExportError("a WAV file needs at least one sample");
+  if (HeaderBytes(clm) + 4.0 * nSamples > double(UINT32_MAX))
+    throw ExportError("the WAV file would hold " + std::to_string(std::llround(nSamples)) +
+                      " samples, more than the 4 GiB a WAV file can; a shorter duration or a "
+                      "lower rate will do");
+}
+
+void WriteWav(std::size_t nSamples, int iRate, const std::string& clm, const SampleSource& source,
+              ByteSink& sink) {
+  CheckWavSize(double(nSamples), clm);
+  const auto dataBytes = static_cast<std::uint32_t>(4 * nSamples);
+  sink.Expect(8 + std::uint64_t(HeaderBytes(clm)) + dataBytes);
+  Output out(sink);
+  char* p = out.Reserve();
+  PutId(p, "RIFF");
+  Put32(p, static_cast<std::uint32_t>(HeaderBytes(clm)) + dataBytes);
+  PutId(p, "WAVE");
+  PutId(p, "fmt ");
+  Put32(p, kFmtSize);
+  Put16(p, kIeeeFloat);
+  Put16(p, 1);  // mono
+  Put32(p, static_cast<std::uint32_t>(iRate));
+  Put32(p, static_cast<std::uint32_t>(iRate) * 4);
+  Put16(p, 4);   // bytes per frame
+  Put16(p, 32);  // bits per sample
+  Put16(p, 0);   // no extension
+  PutId(p, "fact");
+  Put32(p, 4);
+  Put32(p, static_cast<std::uint32_t>(nSamples));
+  out.Commit(p);
+  if (!clm.empty()) {
+    p = out.Reserve();
+    PutId(p, "clm ");
+    Put32(p, static_cast<std::uint32_t>(clm.size()));
+    out.Commit(p);
+    out.Text(clm);
+    if (clm.size() % 2 != 0) out.Text(std::string_view("\0", 1));  // chunks are word-aligned
+  }
+  p = out.Reserve();
+  PutId(p, "data");
+  Put32(p, dataBytes);
+  out.Commit(p);
+  out.Flush();
+
+  // The samples straight from a buffer of their own, in large pieces.
+  static_assert(std::endian::native == std::endian::little, "samples are written as they lie");
+  constexpr std::size_t kChunk = 1 << 16;
+  std::vector<float> samples(std::min(kChunk, nSamples));
+  for (std::size_t at = 0; at < nSamples; at += kChunk) {
+    const std::size_t n = std::min(kChunk, nSamples - at);
+    source(at, samples.data(), n);
+    sink.Put(std::string_view(reinterpret_cast<const char*>(samples.data()), 4 * n));
+  }
+}
+
+void WriteEnvelopeWav(const Series& s, const ExportSettings& settings, ByteSink& sink) {
+  const std::size_t n = s.values.size();
+  const double nWanted =
+      settings.duration ? std::round(*settings.duration * settings.iRate) : double(n);
+  CheckWavSize(nWanted, "");
+  std::vector<double> shaped;  // the values as written, when they differ
+  const double* v = s.values.data();
+  if (settings.bAmplitude || settings.bNormalise) {
+    shaped = s.values;
+    if (settings.bAmplitude)
+      for (std::size_t k = 0; k < n; ++k) {
+        if (shaped[k] < 0.0)
+          throw ExportError("amplitudes: value " + std::to_string(k) +
+                            " is negative and has no square root");
+        shaped[k] = std::sqrt(shaped[k]);
+      }
+    if (settings.bNormalise) {
+      const double dMax = *std::max_element(shaped.begin(), shaped.end());
+      if (!(dMax > 0.0))
+        throw ExportError("normalising: the largest value is not above 0; it cannot become 1");
+      for (double& x : shaped) x /= dMax;
+    }
+    v = shaped.data();
+    // Encode checked the values as they were against the float range.
+    const std::size_t kBeyond = FirstBeyondFloat(v, n);
+    if (kBeyond < n)
+      throw ExportError("value " + std::to_string(kBeyond) +
+                        " is too large for a 32-bit float WAV; normalising helps");
+  }
+  const auto m = static_cast<std::size_t>(nWanted);
+  const Stretch stretch(v, n, m);
+  WriteWav(
+      m, settings.iRate, "",
+      [&](std::size_t first, float* out, std::size_t count) {
+        if (m == n)  // one sample per value: a plain conversion
+          for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<float>(v[first + i]);
+        else
+          for (std::size_t i = 0; i < count; ++i)
+            out[i] = static_cast<float>(stretch.At(first + i));
+      },
+      sink);
+}
+
+void WriteWavetable(const Series& s, const ExportSettings& settings, ByteSink& sink) {
+  const auto m = static_cast<std::size_t>(settings.iTableSize);
+  std::vector<double> cycle(m);
+  const Stretch stretch(s.values.data(), s.values.size(), m);
+  for (std::size_t k = 0; k < m; ++k) cycle[k] = stretch.At(k);
+  // The cycle's own extremes, so that -1 and 1 are among its samples.
+  const auto [lo, hi] = std::minmax_element(cycle.begin(), cycle.end());
+  const double dMin = *lo, dSpan = *hi - *lo;
+  const std::string clm = "<!>" + std::to_string(m) + " 00000000 imgenv";
+  WriteWav(
+      m, settings.iRate, clm,
+      [&](std::size_t first, float* out, std::size_t count) {
+        // A flat trace has no shape to map onto -1 .. 1: the cycle is silent.
+        for (std::size_t i = 0; i < count; ++i)
+          out[i] = dSpan > 0.0 ? static_cast<float>(2.0 * ((cycle[first + i] - dMin) / dSpan) - 1.0)
+                               : 0.0f;
+      },
+      sink);
+}
+
+void EncodeWav(const std::vector<float>& samples, int iRate, ByteSink& sink) {
+  WriteWav(
+      samples.size(), iRate, "",
+      [&](std::size_t first, float* out, std::size_t count) {
+        std::memcpy(out, samples.data() + first, 4 * count);
+      },
+      sink);
+}
+
+}  // namespace exports

@@ -1,0 +1,23 @@
+#include "io/Folder.h"
+
+#include <filesystem>
+
+#include "io/FileError.h"
+
+namespace cli {
+
+namespace fs = std::filesystem;
+
+void MakeFolder(const std::string& option, const std::string& folder) {
+  std::error_code ec;
+  if (fs::create_directories(folder, ec) || !ec) return;
+  for (fs::path p = fs::path(folder).lexically_normal(); !p.empty() && p != p.parent_path();
+       p = p.parent_path()) {
+    std::error_code ecType;
+    if (fs::exists(p, ecType) && !fs::is_directory(p, ecType))
+      throw FileError(option + " " + folder + ": " + p.string() + " is in the way, not a folder");
+  }
+  throw FileError(option + " " + folder + ": cannot create the folder: " + ec.message());
+}
+
+}  // namespace cli

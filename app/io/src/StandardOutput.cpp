@@ -1,0 +1,25 @@
+#include "io/StandardOutput.h"
+
+#include <cerrno>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "io/FileError.h"
+
+namespace cli {
+
+void WriteOut(std::string_view s) {
+  while (!s.empty()) {
+    const ssize_t n = ::write(STDOUT_FILENO, s.data(), s.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EPIPE) throw OutputClosed();
+    if (n < 0)
+      throw FileError("cannot write to standard output: " +
+                      std::system_category().message(errno));
+    if (n == 0) throw FileError("cannot write to standard output: nothing was written");
+    s.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace cli

@@ -1,0 +1,308 @@
+#include "MainWindow.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QUrl>
+
+#include "Form1.h"
+#include "MessageBox.h"
+#include "PictureView.h"
+#include "TraceBar.h"
+#include "block/Block.h"
+
+#ifndef IMGENV_VERSION
+#error "IMGENV_VERSION comes from the build"
+#endif
+
+namespace window {
+namespace {
+
+// The first local file among dropped or dragged data; empty when none.
+QString DroppedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return {};
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) return url.toLocalFile();
+  return {};
+}
+
+QString Number(double value) { return QString::number(value, 'g', 6); }
+
+}  // namespace
+
+TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
+  Splitter = new QSplitter(Qt::Vertical, this);
+  PictureView = new TPictureView(Splitter);
+  Form = new TForm1(Splitter);
+  Splitter->addWidget(PictureView);
+  Splitter->addWidget(Form);
+  Splitter->setChildrenCollapsible(false);
+  // The plot keeps its height as the window grows; the picture takes the rest.
+  Splitter->setStretchFactor(0, 1);
+  Splitter->setStretchFactor(1, 0);
+  setCentralWidget(Splitter);
+
+  TraceBar = new TTraceBar(this);
+  addToolBar(Qt::TopToolBarArea, TraceBar);
+  Summary = new QLabel(this);
+  statusBar()->addPermanentWidget(Summary);
+  setAcceptDrops(true);
+  CreateMenus();
+
+  connect(Form, &TForm1::PictureChanged, this, &TMainWindow::ShowPicture);
+  connect(Form, &TForm1::PictureLoaded, this, &TMainWindow::RememberPicture);
+  connect(Form, &TForm1::Replotted, this, &TMainWindow::Replotted);
+  connect(Form, &TForm1::Saved, this, &TMainWindow::Saved);
+  connect(PictureView, &TPictureView::Hovered, this, &TMainWindow::ShowHover);
+  ConnectTraceBar();
+
+  // The form's own size below a picture pane, on screens that have the room.
+  QSize size(680, 660);
+  if (const QScreen* screen = this->screen())
+    size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+  resize(size);
+  Splitter->setSizes({300, 336});
+  RestoreSettings();
+  UpdateTitle();
+}
+
+TMainWindow::~TMainWindow() = default;
+
+QString TMainWindow::AppTitle() { return "Image import"; }
+
+bool TMainWindow::OpenPicture(const QString& fileName) { return Form->LoadPicture(fileName); }
+
+void TMainWindow::CreateMenus() {
+  QMenu* file = menuBar()->addMenu("&File");
+  OpenAction = file->addAction("&Open...", Form->LoadButton, &QPushButton::click);
+  OpenAction->setShortcut(QKeySequence("Ctrl+O"));
+  SaveAction = file->addAction("&Save...", Form->SaveButton, &QPushButton::click);
+  SaveAction->setShortcut(QKeySequence("Ctrl+S"));
+  ExportAction = file->addAction("&Export...", this, &TMainWindow::ExportEnvelope);
+  ExportAction->setShortcut(QKeySequence("Ctrl+E"));
+  RenderAction = file->addAction("Render &Tone...", this, &TMainWindow::RenderTone);
+  file->addSeparator();
+  RecentMenu = file->addMenu("Open &Recent");
+  file->addSeparator();
+  CloseAction = file->addAction("&Close", this, &QWidget::close);
+  CloseAction->setShortcut(QKeySequence("Ctrl+W"));
+  QuitAction = file->addAction("&Quit", this, &QWidget::close);
+  QuitAction->setShortcut(QKeySequence("Ctrl+Q"));
+
+  QMenu* view = menuBar()->addMenu("&View");
+  ZoomInAction = view->addAction("Zoom &In", PictureView, &TPictureView::ZoomIn);
+  // Ctrl+= as well: the plus sign needs Shift on most keyboards.
+  ZoomInAction->setShortcuts({QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")});
+  ZoomOutAction = view->addAction("Zoom &Out", PictureView, &TPictureView::ZoomOut);
+  ZoomOutAction->setShortcut(QKeySequence("Ctrl+-"));
+  FitAction = view->addAction("&Fit", PictureView, &TPictureView::Fit);
+  FitAction->setShortcut(QKeySequence("Ctrl+0"));
+  view->addSeparator();
+  DecibelAxisAction = view->addAction("&Decibel Axis");
+  DecibelAxisAction->setCheckable(true);
+  DecibelAxisAction->setToolTip("Plot the envelope in decibels when Log is on");
+  connect(DecibelAxisAction, &QAction::toggled, Form, &TForm1::SetDecibelAxis);
+
+  QMenu* help = menuBar()->addMenu("&Help");
+  AboutAction = help->addAction("&About imgenv", this, &TMainWindow::ShowAbout);
+  AboutAction->setShortcut(QKeySequence("F1"));
+}
+
+void TMainWindow::ConnectTraceBar() {
+  connect(TraceBar, &TTraceBar::AutoToggled, this, [this](bool bOn) {
+    const auto edge = static_cast<trace::Edge>(TraceBar->EdgeBox->currentIndex());
+    Form->SetOptions(TTraceBar::WithAuto(Form->Options(), bOn, edge));
+  });
+  connect(TraceBar, &TTraceBar::EdgeChosen, this, [this](trace::Edge edge) {
+    trace::TraceOptions options = Form->Options();
+    options.edge = edge;
+    Form->SetOptions(options);
+  });
+  connect(TraceBar, &TTraceBar::WholePicture, this, [this] {
+    trace::TraceOptions options = Form->Options();
+    options.region.reset();
+    options.bRegionAuto = false;
+    Form->SetOptions(options);
+  });
+  connect(TraceBar, &TTraceBar::DarkPixels, this, [this] {
+    trace::TraceOptions options = Form->Options();
+    options.pen.reset();
+    options.bPenAuto = false;
+    Form->SetOptions(options);
+  });
+  connect(PictureView, &TPictureView::RegionDragged, this, [this](const QRect& region) {
+    Form->SetOptions(TTraceBar::WithRegion(Form->Options(), region));
+  });
+  connect(PictureView, &TPictureView::PixelClicked, this, [this](int x, int y) {
+    if (const platform::TBitmap* picture = Form->Picture())
+      Form->SetOptions(TTraceBar::WithPen(Form->Options(), picture->Pixel(x, y)));
+  });
+  TraceBar->Show(Form->Options(), Form->Traced());
+}
+
+void TMainWindow::RestoreSettings() {
+  const QSettings settings;
+  if (settings.contains("window/geometry"))
+    restoreGeometry(settings.value("window/geometry").toByteArray());
+  if (settings.contains("window/splitter"))
+    Splitter->restoreState(settings.value("window/splitter").toByteArray());
+  DecibelAxisAction->setChecked(settings.value("view/decibelAxis", false).toBool());
+  Form->OpenDialog1.SetDirectory(settings.value("files/lastFolder").toString());
+  const int edge = std::clamp(settings.value("trace/edge", 0).toInt(), 0, 2);
+  Form->SetOptions(TTraceBar::WithAuto(Form->Options(), settings.value("trace/auto").toBool(),
+                                       static_cast<trace::Edge>(edge)));
+  TraceBar->Show(Form->Options(), Form->Traced());
+  RebuildRecentMenu();
+}
+
+void TMainWindow::SaveSettings() const {
+  QSettings settings;
+  settings.setValue("window/geometry", saveGeometry());
+  settings.setValue("window/splitter", Splitter->saveState());
+  settings.setValue("view/decibelAxis", DecibelAxisAction->isChecked());
+  const trace::TraceOptions& options = Form->Options();
+  settings.setValue("trace/auto", options.bRegionAuto && options.bPenAuto);
+  settings.setValue("trace/edge", static_cast<int>(options.edge));
+}
+
+QStringList TMainWindow::RecentFiles() const {
+  return QSettings().value("files/recent").toStringList();
+}
+
+void TMainWindow::RememberPicture(const QString& fileName) {
+  const QString path = QFileInfo(fileName).absoluteFilePath();
+  QStringList recent = RecentFiles();
+  recent.removeAll(path);
+  recent.prepend(path);
+  while (recent.size() > kMaxRecentFiles) recent.removeLast();
+  QSettings settings;
+  settings.setValue("files/recent", recent);
+  settings.setValue("files/lastFolder", QFileInfo(path).absolutePath());
+  RebuildRecentMenu();
+  m_pictureName = QFileInfo(fileName).fileName();
+  m_picturePath = path;
+  m_saved.clear();
+  m_status.clear();
+  statusBar()->clearMessage();
+  UpdateTitle();
+}
+
+void TMainWindow::RebuildRecentMenu() {
+  RecentMenu->clear();
+  const QStringList recent = RecentFiles();
+  for (int i = 0; i < recent.size(); ++i) {
+    const QString& path = recent[i];
+    // &1 .. &8: one key each while the menu is open.
+    const QString text = QString("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path));
+    RecentMenu->addAction(text, this, [this, path] { OpenPicture(path); });
+  }
+  RecentMenu->setEnabled(!recent.isEmpty());
+}
+
+void TMainWindow::ShowPicture(const QString&) { PictureView->SetPicture(Form->Picture()); }
+
+void TMainWindow::Replotted() {
+  const trace::TraceResult& traced = Form->Traced();
+  const trace::Rect& r = traced.region;
+  PictureView->SetRegion(QRect(r.x, r.y, r.width, r.height));
+  PictureView->SetTrace(Form->Trace(), traced.iOrigin, r.y + r.height);
+  TraceBar->Show(Form->Options(), traced);
+  // A warning of the trace stays until the next trace or save.
+  const QString warning =
+      traced.warnings.empty() ? QString() : QString::fromStdString(traced.warnings.front());
+  if (warning != m_warning && (m_status == m_warning || !warning.isEmpty())) {
+    m_status = warning;
+    statusBar()->showMessage(m_status);
+  }
+  m_warning = warning;
+  QString summary;
+  if (const platform::TBitmap* picture = Form->Picture())
+    summary = QString("%1 x %2 pixels, ").arg(picture->Width()).arg(picture->Height());
+  Block envelope;
+  if (!Form->BuildEnvelope(envelope)) {
+    m_envelope.clear();
+    Summary->setText(summary + "no values");
+    UpdateTitle();
+    return;
+  }
+  m_envelope.assign(envelope.Data(), envelope.Data() + envelope.GetSize());
+  const auto [min, max] = std::minmax_element(m_envelope.begin(), m_envelope.end());
+  summary += QString("%1 values, min %2, max %3")
+                 .arg(m_envelope.size())
+                 .arg(Number(*min), Number(*max));
+  Summary->setText(summary);
+  UpdateTitle();
+}
+
+void TMainWindow::Saved(const QString& fileName) {
+  m_saved = m_envelope;
+  m_status = "saved to " + QDir::toNativeSeparators(fileName);
+  statusBar()->showMessage(m_status);
+  UpdateTitle();
+}
+
+void TMainWindow::ShowHover(int column, int height) {
+  // The trace's first value lies at its origin column of the picture.
+  const int k = column - Form->Traced().iOrigin;
+  if (column < 0 || k < 0 || k >= static_cast<int>(m_envelope.size())) {
+    statusBar()->showMessage(m_status);
+    return;
+  }
+  const double traced = Form->Trace().Data()[k];
+  statusBar()->showMessage(QString("column %1, height %2: traced %3, envelope %4")
+                               .arg(column)
+                               .arg(height)
+                               .arg(Number(traced), Number(m_envelope[k])));
+}
+
+void TMainWindow::ShowAbout() {
+  ShowMessage(this, Severity::Information, "About imgenv",
+              "imgenv " IMGENV_VERSION "\n\n"
+              "Traces a curve drawn dark on a light background, column by column, and "
+              "saves it as a sound envelope (.env).\n\n"
+              "Drag a rectangle on the picture to trace only that part, click the curve to "
+              "trace its colour, or let Auto find both. Press Enter in the threshold box to "
+              "trace again; drop a picture on the window to load it.\n\n"
+              "imgenv --help explains the command line.");
+}
+
+void TMainWindow::UpdateTitle() {
+  if (m_pictureName.isEmpty()) {
+    setWindowTitle(AppTitle());
+    return;
+  }
+  setWindowTitle(m_pictureName + "[*] - " + AppTitle());
+  setWindowModified(!m_envelope.empty() && m_envelope != m_saved);
+}
+
+void TMainWindow::closeEvent(QCloseEvent* event) {
+  SaveSettings();
+  QMainWindow::closeEvent(event);
+}
+
+void TMainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TMainWindow::dropEvent(QDropEvent* event) {
+  const QString fileName = DroppedFile(event->mimeData());
+  if (fileName.isEmpty()) return;
+  event->acceptProposedAction();
+  OpenPicture(fileName);
+}
+
+}  // namespace window

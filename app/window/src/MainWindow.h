@@ -1,0 +1,97 @@
+// The program's window: the main form below the picture it traced, with a
+// menu bar, a status line, drag and drop, recent files and remembered
+// settings around it.
+#pragma once
+
+#include <vector>
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include "export/Export.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QSplitter;
+class Block;
+class TForm1;
+
+namespace window {
+
+class TPictureView;
+class TTraceBar;
+
+class TMainWindow : public QMainWindow {
+  Q_OBJECT
+
+public:
+  explicit TMainWindow(QWidget* parent = nullptr);
+  ~TMainWindow() override;
+
+  // Loads a picture as the Open command does; false when it was not loaded.
+  bool OpenPicture(const QString& fileName);
+
+  TForm1* Form;
+  TPictureView* PictureView;
+  TTraceBar* TraceBar;
+  QSplitter* Splitter;
+  QLabel* Summary;  // picture size, number of values, min and max
+
+  QAction* OpenAction;
+  QAction* SaveAction;
+  QAction* ExportAction;
+  QAction* RenderAction;
+  QAction* CloseAction;
+  QAction* QuitAction;
+  QAction* ZoomInAction;
+  QAction* ZoomOutAction;
+  QAction* FitAction;
+  QAction* DecibelAxisAction;
+  QAction* AboutAction;
+  QMenu* RecentMenu;
+
+  // The most recent picture first.
+  QStringList RecentFiles() const;
+  static constexpr int kMaxRecentFiles = 8;
+
+  // The caption of the window before any picture is loaded.
+  static QString AppTitle();
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+private:
+  void CreateMenus();
+  void RestoreSettings();
+  void SaveSettings() const;
+  void RememberPicture(const QString& fileName);
+  void RebuildRecentMenu();
+  void ShowPicture(const QString& fileName);
+  // The trace or its shape changed: the overlay, the summary and the title.
+  void Replotted();
+  void Saved(const QString& fileName);
+  void ShowHover(int column, int height);
+  void ConnectTraceBar();
+  void ShowAbout();
+  void ExportEnvelope();
+  void RenderTone();
+  // The loaded picture's folder and name with another extension.
+  QString BesidePicture(const QString& extension) const;
+  // The envelope to export; false, after a message, before any trace.
+  bool EnvelopeToExport(Block& bOut);
+  void UpdateTitle();
+
+  QString m_pictureName;
+  QString m_picturePath;
+  // The envelope as shown, and as last saved: the title's mark compares them.
+  std::vector<double> m_envelope;
+  std::vector<double> m_saved;
+  QString m_status;  // the line shown while the mouse is not over the picture
+  QString m_warning;  // of the last trace
+  exports::Format m_exportFormat = exports::Format::kCsv;  // the last one exported
+};
+
+}  // namespace window

@@ -1,0 +1,71 @@
+// The File menu's way out to other tools: Export... and Render tone....
+#include <stdexcept>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStatusBar>
+
+#include "export/Choice.h"
+#include "io/PendingFile.h"
+#include "ExportDialog.h"
+#include "FileDialog.h"
+#include "Form1.h"
+#include "MainWindow.h"
+#include "MessageBox.h"
+#include "ToneDialog.h"
+#include "block/Block.h"
+
+namespace window {
+
+QString TMainWindow::BesidePicture(const QString& extension) const {
+  if (m_picturePath.isEmpty()) return {};
+  const QFileInfo picture(m_picturePath);
+  return picture.dir().filePath(picture.completeBaseName() + extension);
+}
+
+bool TMainWindow::EnvelopeToExport(Block& bOut) {
+  if (Form->BuildEnvelope(bOut)) return true;
+  ShowMessage(this, Severity::Information, AppTitle(),
+              "There is nothing to export yet: load a picture first.");
+  return false;
+}
+
+void TMainWindow::ExportEnvelope() {
+  Block envelope;
+  if (!EnvelopeToExport(envelope)) return;
+  TExportDialog options(this);
+  options.SetFormat(m_exportFormat);
+  if (options.exec() != QDialog::Accepted) return;
+  m_exportFormat = options.Format();
+  const exports::ExportChoice choice = options.Choice();
+  const QString extension = QString::fromStdString(exports::ExtensionOf(choice));
+  TFileDialog save(TFileDialog::Kind::Save, "Export envelope",
+                   {QString("%1 files (*%2)").arg(exports::FormatName(m_exportFormat), extension)},
+                   extension.mid(1));
+  save.SetFileName(BesidePicture(extension));
+  if (!save.Execute(this)) return;
+  const QString fileName = save.FileName();
+  try {
+    exports::ApplyTime(envelope, choice);
+    cli::PendingFile file(QFile::encodeName(fileName).toStdString());
+    exports::WriteExport(envelope, m_exportFormat, choice, file);
+    file.Commit();
+  } catch (const std::runtime_error& e) {  // cli::FileError, exports::ExportError
+    ShowMessage(this, Severity::Error, AppTitle(),
+                "Cannot export the envelope to " + QDir::toNativeSeparators(fileName) + ": " +
+                    QString::fromStdString(e.what()) + ".");
+    return;
+  }
+  m_status = "exported to " + QDir::toNativeSeparators(fileName);
+  statusBar()->showMessage(m_status);
+}
+
+void TMainWindow::RenderTone() {
+  Block envelope;
+  if (!EnvelopeToExport(envelope)) return;
+  TToneDialog tone(this, exports::SeriesOf(envelope), BesidePicture(".wav"));
+  tone.exec();
+}
+
+}  // namespace window

@@ -1,0 +1,224 @@
+#include "PictureView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "block/Block.h"
+#include "picture/Picture.h"
+
+namespace window {
+namespace {
+
+constexpr double kZoomStep = 1.25;
+constexpr double kMinZoom = 1.0 / 64;
+constexpr double kMaxZoom = 64.0;
+// A press that moves less than this is a click, not a drag.
+constexpr int kDragDistance = 4;
+
+}  // namespace
+
+// The picture at its zoom, the curve and the region over it, and the mouse.
+class TPictureView::Surface : public QWidget {
+public:
+  explicit Surface(TPictureView* view) : QWidget(view), m_view(view) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPainter painter(this);
+    painter.fillRect(event->rect(), palette().window());
+    if (m_view->m_image.isNull()) return;
+    const double z = m_view->m_dZoom;
+    // Shrunk pictures smoothed, enlarged ones with their pixels as squares.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, z < 1.0);
+    painter.drawImage(QRectF(0, 0, m_view->m_image.width() * z, m_view->m_image.height() * z),
+                      m_view->m_image);
+    DrawRegion(painter);
+    DrawCurve(painter);
+    if (m_dragging) {
+      painter.setPen(QPen(QColor::fromRgba(kRegionColour), 1, Qt::DashLine));
+      painter.drawRect(QRect(m_pressed, m_current).normalized());
+    }
+  }
+
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return;
+    m_pressed = m_current = event->position().toPoint();
+    m_pressing = true;
+  }
+
+  void mouseMoveEvent(QMouseEvent* event) override {
+    const QPointF at = event->position();
+    const QPoint pixel = m_view->ToPicture(at);
+    if (!m_view->m_image.isNull() && rect().contains(at.toPoint()))
+      emit m_view->Hovered(pixel.x(), m_view->m_iBaseline - pixel.y());
+    if (!m_pressing) return;
+    m_current = at.toPoint();
+    m_dragging = m_dragging || (m_current - m_pressed).manhattanLength() >= kDragDistance;
+    if (m_dragging) update();
+  }
+
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton || !m_pressing) return;
+    const bool dragged = std::exchange(m_dragging, false);
+    m_pressing = false;
+    update();
+    if (m_view->m_image.isNull()) return;
+    const QPoint first = m_view->ToPicture(m_pressed);
+    if (!dragged) {
+      emit m_view->PixelClicked(first.x(), first.y());
+      return;
+    }
+    const QPoint last = m_view->ToPicture(event->position());
+    emit m_view->RegionDragged(QRect(first, last).normalized());
+  }
+
+  void leaveEvent(QEvent*) override { emit m_view->Hovered(-1, -1); }
+
+  void wheelEvent(QWheelEvent* event) override {
+    const int steps = event->angleDelta().y() / 120;
+    if (steps == 0) return;
+    const QPoint anchor = mapTo(m_view->viewport(), event->position().toPoint());
+    m_view->SetZoom(m_view->m_dZoom * std::pow(kZoomStep, steps), anchor);
+    event->accept();
+  }
+
+private:
+  void DrawRegion(QPainter& painter) const {
+    if (m_view->m_region.isEmpty()) return;
+    const double z = m_view->m_dZoom;
+    const QRect& r = m_view->m_region;
+    painter.setPen(QPen(QColor::fromRgba(kRegionColour), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(r.x() * z, r.y() * z, r.width() * z, r.height() * z)
+                         .adjusted(0.5, 0.5, -0.5, -0.5));
+  }
+
+  // Through the centres of the traced pixels; broken where a column has none.
+  void DrawCurve(QPainter& painter) const {
+    QPainterPath path;
+    bool open = false;
+    for (std::size_t x = 0; x < m_view->m_heights.size(); ++x) {
+      const double h = m_view->m_heights[x];
+      if (h <= 0.0) {
+        open = false;
+        continue;
+      }
+      const QPointF p = m_view->ToCanvas(m_view->m_iFirstColumn + static_cast<int>(x), 0) +
+                        QPointF(0, (m_view->m_iBaseline - h) * m_view->m_dZoom);
+      if (open) {
+        path.lineTo(p);
+      } else {
+        path.moveTo(p);
+        path.lineTo(p);  // a column on its own still shows
+        open = true;
+      }
+    }
+    painter.setPen(QPen(QColor::fromRgba(kCurveColour), 2, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+  }
+
+  TPictureView* m_view;
+  QPoint m_pressed;
+  QPoint m_current;
+  bool m_pressing = false;
+  bool m_dragging = false;
+};
+
+TPictureView::TPictureView(QWidget* parent) : QScrollArea(parent) {
+  setWidget(new Surface(this));
+  setAlignment(Qt::AlignCenter);
+  setWidgetResizable(false);
+  setMinimumSize(120, 80);
+  widget()->resize(0, 0);
+}
+
+void TPictureView::SetPicture(const platform::TBitmap* bitmap) {
+  if (bitmap && bitmap->Width() > 0 && bitmap->Height() > 0) {
+    // 0x00BBGGRR in memory is red, green, blue, unused: RGBX8888, no copy.
+    m_image = QImage(reinterpret_cast<const uchar*>(bitmap->ScanLine(0)), bitmap->Width(),
+                     bitmap->Height(), static_cast<qsizetype>(bitmap->Width()) * 4,
+                     QImage::Format_RGBX8888);
+  } else {
+    m_image = QImage();
+  }
+  m_heights.clear();
+  m_iFirstColumn = 0;
+  m_iBaseline = m_image.height();
+  m_region = m_image.rect();
+  Fit();
+}
+
+void TPictureView::SetTrace(const Block& trace, int firstColumn, int baseline) {
+  m_heights.assign(trace.Data(), trace.Data() + trace.GetSize());
+  m_iFirstColumn = firstColumn;
+  m_iBaseline = baseline;
+  widget()->update();
+}
+
+void TPictureView::SetRegion(const QRect& region) {
+  m_region = region;
+  widget()->update();
+}
+
+void TPictureView::ZoomIn() {
+  SetZoom(m_dZoom * kZoomStep, viewport()->rect().center());
+}
+
+void TPictureView::ZoomOut() {
+  SetZoom(m_dZoom / kZoomStep, viewport()->rect().center());
+}
+
+void TPictureView::Fit() {
+  SetZoom(FitZoom(), viewport()->rect().center());
+  m_bFitted = true;
+}
+
+QPointF TPictureView::ToCanvas(int x, int y) const {
+  return {(x + 0.5) * m_dZoom, (y + 0.5) * m_dZoom};
+}
+
+void TPictureView::resizeEvent(QResizeEvent* event) {
+  QScrollArea::resizeEvent(event);
+  if (m_bFitted) Fit();
+}
+
+void TPictureView::SetZoom(double dZoom, QPoint anchor) {
+  m_bFitted = false;
+  dZoom = std::clamp(dZoom, kMinZoom, kMaxZoom);
+  // The picture's point under the anchor, before and after.
+  const QPointF before = (widget()->mapFrom(viewport(), anchor)) / m_dZoom;
+  m_dZoom = dZoom;
+  widget()->resize(static_cast<int>(std::lround(m_image.width() * dZoom)),
+                   static_cast<int>(std::lround(m_image.height() * dZoom)));
+  const QPointF after = before * dZoom;
+  horizontalScrollBar()->setValue(static_cast<int>(after.x() - anchor.x()));
+  verticalScrollBar()->setValue(static_cast<int>(after.y() - anchor.y()));
+  widget()->update();
+}
+
+double TPictureView::FitZoom() const {
+  if (m_image.isNull()) return 1.0;
+  const QSize room = maximumViewportSize();
+  return std::min(room.width() / double(m_image.width()),
+                  room.height() / double(m_image.height()));
+}
+
+QPoint TPictureView::ToPicture(QPointF point) const {
+  const int x = static_cast<int>(std::floor(point.x() / m_dZoom));
+  const int y = static_cast<int>(std::floor(point.y() / m_dZoom));
+  return {std::clamp(x, 0, std::max(0, m_image.width() - 1)),
+          std::clamp(y, 0, std::max(0, m_image.height() - 1))};
+}
+
+}  // namespace window

@@ -1,0 +1,60 @@
+// "Render tone": the envelope applied to a sine, to hear it (Play, Stop) or
+// to save it as a WAV file, as the command line's render makes it.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QDialog>
+
+#include "export/Export.h"
+
+class QAudioSink;
+class QDoubleSpinBox;
+class QPushButton;
+class QSpinBox;
+
+namespace window {
+
+class TToneDialog : public QDialog {
+  Q_OBJECT
+
+public:
+  // series: the envelope as power ratios; its own duration, if it has one,
+  // is proposed.
+  TToneDialog(QWidget* parent, exports::Series series, QString proposedName);
+  ~TToneDialog() override;
+
+  exports::ToneSettings Settings() const;
+  // The samples of the tone as the controls set it. Throws
+  // exports::ExportError.
+  std::vector<float> Render() const;
+
+  // Starts the tone on the default audio output; false when there is none.
+  bool Play();
+  void Stop();
+  bool IsPlaying() const;
+  // Asks for a file and writes the tone into it as WAV.
+  void SaveTone();
+
+  QDoubleSpinBox* ToneBox;
+  QDoubleSpinBox* DurationBox;
+  QSpinBox* RateBox;
+  QPushButton* PlayButton;
+  QPushButton* StopButton;
+  QPushButton* SaveButton;
+
+private:
+  template <class Work>
+  void Guarded(Work work);
+
+  exports::Series m_series;
+  QString m_proposedName;
+  QByteArray m_samples;
+  QBuffer m_buffer;
+  std::unique_ptr<QAudioSink> m_pSink;
+};
+
+}  // namespace window

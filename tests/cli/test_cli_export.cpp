@@ -1,0 +1,264 @@
+// imgenv export, imgenv render and trace's time and format options, run as a
+// user runs them.
+#include <sys/mount.h>
+
+#include "CliTestUtil.h"
+#include "WavReader.h"
+
+namespace {
+
+// An envelope file of the values at origin and step.
+void SaveEnvelope(const std::string& path, std::initializer_list<double> values, double origin,
+                  double step) {
+  Block b = MakeBlock(values);
+  b.Origin() = origin;
+  b.Step() = step;
+  ASSERT_TRUE(b.Save(path.c_str()));
+}
+
+}  // namespace
+
+TEST_F(Cli, ExportTextFormats) {
+  SaveEnvelope(Path("e.env"), {1, 0.5, 1e6}, 0, 0.25);
+  const struct {
+    const char* args;
+    const char* file;
+    const char* text;
+  } cases[] = {
+      {"-o e.csv", "e.csv", "time,value\n0,1\n0.25,0.5\n0.5,1e+06\n"},
+      {"-o e.txt", "e.txt", "1\n0.5\n1e+06\n"},
+      {"-o e.json", "e.json", "{\"origin\":0,\"step\":0.25,\"values\":[1,0.5,1e+06]}\n"},
+      {"-o E.CSV", "E.CSV", "time,value\n0,1\n0.25,0.5\n0.5,1e+06\n"},
+      {"-o e.data --format csv", "e.data", "time,value\n0,1\n0.25,0.5\n0.5,1e+06\n"},
+      {"-o e.csv --format txt", "e.csv", "1\n0.5\n1e+06\n"},
+      {"-o e.csv --duration 2", "e.csv", "time,value\n0,1\n1,0.5\n2,1e+06\n"},
+      {"-o e.csv --duration 500ms --points 5", "e.csv",
+       "time,value\n0,1\n0.125,0.75\n0.25,0.5\n0.375,500000.25\n0.5,1e+06\n"},
+      {"-o e.bp --format breakpoints --max-error 0", "e.bp", "0 1\n0.25 0.5\n0.5 1e+06\n"},
+      {"-o e.bp --format breakpoints --style supercollider --segments 1", "e.bp",
+       "Env([1, 1e+06], [0.5])\n"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run(std::string("export e.env ") + c.args, "de_DE.UTF-8");
+    EXPECT_EQ(r.code, 0) << c.args << ": " << r.err;
+    EXPECT_EQ(r.err, "") << c.args;
+    EXPECT_EQ(Slurp(Path(c.file)), c.text) << c.args;
+    fs::remove(Path(c.file));
+  }
+  const Result r = Run("export e.env -o again.env --points 5");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Stored(Path("again.env")), (D{1, 0.75, 0.5, 500000.25, 1e6}));
+}
+
+TEST_F(Cli, ExportWavFiles) {
+  SaveEnvelope(Path("e.env"), {1, 4, 16}, 0, 0.5);
+  const Result r = Run("export e.env -o e.wav --rate 4 --amplitude --normalise");
+  ASSERT_EQ(r.code, 0) << r.err;
+  WavFile w = ReadWav(Slurp(Path("e.wav")));
+  ASSERT_TRUE(w.bValid) << w.problem;
+  EXPECT_EQ(w.iFormat, 3);
+  EXPECT_EQ(w.iRate, 4u);
+  // One second at 4 Hz: the amplitudes 0.25, 0.5, 1 stretched over 4 samples.
+  const std::vector<double> expected = {0.25, 0.25 + 0.25 * 2 / 3, 0.5 + 0.5 / 3, 1.0};
+  ASSERT_EQ(w.samples.size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_FLOAT_EQ(w.samples[k], expected[k]) << k;
+  EXPECT_EQ(w.iFactSamples, 4u);
+
+  ASSERT_EQ(Run("export e.env -o t.wav --format wavetable --size 512").code, 0);
+  w = ReadWav(Slurp(Path("t.wav")));
+  ASSERT_EQ(w.samples.size(), 512u);
+  EXPECT_EQ(w.chunks.at("clm "), "<!>512 00000000 imgenv");
+
+  ASSERT_EQ(Run("render e.env -o tone.wav --duration 100ms --rate 8000 --tone 1000").code, 0);
+  w = ReadWav(Slurp(Path("tone.wav")));
+  ASSERT_EQ(w.samples.size(), 800u);
+  EXPECT_EQ(w.iRate, 8000u);
+  // sin(pi/2) at 1 kHz, under the amplitude 1/4 .. 1/2 of the first half.
+  EXPECT_FLOAT_EQ(w.samples[2], 0.25 + 0.25 * (4.0 / 799));
+  const float peak = *std::max_element(w.samples.begin(), w.samples.end());
+  EXPECT_LE(peak, 1.0f);
+  EXPECT_GT(peak, 0.99f);
+}
+
+TEST_F(Cli, WavFilesReadByScipy) {
+  if (std::system("/usr/bin/python3 -c 'import scipy.io.wavfile' 2>/dev/null") != 0)
+    GTEST_SKIP() << "no scipy";
+  SaveEnvelope(Path("e.env"), {1, 100, 10000, 1}, 0, 1);
+  ASSERT_EQ(Run("export e.env -o e.wav").code, 0);
+  ASSERT_EQ(Run("export e.env -o t.wav --format wavetable").code, 0);
+  SaveEnvelope(Path("flat.env"), {5, 5}, 0, 1);
+  ASSERT_EQ(Run("render flat.env -o r.wav --duration 0.5").code, 0);
+  const std::string out = Path("scipy.out");
+  ASSERT_EQ(std::system(("cd '" + m_dir +
+                         "' && /usr/bin/python3 '" IMGENV_SOURCE_DIR
+                         "/tests/support/read_wav.py' e.wav t.wav r.wav >'" +
+                         out + "'")
+                            .c_str()),
+            0);
+  EXPECT_EQ(Slurp(out),
+            "48000 float32 4 1.0 10000.0 1.0\n"
+            "48000 float32 2048 -1.0 1.0 -1.0\n"
+            "48000 float32 24000 -1.0 1.0 0.0\n");
+}
+
+TEST_F(Cli, TraceTimeAndFormats) {
+  WriteFile(Path("curve.bmp"), Bitmap(5, 4, kCurve));
+  const D v = Expected(0.5, 60, false);
+  Result r = Run("trace curve.bmp --linear -o d.env --duration 250ms");
+  ASSERT_EQ(r.code, 0) << r.err;
+  Block b;
+  ASSERT_TRUE(b.Load(Path("d.env").c_str(), 0, -1));
+  EXPECT_EQ(Values(b), v) << "the values stay";
+  EXPECT_EQ(b.Origin(), 0.0);
+  EXPECT_EQ(b.Step(), 0.0625);
+  r = Run("trace curve.bmp --linear -o p.env --points 3");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Stored(Path("p.env")), (D{v[0], v[2], v[4]}));
+  r = Run("trace curve.bmp --linear -o same.env --points 5");
+  EXPECT_EQ(Stored(Path("same.env")), v) << "the width: unchanged";
+
+  // -o OUT.csv writes what export writes of the envelope file.
+  ASSERT_EQ(Run("trace curve.bmp --duration 1 -o direct.csv").code, 0);
+  ASSERT_EQ(Run("trace curve.bmp --duration 1 -o t.env").code, 0);
+  ASSERT_EQ(Run("export t.env -o exported.csv").code, 0);
+  EXPECT_EQ(Slurp(Path("direct.csv")), Slurp(Path("exported.csv")));
+  EXPECT_EQ(Lines(Slurp(Path("direct.csv"))), 6);
+
+  ASSERT_EQ(Run("trace curve.bmp -o curve.data").code, 0);
+  EXPECT_EQ(Stored(Path("curve.data")), Expected(0.5, 60, true)) << "other names: an envelope file";
+
+  fs::create_directories(Path("out"));
+  r = Run("trace curve.bmp --format wav --outdir out --duration 0.5 --rate 100");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const WavFile w = ReadWav(Slurp(Path("out/curve.wav")));
+  ASSERT_TRUE(w.bValid) << w.problem;
+  EXPECT_EQ(w.samples.size(), 50u);
+  ASSERT_EQ(Run("trace curve.bmp --format json").code, 0);
+  EXPECT_EQ(Slurp(Path("curve.json")).rfind("{\"origin\":0,\"step\":1,\"values\":[", 0), 0u);
+}
+
+TEST_F(Cli, BadExportOptionsGiveOneLine) {
+  SaveEnvelope(Path("e.env"), {1, 2, 3}, 0, 1);
+  WriteFile(Path("curve.bmp"), Bitmap(5, 4, kCurve));
+  // Usage errors (2), and what only the envelope shows (1).
+  const struct {
+    const char* args;
+    int code;
+  } cases[] = {
+      {"export e.env -o out.csv --format mp3", 2},
+      {"export e.env -o out.wav --rate 0", 2},
+      {"export e.env -o out.wav --format wavetable --size 1000", 2},
+      {"export e.env -o out.wav --format wavetable --size 8192", 2},
+      {"export e.env -o out.txt --format breakpoints --max-error -1", 2},
+      {"export e.env -o out.txt --format breakpoints --max-error=-0.5%", 2},
+      {"export e.env -o out.txt --format breakpoints --segments 0", 2},
+      {"export e.env -o out.txt --format breakpoints --style max", 2},
+      {"export e.env -o out.csv --points 1", 2},
+      {"export e.env -o out.csv --duration 0", 2},
+      {"export e.env -o out.csv --duration 5min", 2},
+      {"export e.env -o out.xyz", 2},
+      {"export e.env -o -", 2},
+      {"export e.env", 2},
+      {"export -o out.csv", 2},
+      {"export e.env -o e.env", 2},
+      {"export e.env -o out.wav --duration 1e6 --rate 48000", 1},
+      {"export missing.env -o out.csv", 1},
+      {"render e.env -o out.wav --tone 30000", 2},
+      {"render e.env -o out.wav --tone 0", 2},
+      {"render e.env -o out.wav --rate 0", 2},
+      {"trace curve.bmp -o out.csv --format mp3", 2},
+      {"trace curve.bmp -o out.csv --points 0", 2},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args;
+    EXPECT_EQ(Lines(r.err), 1) << c.args << ": " << r.err;
+    EXPECT_EQ(r.err.rfind("imgenv ", 0), 0u) << c.args << ": " << r.err;
+    EXPECT_EQ(r.out, "") << c.args;
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), {}), 2) << c.args << ": a file was left";
+  }
+  EXPECT_EQ(Stored(Path("e.env")), (D{1, 2, 3}));
+}
+
+TEST_F(Cli, FullDiskLeavesNoFile) {
+  const std::string full = Path("full");
+  fs::create_directories(full);
+  if (::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=16k") != 0)
+    GTEST_SKIP() << "cannot mount a small file system (not root)";
+  struct Unmount {
+    std::string dir;
+    ~Unmount() { ::umount(dir.c_str()); }
+  } unmount{full};
+  Block big(20000);
+  for (int k = 0; k < big.GetSize(); ++k) big[k] = 1.0 / (k + 3);
+  ASSERT_TRUE(big.Save(Path("big.env").c_str()));
+  for (const char* args : {"export big.env -o full/out.csv", "export big.env -o full/out.wav",
+                           "export big.env -o full/out.json", "render big.env -o full/out.wav"}) {
+    const Result r = Run(args);
+    EXPECT_EQ(r.code, 1) << args;
+    EXPECT_EQ(Lines(r.err), 1) << args << ": " << r.err;
+    EXPECT_NE(r.err.find("cannot write full/out."), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    EXPECT_EQ(std::distance(fs::directory_iterator(full), {}), 0) << args << ": a file was left";
+  }
+  // Filled to the last byte: trace's small files fail the same way.
+  {
+    std::FILE* f = std::fopen((full + "/filler").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const std::string block(4096, 'x');
+    while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
+    }
+    std::fclose(f);
+  }
+  WriteFile(Path("curve.bmp"), Bitmap(5, 4, kCurve));
+  for (const char* args : {"trace curve.bmp -o full/c.csv", "trace curve.bmp -o full/c.wav",
+                           "trace curve.bmp --format json --outdir full"}) {
+    const Result r = Run(args);
+    EXPECT_EQ(r.code, 1) << args;
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << args << ": " << r.err;
+    EXPECT_EQ(std::distance(fs::directory_iterator(full), {}), 1) << args << ": a file was left";
+  }
+  const Result r = Run("export big.env -o nowhere/out.csv");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err.rfind("imgenv export: cannot write nowhere/out.csv: ", 0), 0u) << r.err;
+}
+
+TEST_F(Cli, ExportToStandardOutput) {
+  SaveEnvelope(Path("e.env"), {1, 0.5}, 0, 0.5);
+  Result r = Run("export e.env -o - --format csv");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "time,value\n0,1\n0.5,0.5\n");
+  r = Run("render e.env -o - --duration 10ms --rate 1000");
+  EXPECT_EQ(r.code, 0) << r.err;
+  const WavFile w = ReadWav(r.out);
+  ASSERT_TRUE(w.bValid) << w.problem;
+  EXPECT_EQ(w.samples.size(), 10u);
+  WriteFile(Path("curve.bmp"), Bitmap(5, 4, kCurve));
+  r = Run("trace curve.bmp --linear -o - --format txt");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Lines(r.out), 5);
+  EXPECT_EQ(std::strtod(r.out.c_str(), nullptr), Expected(0.5, 60, false)[0]);
+  EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), {}), 2) << "no file was written";
+}
+
+TEST_F(Cli, WavFilesReadBySox) {
+  if (std::system("sox --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sox";
+  SaveEnvelope(Path("e.env"), {1, 4, 16}, 0, 1);
+  ASSERT_EQ(Run("export e.env -o e.wav --duration 0.25 --rate 8000 --amplitude --normalise").code,
+            0);
+  ASSERT_EQ(Run("export e.env -o t.wav --format wavetable --size 256").code, 0);
+  const std::string out = Path("sox.out");
+  // Sample count, rate and encoding of each; then the largest sample.
+  ASSERT_EQ(std::system(("cd '" + m_dir +
+                         "' && for f in e.wav t.wav; do sox --i -s $f; sox --i -r $f; "
+                         "sox --i -e $f; done >'" +
+                         out +
+                         "' && sox e.wav -n stat 2>&1 | "
+                         "grep Maximum.amplitude >>'" +
+                         out + "'")
+                            .c_str()),
+            0);
+  EXPECT_EQ(Slurp(out),
+            "2000\n8000\nFloating Point PCM\n256\n48000\nFloating Point PCM\n"
+            "Maximum amplitude:     1.000000\n");
+}
