@@ -59,7 +59,7 @@ void ReadBytes(benchmark::State& state) {
 }
 
 void LoadFromFile(benchmark::State& state) {
-  platform::TBitmap bitmap;
+  pic::TBitmap bitmap;
   for (auto _ : state) {
     bitmap.LoadFromFile(Path());
     benchmark::DoNotOptimize(bitmap.ScanLine(0));
@@ -70,7 +70,7 @@ void LoadFromFile(benchmark::State& state) {
 // A new bitmap each time: the pixel buffer is allocated afresh.
 void LoadIntoNewBitmap(benchmark::State& state) {
   for (auto _ : state) {
-    platform::TBitmap bitmap;
+    pic::TBitmap bitmap;
     bitmap.LoadFromFile(Path());
     benchmark::DoNotOptimize(bitmap.ScanLine(0));
   }
@@ -79,7 +79,7 @@ void LoadIntoNewBitmap(benchmark::State& state) {
 
 void RowReader(benchmark::State& state) {
   for (auto _ : state) {
-    platform::RowReader rows(Path());
+    pic::RowReader rows(Path());
     std::uint32_t sum = 0;
     for (int y = 0; y < rows.Height(); ++y) sum += rows.NextRow()[y % kWidth];
     benchmark::DoNotOptimize(sum);

@@ -70,7 +70,7 @@ void ReadFileOnce(benchmark::State& state) {
 }
 
 void TraceAlone(benchmark::State& state) {
-  platform::TBitmap bitmap;
+  pic::TBitmap bitmap;
   bitmap.Assign(kW, kH, Pixels());
   Block trace;
   for (auto _ : state) {
@@ -85,11 +85,11 @@ void DecodeTraceShapeSave(benchmark::State& state) {
   for (auto _ : state) {
     Block trace, envelope;
     {
-      platform::RowReader rows(picture);
+      pic::RowReader rows(picture);
       TraceCurve(trace, rows, 0.5);
     }
     ShapeEnvelope(envelope, trace, 60, true);
-    cli::SaveReplacing(envelope, out);
+    io::SaveReplacing(envelope, out);
   }
   std::remove(out.c_str());
 }

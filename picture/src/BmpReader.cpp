@@ -8,7 +8,7 @@
 #include "BmpBytes.h"
 #include "picture/Picture.h"
 
-namespace platform {
+namespace pic {
 
 using bmp::I32;
 using bmp::Rgb;
@@ -353,4 +353,4 @@ void BmpReader::Decode(std::uint32_t* pOut) const {
     ExpandRow(y, pOut + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_iWidth));
 }
 
-}  // namespace platform
+}  // namespace pic

@@ -23,7 +23,7 @@
 
 #include "picture/Picture.h"
 
-namespace platform {
+namespace pic {
 
 class BmpReader {
 public:
@@ -129,4 +129,4 @@ private:
   std::array<std::uint32_t, 256> m_palette{};
 };
 
-}  // namespace platform
+}  // namespace pic

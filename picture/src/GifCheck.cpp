@@ -2,7 +2,7 @@
 
 #include "picture/Picture.h"
 
-namespace platform {
+namespace pic {
 namespace {
 
 constexpr std::size_t kScreenEnd = 13;  // signature and logical screen
@@ -66,4 +66,4 @@ void CheckGif(const std::uint8_t* pBytes, std::size_t nBytes, const std::string&
   Walk(pBytes, nBytes, sName).ToFirstPicturesEnd();
 }
 
-}  // namespace platform
+}  // namespace pic

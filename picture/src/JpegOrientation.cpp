@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace platform {
+namespace pic {
 namespace {
 
 // The TIFF structure inside the EXIF data, in its own byte order.
@@ -84,4 +84,4 @@ std::vector<std::uint32_t> TurnUpright(int iOrientation, const std::vector<std::
   return out;
 }
 
-}  // namespace platform
+}  // namespace pic

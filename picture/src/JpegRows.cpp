@@ -17,7 +17,7 @@
 #include "PictureSource.h"
 #include "RowBuffer.h"
 
-namespace platform {
+namespace pic {
 namespace {
 
 
@@ -228,4 +228,4 @@ std::unique_ptr<PictureSource> OpenJpeg(std::unique_ptr<PictureFile> file) {
                      TurnUpright(rows->Orientation(), pixels, iWidth, iHeight));
 }
 
-}  // namespace platform
+}  // namespace pic

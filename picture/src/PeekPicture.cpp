@@ -11,7 +11,7 @@
 #include "picture/OpenToRead.h"
 #include "picture/Picture.h"
 
-namespace platform {
+namespace pic {
 
 namespace {
 
@@ -106,4 +106,4 @@ std::optional<PictureFootprint> PeekPicture(const std::string& path) {
   return footprint;
 }
 
-}  // namespace platform
+}  // namespace pic

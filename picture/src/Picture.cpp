@@ -6,7 +6,7 @@
 #include "PictureFormat.h"
 #include "PictureSource.h"
 
-namespace platform {
+namespace pic {
 namespace {
 
 using Format = PictureFormat;
@@ -14,7 +14,7 @@ using Format = PictureFormat;
 // The signature bytes decide; the name is never asked.
 Format FormatOf(const PictureFile& file) {
   std::uint8_t head[kSignatureBytes] = {};
-  return platform::FormatOf(head, file.ReadSome(0, head, sizeof head));
+  return pic::FormatOf(head, file.ReadSome(0, head, sizeof head));
 }
 
 std::unique_ptr<PictureSource> Open(std::unique_ptr<PictureFile> file, Format eFormat) {
@@ -117,4 +117,4 @@ const std::uint32_t* RowReader::NextRow() { return m_impl->NextRow(); }
 PixelRow RowReader::NextPixels() { return m_impl->NextPixels(); }
 void RowReader::Finish() { m_impl->Finish(); }
 
-}  // namespace platform
+}  // namespace pic

@@ -10,7 +10,7 @@
 #include "picture/OpenToRead.h"
 #include "picture/Picture.h"
 
-namespace platform {
+namespace pic {
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, const char* what, int error) {
@@ -67,4 +67,4 @@ std::vector<std::uint8_t> PictureFile::ReadAll() const {
   return bytes;
 }
 
-}  // namespace platform
+}  // namespace pic

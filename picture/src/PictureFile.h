@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace pic {
 
 class PictureFile {
 public:
@@ -43,4 +43,4 @@ private:
   std::uint64_t m_nSize = 0;
 };
 
-}  // namespace platform
+}  // namespace pic

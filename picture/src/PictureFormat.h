@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace platform {
+namespace pic {
 
 enum class PictureFormat { kBitmap, kPng, kJpeg, kOther };
 
@@ -21,4 +21,4 @@ inline PictureFormat FormatOf(const std::uint8_t* pHead, std::size_t nHead) {
   return PictureFormat::kOther;
 }
 
-}  // namespace platform
+}  // namespace pic

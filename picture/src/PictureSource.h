@@ -11,7 +11,7 @@
 #include "picture/Picture.h"
 #include "PictureFile.h"
 
-namespace platform {
+namespace pic {
 
 class PictureSource {
 public:
@@ -62,4 +62,4 @@ std::vector<std::uint32_t> AllocatePixels(const std::string& path, int iWidth, i
 // Pixels already decoded whole, handed out row by row.
 std::unique_ptr<PictureSource> DecodedRows(int iWidth, int iHeight, std::vector<std::uint32_t> pixels);
 
-}  // namespace platform
+}  // namespace pic

@@ -10,7 +10,7 @@
 #include "PngLimit.h"
 #include "picture/Picture.h"
 
-namespace platform {
+namespace pic {
 namespace {
 
 // What libpng's callbacks share; plain data only, since libpng leaves a
@@ -124,4 +124,4 @@ void CheckPng(const std::uint8_t* pBytes, std::size_t nBytes, const std::string&
   if (!bRead) throw PictureError(sName + ": " + r.szError);
 }
 
-}  // namespace platform
+}  // namespace pic

@@ -18,7 +18,7 @@
 #include "PictureSource.h"
 #include "RowBuffer.h"
 
-namespace platform {
+namespace pic {
 namespace {
 
 constexpr std::size_t kReadBytes = std::size_t{64} << 10;
@@ -317,4 +317,4 @@ std::unique_ptr<PictureSource> OpenPng(std::unique_ptr<PictureFile> file) {
   return DecodedRows(iWidth, iHeight, rows->DecodeInterlaced());
 }
 
-}  // namespace platform
+}  // namespace pic

@@ -2,9 +2,9 @@
 // tests): DecodeWithQt and ReadSizeWithQt are QtPicture.cpp's.
 #include "picture/QtModule.h"
 
-namespace platform {
+namespace pic {
 
 // Qt is in the program already, its main thread taken before main (QtPicture).
 void LoadQtPartFor(const std::vector<std::string>&) {}
 
-}  // namespace platform
+}  // namespace pic

@@ -9,7 +9,7 @@
 
 #include <climits>
 
-namespace platform {
+namespace pic {
 namespace {
 
 // The folder of the running program, with a trailing slash.
@@ -99,4 +99,4 @@ QtDecoded ReadSizeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const s
   return pPart ? pPart->pReadSize(pBytes, nBytes, sName) : Unloaded(sName);
 }
 
-}  // namespace platform
+}  // namespace pic

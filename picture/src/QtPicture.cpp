@@ -1,5 +1,5 @@
 // The Qt side of the picture formats left to Qt's image readers: DecodeWithQt
-// and ReadSizeWithQt of platform/QtModule.h, in the Qt part or linked into
+// and ReadSizeWithQt of picture/QtModule.h, in the Qt part or linked into
 // the tests.
 #include "picture/QtModule.h"
 
@@ -19,7 +19,7 @@
 #include "picture/Picture.h"
 #include "PngCheck.h"
 
-namespace platform {
+namespace pic {
 namespace {
 
 // Without an application object Qt takes the first thread that uses it for the
@@ -170,9 +170,9 @@ QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std
   return decoded;
 }
 
-}  // namespace platform
+}  // namespace pic
 
-namespace platform {
+namespace pic {
 
 QtDecoded ReadSizeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName) {
   QuietLibtiff();
@@ -193,4 +193,4 @@ QtDecoded ReadSizeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const s
   return decoded;
 }
 
-}  // namespace platform
+}  // namespace pic

@@ -2,7 +2,7 @@
 #include "PictureSource.h"
 #include "picture/QtModule.h"
 
-namespace platform {
+namespace pic {
 
 std::unique_ptr<PictureSource> OpenWithQt(const PictureFile& file) {
   QtDecoded decoded;
@@ -21,4 +21,4 @@ PictureSize SizeWithQt(const PictureFile& file) {
   return {size.iWidth, size.iHeight};
 }
 
-}  // namespace platform
+}  // namespace pic

@@ -148,10 +148,10 @@ void DrawPolyline(TCanvas& c, const double* p, int kd, int kf, float fXs, bool b
 // The value of a scale end at (5, y); a caller-given scale is written again
 // over it with more digits and the units.
 void DrawLabel(TCanvas& c, int y, double dValue, bool bCallerGiven, const char (&szUnits)[11]) {
-  c.TextOut(5, y, platform::FormatGeneral(dValue, 8));
+  c.TextOut(5, y, raster::FormatGeneral(dValue, 8));
   if (bCallerGiven) {
     const std::string units(szUnits, strnlen(szUnits, sizeof szUnits));
-    c.TextOut(5, y, platform::FormatGeneral(dValue, 15) + units);
+    c.TextOut(5, y, raster::FormatGeneral(dValue, 15) + units);
   }
 }
 

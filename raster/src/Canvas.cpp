@@ -105,14 +105,14 @@ void TCanvas::Ellipse(int l, int t, int r, int b) {
   }
 }
 
-int TCanvas::TextHeight(const std::string&) const { return platform::font::kHeight; }
+int TCanvas::TextHeight(const std::string&) const { return raster::font::kHeight; }
 
 int TCanvas::TextWidth(const std::string& s) const {
-  return static_cast<int>(s.size()) * platform::font::kAdvance;
+  return static_cast<int>(s.size()) * raster::font::kAdvance;
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& s) {
-  using namespace platform::font;
+  using namespace raster::font;
   UseBrush();
   const long long left = x, top = y;
   Fill(left, top, left + static_cast<long long>(s.size()) * kAdvance, top + kHeight, Brush.Color);

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace platform::font {
+namespace raster::font {
 namespace {
 
 constexpr int kFirst = 0x20;  // ' '
@@ -151,4 +151,4 @@ const std::uint8_t* Glyph(char c) {
   return kGlyphs[g].data();
 }
 
-}  // namespace platform::font
+}  // namespace raster::font

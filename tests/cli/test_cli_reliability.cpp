@@ -218,19 +218,19 @@ TEST_F(Cli, SymlinksPlantedInTheFolderAreNeverFollowed) {
     fs::create_symlink(victim, Path("shared/.imgenv-" + std::to_string(::getpid()) + "-" +
                                     std::to_string(n) + ".tmp"));
   {
-    cli::PendingFile file(Path("shared/out"));
+    io::PendingFile file(Path("shared/out"));
     file.Write("new", 3);
     file.Commit();
   }
   EXPECT_EQ(Slurp(Path("shared/out")), "new");
   EXPECT_EQ(Slurp(victim), "outside");
 
-  cli::PendingFile file(Path("shared/swapped"));
+  io::PendingFile file(Path("shared/swapped"));
   file.Write("mine", 4);
   ASSERT_EQ(::unlink(file.TempPath().c_str()), 0);
   fs::create_symlink(victim, file.TempPath());
   file.Write("more", 4);  // through the descriptor: still into our own file
-  EXPECT_THROW(file.Commit(), cli::FileError);
+  EXPECT_THROW(file.Commit(), io::FileError);
   EXPECT_EQ(Slurp(victim), "outside");
   EXPECT_FALSE(fs::exists(Path("shared/swapped")));
 }
@@ -246,8 +246,8 @@ TEST_F(Cli, SignalsRemoveTheTemporaryFiles) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(ready[0]);
-      cli::RemoveTempFilesOnSignals();
-      cli::PendingFile a(Path("a.env")), b(Path("b.png"));
+      io::RemoveTempFilesOnSignals();
+      io::PendingFile a(Path("a.env")), b(Path("b.png"));
       a.Write("half", 4);
       (void)::write(ready[1], "x", 1);
       for (;;) ::pause();
@@ -379,25 +379,25 @@ TEST(PeekPicture, SizesFromTheHeaderAlone) {
                                             "\xFF\xC0\x00\x11\x08\x01\x2C\x01\x90\x03",
                                             30) +
                                     std::string(40, '\0'));
-  const auto bmp = platform::PeekPicture(dir + "/wide.bmp");
+  const auto bmp = pic::PeekPicture(dir + "/wide.bmp");
   ASSERT_TRUE(bmp);
   EXPECT_EQ(bmp->iWidth, 300);
   EXPECT_EQ(bmp->iHeight, 2);
   EXPECT_LT(bmp->nBytes, 300u * 2 * 4 + 1);
-  const auto big = platform::PeekPicture(dir + "/big.png");
+  const auto big = pic::PeekPicture(dir + "/big.png");
   ASSERT_TRUE(big);
   EXPECT_EQ(big->iWidth, 20000);
   EXPECT_EQ(big->iHeight, 5000);
   EXPECT_LT(big->nBytes, 20000u * 64);
-  const auto interlaced = platform::PeekPicture(dir + "/interlaced.png");
+  const auto interlaced = pic::PeekPicture(dir + "/interlaced.png");
   ASSERT_TRUE(interlaced);
   EXPECT_GE(interlaced->nBytes, 20000u * 5000 * 4);
-  const auto jpeg = platform::PeekPicture(dir + "/photo.jpg");
+  const auto jpeg = pic::PeekPicture(dir + "/photo.jpg");
   ASSERT_TRUE(jpeg);
   EXPECT_EQ(jpeg->iWidth, 400);
   EXPECT_EQ(jpeg->iHeight, 300);
-  EXPECT_FALSE(platform::PeekPicture(dir + "/junk.bmp"));
-  EXPECT_FALSE(platform::PeekPicture(dir + "/missing.png"));
+  EXPECT_FALSE(pic::PeekPicture(dir + "/junk.bmp"));
+  EXPECT_FALSE(pic::PeekPicture(dir + "/missing.png"));
   fs::remove_all(dir);
 }
 

@@ -197,7 +197,7 @@ TEST_F(CliStress, AThousandDamagedPicturesInOneBatch) {
 
   long long nValues = 0;
   for (const std::string& name : good) {
-    platform::TBitmap bitmap;
+    pic::TBitmap bitmap;
     bitmap.LoadFromFile(dir + "/" + name);
     Block trace, expected, stored;
     TraceCurve(trace, bitmap, 0.5);

@@ -20,8 +20,8 @@ constexpr std::uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;
 std::uint32_t Grey(int v) { return std::uint32_t(v) * 0x010101; }
 
 // A picture from rows of colours, top row first.
-platform::TBitmap Picture(const std::vector<std::vector<std::uint32_t>>& rows) {
-  platform::TBitmap bitmap;
+pic::TBitmap Picture(const std::vector<std::vector<std::uint32_t>>& rows) {
+  pic::TBitmap bitmap;
   std::vector<std::uint32_t> pixels;
   for (const auto& row : rows) pixels.insert(pixels.end(), row.begin(), row.end());
   bitmap.Assign(rows.empty() ? 0 : static_cast<int>(rows[0].size()),
@@ -29,7 +29,7 @@ platform::TBitmap Picture(const std::vector<std::vector<std::uint32_t>>& rows) {
   return bitmap;
 }
 
-D Trace(const platform::TBitmap& bitmap, double dThreshold = 0.5) {
+D Trace(const pic::TBitmap& bitmap, double dThreshold = 0.5) {
   Block b;
   TraceCurve(b, bitmap, dThreshold);
   return Values(b);
@@ -187,7 +187,7 @@ TEST(TraceCurve, GapsAreFilledAndSizesFollowThePicture) {
             D({0, 3, 3 + step, 3 + step + step, 2}));
   EXPECT_EQ(Trace(Picture({{W}, {K}})), D({1}));
   EXPECT_EQ(Trace(Picture({})), D({}));
-  platform::TBitmap flat;
+  pic::TBitmap flat;
   flat.Assign(4, 0, {});
   EXPECT_EQ(Trace(flat), D({0, 0, 0, 0}));
 
@@ -207,7 +207,7 @@ TEST(TraceCurve, SameAsTheColumnScan) {
     const double t = std::uniform_real_distribution<>(0.3, 0.7)(rng);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
     for (auto& p : pixels) p = rng() % 8 == 0 ? rng() & 0xFFFFFF : kWhite;
-    platform::TBitmap bitmap;
+    pic::TBitmap bitmap;
     bitmap.Assign(width, height, pixels);
 
     Block expected(width);
@@ -243,8 +243,8 @@ TEST(ColumnScan, TheChunkTestAgreesWithThePixelRuleInEveryLayout) {
       default: return kWhite;
     }
   };
-  const platform::PixelLayout layouts[] = {platform::PixelLayout::kBgr24, platform::PixelLayout::kBgrx32,
-                                           platform::PixelLayout::kRgbx32};
+  const pic::PixelLayout layouts[] = {pic::PixelLayout::kBgr24, pic::PixelLayout::kBgrx32,
+                                           pic::PixelLayout::kRgbx32};
   for (int round = 0; round < 300; ++round) {
     const int width = 1 + static_cast<int>(rng() % 150), height = 1 + static_cast<int>(rng() % 12);
     const int kind = static_cast<int>(rng() % 6);
@@ -263,8 +263,8 @@ TEST(ColumnScan, TheChunkTestAgreesWithThePixelRuleInEveryLayout) {
           expected[x] = height - y;
           break;
         }
-    for (const platform::PixelLayout layout : layouts) {
-      const int nBytes = layout == platform::PixelLayout::kBgr24 ? 3 : 4;
+    for (const pic::PixelLayout layout : layouts) {
+      const int nBytes = layout == pic::PixelLayout::kBgr24 ? 3 : 4;
       Block b(width);
       trace::ColumnScan scan(b, width, height, t);
       std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * nBytes);
@@ -273,14 +273,14 @@ TEST(ColumnScan, TheChunkTestAgreesWithThePixelRuleInEveryLayout) {
           const std::uint32_t c = pixels[static_cast<std::size_t>(y) * width + x];
           const std::uint8_t r = c & 0xFF, gr = (c >> 8) & 0xFF, bl = (c >> 16) & 0xFF;
           std::uint8_t* q = row.data() + static_cast<std::size_t>(x) * nBytes;
-          if (layout == platform::PixelLayout::kRgbx32) {
+          if (layout == pic::PixelLayout::kRgbx32) {
             q[0] = r, q[1] = gr, q[2] = bl, q[3] = static_cast<std::uint8_t>(rng());  // the fourth byte means nothing
           } else {
             q[0] = bl, q[1] = gr, q[2] = r;
             if (nBytes == 4) q[3] = static_cast<std::uint8_t>(rng());
           }
         }
-        scan.Scan(platform::PixelRow{row.data(), layout}, y);
+        scan.Scan(pic::PixelRow{row.data(), layout}, y);
       }
       ASSERT_EQ(Values(b), Values(expected)) << "round " << round << ", layout " << static_cast<int>(layout);
     }

@@ -31,8 +31,8 @@ struct Picture {
     for (int j = y; j < y + h; ++j)
       for (int i = x; i < x + w; ++i) pixels[static_cast<std::size_t>(j) * width + i] = colour;
   }
-  platform::TBitmap Bitmap() const {
-    platform::TBitmap b;
+  pic::TBitmap Bitmap() const {
+    pic::TBitmap b;
     b.Assign(width, height, pixels);
     return b;
   }

@@ -17,7 +17,7 @@ constexpr std::uint64_t kMaxFuzzPixels = std::uint64_t{1} << 22;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
-    const platform::BmpReader reader(data, size, "fuzz.bmp");
+    const pic::BmpReader reader(data, size, "fuzz.bmp");
     const int w = reader.Width(), h = reader.Height();
     FUZZ_CHECK(w > 0 && h > 0);
     const std::uint64_t nPixels = std::uint64_t(w) * std::uint64_t(h);
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int x = 0; x < w; ++x) FUZZ_CHECK(row[x] == whole[std::size_t(y) * w + x]);
       }
     }
-  } catch (const platform::PictureError&) {
+  } catch (const pic::PictureError&) {
   }
   return 0;
 }

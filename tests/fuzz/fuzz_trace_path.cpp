@@ -79,11 +79,11 @@ std::uint64_t GifCanvasPixels(const std::uint8_t* data, std::size_t size) {
 // The pixels the headers declare (0 when they say nothing), read as cheaply
 // as the formats allow and without a word on standard error.
 std::uint64_t DeclaredPixels(const std::uint8_t* data, std::size_t size) {
-  if (platform::BmpReader::HasSignature(data, size)) {
+  if (pic::BmpReader::HasSignature(data, size)) {
     try {
-      const platform::BmpReader bmp(data, size, "fuzz");
+      const pic::BmpReader bmp(data, size, "fuzz");
       return std::uint64_t(bmp.Width()) * std::uint64_t(bmp.Height());
-    } catch (const platform::PictureError&) {
+    } catch (const pic::PictureError&) {
       return 0;
     }
   }
@@ -136,9 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   FUZZ_CHECK((Entries() == std::vector<std::string>{"picture", "picture.env"}));
-  platform::RowReader rows(picture);
+  pic::RowReader rows(picture);
   rows.Finish();  // the verdict holds on a second reading: this must not throw
-  const cli::EnvelopeFile env = cli::ReadEnvelopeFile(output);
+  const io::EnvelopeFile env = io::ReadEnvelopeFile(output);
   FUZZ_CHECK(env.header.GetSize() == rows.Width());
   FUZZ_CHECK(outcome.nValues == rows.Width());
   FUZZ_CHECK(env.values.GetSize() == rows.Width());

@@ -10,8 +10,8 @@
 #include "picture/Picture.h"
 #include "BmpFixture.h"
 
-using platform::BmpReader;
-using platform::PictureError;
+using pic::BmpReader;
+using pic::PictureError;
 using Rows = std::vector<std::vector<std::uint32_t>>;
 
 namespace {

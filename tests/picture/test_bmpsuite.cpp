@@ -11,9 +11,9 @@
 
 #include "picture/Picture.h"
 
-using platform::PictureError;
-using platform::RowReader;
-using platform::TBitmap;
+using pic::PictureError;
+using pic::RowReader;
+using pic::TBitmap;
 
 namespace {
 

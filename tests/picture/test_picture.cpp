@@ -13,9 +13,9 @@
 #include "BlockTestUtil.h"
 #include "BmpFixture.h"
 
-using platform::PictureError;
-using platform::RowReader;
-using platform::TBitmap;
+using pic::PictureError;
+using pic::RowReader;
+using pic::TBitmap;
 using Rows = std::vector<std::vector<std::uint32_t>>;
 
 namespace {
@@ -244,15 +244,15 @@ TEST(ReadPictureSize, GivesTheSizeFromTheHeaders) {
   QImage image(5, 3, QImage::Format_RGB32);
   image.fill(qRgb(1, 2, 3));
   for (const char* format : {"BMP", "PNG", "JPEG", "TIFF"}) {
-    const platform::PictureSize size = platform::ReadPictureSize(WriteFile("size", Encoded(image, format)));
+    const pic::PictureSize size = pic::ReadPictureSize(WriteFile("size", Encoded(image, format)));
     EXPECT_EQ(size.iWidth, 5) << format;
     EXPECT_EQ(size.iHeight, 3) << format;
   }
-  const platform::PictureSize gif = platform::ReadPictureSize(WriteFile("size.gif", kTransparentGif));
+  const pic::PictureSize gif = pic::ReadPictureSize(WriteFile("size.gif", kTransparentGif));
   EXPECT_EQ(gif.iWidth * 10 + gif.iHeight, 11);
   const Bytes file = Pal8({{0, 1}, {1, 0}});
   const std::string cut = WriteFile("cut.bmp", Prefix(file, file.size() - 4));
-  EXPECT_THROW(platform::ReadPictureSize(cut), PictureError);
+  EXPECT_THROW(pic::ReadPictureSize(cut), PictureError);
 }
 
 // Qt's GIF reader would fill in a picture whose data is cut short.

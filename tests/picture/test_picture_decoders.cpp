@@ -15,7 +15,7 @@
 #include "picture/Picture.h"
 #include "BlockTestUtil.h"
 
-using platform::RowReader;
+using pic::RowReader;
 using Pixels = std::vector<std::uint32_t>;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -282,7 +282,7 @@ TEST(PictureDecoders, EveryKindOfJpegGivesQtsPixels) {
     RowReader rows(path);
     rows.Finish();
     ADD_FAILURE() << "no error";
-  } catch (const platform::PictureError& e) {
+  } catch (const pic::PictureError& e) {
     EXPECT_EQ(std::string(e.what()), path + ": Corrupt JPEG data: premature end of data segment");
   }
 }
@@ -328,7 +328,7 @@ TEST(PictureDecoders, DamagedJpegsAreRefusedInQtsWords) {
     try {
       RowReader rows(path);
       rows.Finish();
-    } catch (const platform::PictureError& e) {
+    } catch (const pic::PictureError& e) {
       message = e.what();
     }
     const std::string complaint = QtComplaint(file);

@@ -156,7 +156,7 @@ TEST(Canvas, TextIsClipped) {
 }
 
 TEST(Font, EveryPrintableCharacterHasAGlyphOfItsOwn) {
-  using namespace platform::font;
+  using namespace raster::font;
   std::set<std::vector<std::uint8_t>> seen;
   for (int ch = 0x21; ch < 0x7F; ++ch) {
     const std::uint8_t* g = Glyph(static_cast<char>(ch));

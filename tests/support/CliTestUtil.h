@@ -120,7 +120,7 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
 
 // The envelope the program should save for kCurve.
 inline Block ExpectedBlock(double dThreshold, double dRange, bool bDecibel) {
-  platform::TBitmap bitmap;
+  pic::TBitmap bitmap;
   bitmap.Assign(5, 4, kCurve);
   Block trace, out;
   TraceCurve(trace, bitmap, dThreshold);

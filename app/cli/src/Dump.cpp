@@ -34,7 +34,7 @@ int Dump(const std::vector<std::string>& args) {
        {{"--count"}, true, [&](auto& v) { iCount = ParseCount("--count", v); }}},
       [&](const std::vector<std::string>& files) {
         const std::string& path = OneEnvelopeFile(files, "dump");
-        const EnvelopeReader file(path);
+        const io::EnvelopeReader file(path);
         const int n = file.Count();
         if (iStart > n)
           throw UsageError("--start " + std::to_string(iStart) + " lies beyond the " +
@@ -48,11 +48,11 @@ int Dump(const std::vector<std::string>& args) {
             out += '\n';
           }
           if (out.size() > 1 << 16) {
-            WriteOut(out);
+            io::WriteOut(out);
             out.clear();
           }
         });
-        WriteOut(out);
+        io::WriteOut(out);
         return kExitSuccess;
       });
 }

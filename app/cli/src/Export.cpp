@@ -50,23 +50,23 @@ int ExportFile(const std::vector<std::string>& files, const std::string& out,
                const exports::ExportChoice& choice) {
   const std::string& path = OneEnvelopeFile(files, "export");
   if (out.empty()) throw UsageError("no output given; name it with -o OUT");
-  if (out == kStandardStream && !choice.format)
+  if (out == io::kStandardStream && !choice.format)
     throw UsageError("-o - has no extension to tell the format; give --format");
   const auto format = OutputFormat(choice, out, false);
   std::error_code ec;
-  if (out != kStandardStream && fs::equivalent(path, out, ec))
+  if (out != io::kStandardStream && fs::equivalent(path, out, ec))
     throw UsageError("-o " + out + " would replace the envelope file itself");
-  EnvelopeFile file = ReadEnvelopeFile(path);
+  io::EnvelopeFile file = io::ReadEnvelopeFile(path);
   try {
     ApplyTime(file.values, choice);
-    Output output(out);
+    io::Output output(out);
     if (format)
       WriteExport(file.values, *format, choice, output);
     else
-      WriteEnvelope(file.values, output);
+      io::WriteEnvelope(file.values, output);
     output.Commit();
   } catch (const exports::ExportError& e) {
-    throw FileError(path + ": " + e.what());
+    throw io::FileError(path + ": " + e.what());
   }
   return kExitSuccess;
 }

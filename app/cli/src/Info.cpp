@@ -81,7 +81,7 @@ std::string Line(const char* szLabel, const std::string& value) {
   return buf + value + "\n";
 }
 
-std::string Describe(const EnvelopeReader& file) {
+std::string Describe(const io::EnvelopeReader& file) {
   const BlockFileHeader& h = file.Header();
   std::string out = file.Path() + "\n";
   out += Line("count", std::to_string(h.GetSize()));
@@ -109,8 +109,8 @@ std::string Describe(const EnvelopeReader& file) {
 int Info(const std::vector<std::string>& args) {
   return RunCommand({"info", kHelp}, args, {}, [](const std::vector<std::string>& files) {
     const std::string& path = OneEnvelopeFile(files, "info");
-    const EnvelopeReader file(path);
-    WriteOut(Describe(file));
+    const io::EnvelopeReader file(path);
+    io::WriteOut(Describe(file));
     return kExitSuccess;
   });
 }

@@ -104,14 +104,14 @@ int Plot(const std::vector<std::string>& args) {
         const std::string& path = OneEnvelopeFile(files, "plot");
         if (out.empty()) throw UsageError("no picture to write: give -o OUT.png");
         std::error_code ec;
-        if (out != kStandardStream && std::filesystem::equivalent(path, out, ec))
+        if (out != io::kStandardStream && std::filesystem::equivalent(path, out, ec))
           throw UsageError("-o " + out + " would replace the envelope file itself");
-        const EnvelopeReader file(path);
+        const io::EnvelopeReader file(path);
         const int n = file.Count();
         if (n < 2)
-          throw FileError(path + " holds " + (n == 0 ? "no values" : "one value") +
+          throw io::FileError(path + " holds " + (n == 0 ? "no values" : "one value") +
                           ": a plot needs at least two");
-        Output picture(out);
+        io::Output picture(out);
         WritePlotOf(file, s, picture);
         picture.Commit();
         return kExitSuccess;

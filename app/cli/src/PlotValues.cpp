@@ -129,9 +129,9 @@ private:
 };
 
 // The whole file, with the same account of its values.
-PlotValues ReadWhole(const EnvelopeReader& file) {
+PlotValues ReadWhole(const io::EnvelopeReader& file) {
   PlotValues out;
-  out.values = ReadEnvelopeFile(file.Path()).values;
+  out.values = io::ReadEnvelopeFile(file.Path()).values;
   Block& b = out.values;
   for (int k = 0; k < b.GetSize(); ++k) {
     const double x = b[k];
@@ -149,7 +149,7 @@ PlotValues ReadWhole(const EnvelopeReader& file) {
 
 }  // namespace
 
-PlotValues ReadPlotValues(const EnvelopeReader& file, int iWidth) {
+PlotValues ReadPlotValues(const io::EnvelopeReader& file, int iWidth) {
   const std::int64_t n = file.Count();
   PlotValues out;
   // A half-domain file takes its scale from its first half, which the

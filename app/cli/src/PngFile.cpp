@@ -14,7 +14,7 @@ namespace {
 // What the callbacks learned, for after libpng has jumped back out: C code
 // must not be unwound by a C++ exception.
 struct Sink {
-  const Output* file;
+  const io::Output* file;
   std::string error;  // the first failure's message
 };
 
@@ -22,7 +22,7 @@ void OnWrite(png_structp png, png_bytep pData, png_size_t n) {
   Sink& sink = *static_cast<Sink*>(png_get_io_ptr(png));
   try {
     sink.file->Write(pData, n);
-  } catch (const FileError& e) {
+  } catch (const io::FileError& e) {
     sink.error = e.what();
     png_error(png, "write failed");
   }
@@ -66,16 +66,16 @@ bool Encode(png_structp png, png_infop info, const TCanvas& raster, png_byte* pR
 
 }  // namespace
 
-void WritePng(const TCanvas& raster, const Output& file) {
+void WritePng(const TCanvas& raster, const io::Output& file) {
   Sink sink{&file, {}};
   std::vector<png_byte> row(3 * static_cast<std::size_t>(raster.Width()));
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);
-  if (!png) throw FileError("cannot write " + file.Target() + ": not enough memory for libpng");
+  if (!png) throw io::FileError("cannot write " + file.Target() + ": not enough memory for libpng");
   png_infop info = png_create_info_struct(png);
   const bool bOk = info && Encode(png, info, raster, row.data());
   png_destroy_write_struct(&png, &info);
   if (!bOk)
-    throw FileError(sink.error.empty() ? "cannot write " + file.Target() + ": not enough memory"
+    throw io::FileError(sink.error.empty() ? "cannot write " + file.Target() + ": not enough memory"
                                        : sink.error);
 }
 

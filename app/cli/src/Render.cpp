@@ -41,17 +41,17 @@ int RenderFile(const std::vector<std::string>& files, const std::string& out,
   if (tone.dTone >= tone.iRate / 2.0)
     throw UsageError("--tone: the tone must lie below half the rate, " +
                      std::to_string(tone.iRate / 2) + " Hz");
-  EnvelopeFile file = ReadEnvelopeFile(path);
+  io::EnvelopeFile file = io::ReadEnvelopeFile(path);
   const exports::Series s = exports::SeriesOf(file.values);
   tone.dDuration = duration ? *duration : exports::DurationOf(s).value_or(2.0);
   try {
     const std::vector<float> samples = exports::RenderTone(s, tone);
-    Output output(out);
+    io::Output output(out);
     exports::OutputSink sink(output);
     exports::EncodeWav(samples, tone.iRate, sink);
     output.Commit();
   } catch (const exports::ExportError& e) {
-    throw FileError(path + ": " + e.what());
+    throw io::FileError(path + ": " + e.what());
   }
   return kExitSuccess;
 }

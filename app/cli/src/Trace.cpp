@@ -112,7 +112,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 // --plot names a folder when it is one, is meant as one (a final /, the
 // --outdir folder), or must be one for several pictures.
 bool PlotIsFolder(const Settings& s, std::size_t nPictures) {
-  if (s.plot == kStandardStream) return false;
+  if (s.plot == io::kStandardStream) return false;
   std::error_code ec;
   if (fs::is_directory(s.plot, ec) || s.plot.back() == '/') return true;
   if (!s.outdir.empty() && Key(s.plot) == Key(s.outdir)) return true;
@@ -122,7 +122,7 @@ bool PlotIsFolder(const Settings& s, std::size_t nPictures) {
 // The checks of the command line as a whole, before anything is touched.
 void CheckCommandLine(const std::vector<std::string>& pictures, Settings& s) {
   if (pictures.empty()) throw UsageError("no picture given; see imgenv trace --help");
-  const bool bStdin = std::find(pictures.begin(), pictures.end(), kStandardStream) != pictures.end();
+  const bool bStdin = std::find(pictures.begin(), pictures.end(), io::kStandardStream) != pictures.end();
   if (bStdin && pictures.size() > 1)
     throw UsageError("- reads the one picture from standard input: give no other picture with it");
   if (!s.out.empty() && !s.outdir.empty()) throw UsageError("-o and --outdir exclude each other");
@@ -135,7 +135,7 @@ void CheckCommandLine(const std::vector<std::string>& pictures, Settings& s) {
   if (!s.out.empty() && s.out.back() == '/')
     throw UsageError("-o " + s.out + ": names a folder; use --outdir");
   if (s.plot.empty()) return;
-  if (s.out == kStandardStream && s.plot == kStandardStream)
+  if (s.out == io::kStandardStream && s.plot == io::kStandardStream)
     throw UsageError("-o - and --plot - cannot both write to standard output");
   s.bPlotFolder = PlotIsFolder(s, pictures.size());
   if (s.bPlotFolder && bStdin)
@@ -155,8 +155,8 @@ std::vector<Job> PlanJobs(const std::vector<std::string>& pictures, const Settin
   for (const std::string& picture : pictures) owners.emplace(Key(picture), "the picture " + picture);
   auto claim = [&](const std::string& output, const std::string& what,
                    const std::string& picture) -> std::string {
-    if (output == kStandardStream) return {};
-    if (picture != kStandardStream && SameFile(output, picture))
+    if (output == io::kStandardStream) return {};
+    if (picture != io::kStandardStream && SameFile(output, picture))
       return picture + ": the " + what + " " + output + " would replace the picture itself" +
              (what == "envelope" ? "; use -o or --outdir" : "");
     const auto [it, bNew] = owners.emplace(Key(output), "the " + what + " of " + picture);
@@ -243,21 +243,21 @@ private:
 // values, a few doubles per column.
 std::uint64_t Footprint(const Job& job) {
   if (!job.error.empty()) return 0;
-  const std::optional<platform::PictureFootprint> f = platform::PeekPicture(job.source);
+  const std::optional<pic::PictureFootprint> f = pic::PeekPicture(job.source);
   return f ? f->nBytes + 32 * static_cast<std::uint64_t>(f->iWidth) : 0;
 }
 
 int RunAll(std::vector<Job>& jobs, const Settings& s) {
   // Standard output may carry the envelope or the plot: then the summary
   // goes beside the errors.
-  std::FILE* summary = s.out == kStandardStream || s.plot == kStandardStream ? stderr : stdout;
+  std::FILE* summary = s.out == io::kStandardStream || s.plot == io::kStandardStream ? stderr : stdout;
   Progress progress(static_cast<int>(jobs.size()), summary);
   const int nThreads = s.nJobs > 0 ? s.nJobs : static_cast<int>(std::thread::hardware_concurrency());
   if (nThreads > 1 && jobs.size() > 1) {
     // Qt takes the first thread that uses it for its main thread.
     std::vector<std::string> pictures;
     for (const Job& job : jobs) pictures.push_back(job.picture);
-    platform::LoadQtPartFor(pictures);
+    pic::LoadQtPartFor(pictures);
   }
   MemoryBudget budget(s.nMemory > 0 ? s.nMemory : DefaultMemoryBudget());
   RunJobs(
@@ -289,13 +289,13 @@ int RunAll(std::vector<Job>& jobs, const Settings& s) {
 
 int TraceAll(const std::vector<std::string>& pictures, Settings& s) {
   CheckCommandLine(pictures, s);
-  const bool bStdin = pictures[0] == kStandardStream;
+  const bool bStdin = pictures[0] == io::kStandardStream;
   if (bStdin && ::isatty(STDIN_FILENO) == 1)
     throw UsageError("- reads a picture from standard input, which is a terminal: pipe one in");
-  if (!s.outdir.empty()) MakeFolder("--outdir", s.outdir);
-  if (s.bPlotFolder) MakeFolder("--plot", s.plot);
+  if (!s.outdir.empty()) io::MakeFolder("--outdir", s.outdir);
+  if (s.bPlotFolder) io::MakeFolder("--plot", s.plot);
   std::vector<Job> jobs = PlanJobs(pictures, s);
-  std::optional<AnonymousFile> input;
+  std::optional<io::AnonymousFile> input;
   if (bStdin) {
     input.emplace();
     input->ReadAll(STDIN_FILENO, kStandardInput);

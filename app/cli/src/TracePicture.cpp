@@ -17,11 +17,11 @@ namespace {
 
 // Commits the plot once its envelope has replaced the old one: a failure
 // now says that the two no longer belong together.
-void CommitAfter(Output& plotFile, const std::string& envelope) {
+void CommitAfter(io::Output& plotFile, const std::string& envelope) {
   try {
     plotFile.Commit();
-  } catch (const FileError& e) {
-    throw FileError(std::string(e.what()) + "; the envelope " + envelope +
+  } catch (const io::FileError& e) {
+    throw io::FileError(std::string(e.what()) + "; the envelope " + envelope +
                     " was saved without it");
   }
 }
@@ -32,7 +32,7 @@ trace::TraceResult TraceFile(const std::string& picture, const TraceSettings& s)
   options.dThreshold = s.dThreshold;
   if (!options.IsPlain()) return trace::TraceWithOptions(picture, options);
   trace::TraceResult result;
-  platform::RowReader rows(picture);
+  pic::RowReader rows(picture);
   TraceCurve(result.trace, rows, s.dThreshold);
   result.region = {0, 0, rows.Width(), rows.Height()};
   const double* v = result.trace.Data();
@@ -65,12 +65,12 @@ TraceOutcome TracePicture(const std::string& picture, const std::string& output,
     outcome.used = picture + ": " + trace::Describe(traced);
     // A duration given sets the origin to 0 after the picture's own.
     ApplyTime(envelope, s.out);
-    Output envelopeFile(output);
+    io::Output envelopeFile(output);
     if (const auto format = OutputFormat(s.out, output, true))
       WriteExport(envelope, *format, s.out, envelopeFile);
     else
-      WriteEnvelope(envelope, envelopeFile);
-    std::optional<Output> plotFile;
+      io::WriteEnvelope(envelope, envelopeFile);
+    std::optional<io::Output> plotFile;
     if (!plot.empty() && envelope.GetSize() < 2) {
       outcome.note = picture + " is one pixel wide: its envelope " + envelopeFile.Target() +
                      " is saved, but one value gives no plot";

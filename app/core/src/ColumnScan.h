@@ -3,7 +3,7 @@
 // read from contiguous scan lines and the scan ends as soon as every column
 // has found its first dark pixel. The result is the column-by-column scan's.
 //
-// Rows come as the decoder holds them (platform::PixelRow), so that the
+// Rows come as the decoder holds them (pic::PixelRow), so that the
 // darkness test reads the file's own bytes: a pixel whose every channel is at
 // least the darkest grey that is not dark cannot be dark, since the luminance
 // grows with each channel. Most of a drawing is light paper, which passes
@@ -35,15 +35,15 @@ public:
   bool Done() const { return m_nPending == 0; }
 
   // Row y (0 the top row): columns dark here for the first time get H - y.
-  void Scan(platform::PixelRow row, int y) {
+  void Scan(pic::PixelRow row, int y) {
     switch (row.eLayout) {
-      case platform::PixelLayout::kBgr24: ScanRow<3, 2, 0>(row.pBytes, y); break;
-      case platform::PixelLayout::kBgrx32: ScanRow<4, 2, 0>(row.pBytes, y); break;
-      case platform::PixelLayout::kRgbx32: ScanRow<4, 0, 2>(row.pBytes, y); break;
+      case pic::PixelLayout::kBgr24: ScanRow<3, 2, 0>(row.pBytes, y); break;
+      case pic::PixelLayout::kBgrx32: ScanRow<4, 2, 0>(row.pBytes, y); break;
+      case pic::PixelLayout::kRgbx32: ScanRow<4, 0, 2>(row.pBytes, y); break;
     }
   }
   void Scan(const std::uint32_t* row, int y) {
-    Scan({reinterpret_cast<const std::uint8_t*>(row), platform::PixelLayout::kRgbx32}, y);
+    Scan({reinterpret_cast<const std::uint8_t*>(row), pic::PixelLayout::kRgbx32}, y);
   }
 
 private:

@@ -32,12 +32,12 @@ void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& c, ByteSi
 }
 
 void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& c,
-                 cli::PendingFile& output) {
+                 io::PendingFile& output) {
   PendingSink sink(output);
   WriteExport(bEnvelope, eFormat, c, sink);
 }
 
-void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& c, cli::Output& output) {
+void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& c, io::Output& output) {
   OutputSink sink(output);
   WriteExport(bEnvelope, eFormat, c, sink);
 }

@@ -8,12 +8,12 @@
 #include "io/FileError.h"
 #include "picture/ErrnoText.h"
 
-namespace cli {
+namespace io {
 
 namespace {
 
 [[noreturn]] void Fail(const std::string& what, int error) {
-  throw FileError(what + ": " + platform::ErrnoText(error));
+  throw FileError(what + ": " + pic::ErrnoText(error));
 }
 
 // Writes all n bytes, through short writes and interrupting signals.
@@ -71,4 +71,4 @@ void AnonymousFile::WriteAll(int fd, const std::string& what) const {
   }
 }
 
-}  // namespace cli
+}  // namespace io

@@ -9,9 +9,9 @@
 #include "picture/ErrnoText.h"
 #include "picture/OpenToRead.h"
 
-namespace cli {
+namespace io {
 
-using platform::ErrnoText;
+using pic::ErrnoText;
 
 namespace {
 
@@ -26,7 +26,7 @@ const char* KindOf(mode_t mode) {
 
 EnvelopeReader::EnvelopeReader(const std::string& path)
     : m_path(path), m_header(nullptr, 0) {
-  const platform::OpenedToRead file = platform::OpenToRead(path);
+  const pic::OpenedToRead file = pic::OpenToRead(path);
   if (file.fd < 0) throw FileError("cannot open " + path + ": " + ErrnoText(file.error));
   m_fd = file.fd;
   const struct stat& st = file.st;
@@ -115,4 +115,4 @@ void SaveReplacing(Block& bEnvelope, const std::string& target) {
   file.Commit();
 }
 
-}  // namespace cli
+}  // namespace io

@@ -4,7 +4,7 @@
 
 #include "io/FileError.h"
 
-namespace cli {
+namespace io {
 
 namespace fs = std::filesystem;
 
@@ -20,4 +20,4 @@ void MakeFolder(const std::string& option, const std::string& folder) {
   throw FileError(option + " " + folder + ": cannot create the folder: " + ec.message());
 }
 
-}  // namespace cli
+}  // namespace io

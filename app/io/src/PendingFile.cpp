@@ -11,7 +11,7 @@
 #include "io/TempFiles.h"
 #include "picture/ErrnoText.h"
 
-namespace cli {
+namespace io {
 
 namespace {
 
@@ -62,7 +62,7 @@ PendingFile::~PendingFile() {
 }
 
 void PendingFile::Fail(int error) const {
-  throw FileError("cannot write " + m_target + ": " + platform::ErrnoText(error));
+  throw FileError("cannot write " + m_target + ": " + pic::ErrnoText(error));
 }
 
 void PendingFile::Reserve([[maybe_unused]] std::uint64_t nBytes) const {
@@ -113,4 +113,4 @@ void PendingFile::Commit() {
   m_iSlot = -1;
 }
 
-}  // namespace cli
+}  // namespace io

@@ -7,7 +7,7 @@
 
 #include "io/FileError.h"
 
-namespace cli {
+namespace io {
 
 void WriteOut(std::string_view s) {
   while (!s.empty()) {
@@ -22,4 +22,4 @@ void WriteOut(std::string_view s) {
   }
 }
 
-}  // namespace cli
+}  // namespace io

@@ -57,7 +57,7 @@ QFrame* MakePanel(QWidget* parent) {
 // "Cannot save the envelope to X: reason." from the writer's "cannot write X:
 // reason".
 QString SaveFailure(const QString& shownName, const std::string& target,
-                    const cli::FileError& e) {
+                    const io::FileError& e) {
   std::string reason = e.what();
   const std::string prefix = "cannot write " + target + ": ";
   if (reason.starts_with(prefix)) reason.erase(0, prefix.size());
@@ -115,7 +115,7 @@ void TForm1::CreateComponents() {
 
   // One half in the user's decimal separator: "0,5" reads as 0 where the
   // separator is a point, and would trace nothing.
-  ThreshEdit->setText(QString("0") + QChar(platform::DecimalSeparator()) + "5");
+  ThreshEdit->setText(QString("0") + QChar(raster::DecimalSeparator()) + "5");
   LogCheckBox->setChecked(true);
   RangeEdit->setReadOnly(true);
   UpDown1->SetRange(20, 100);
@@ -183,7 +183,7 @@ bool TForm1::LoadPicture(const QString& fileName) {
 }
 
 bool TForm1::LoadFile(const QString& fileName) {
-  if (!m_pBitmap) m_pBitmap = std::make_unique<platform::TBitmap>();
+  if (!m_pBitmap) m_pBitmap = std::make_unique<pic::TBitmap>();
   {
     window::TBusyProgress busy(this, "Loading " + QFileInfo(fileName).fileName(),
                                m_iProgressDelayMs);
@@ -301,8 +301,8 @@ void TForm1::SaveEnvelope(Block& bOut, const QString& fileName) {
   try {
     // A new version beside the old file, renamed over it once whole: a failed
     // save leaves the old file as it was.
-    cli::SaveReplacing(bOut, target);
-  } catch (const cli::FileError& e) {
+    io::SaveReplacing(bOut, target);
+  } catch (const io::FileError& e) {
     window::ShowMessage(this, window::Severity::Error, windowTitle(),
                         SaveFailure(QDir::toNativeSeparators(fileName), target, e));
     return;

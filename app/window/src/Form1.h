@@ -67,7 +67,7 @@ public:
 
   const Block& Trace() const { return m_Trace; }
   // The last picture loaded, or null before the first load.
-  const platform::TBitmap* Picture() const { return m_pBitmap.get(); }
+  const pic::TBitmap* Picture() const { return m_pBitmap.get(); }
 
   // The load road without the dialog: reads, traces and plots fileName; false
   // when it was not read (cancelled, or the failure was shown).
@@ -122,7 +122,7 @@ private:
   void Guarded(Handler handler);
 
   Block m_Trace;
-  std::unique_ptr<platform::TBitmap> m_pBitmap;
+  std::unique_ptr<pic::TBitmap> m_pBitmap;
   int m_iProgressDelayMs = kProgressDelayMs;
   bool m_bDecibelAxis = false;
   trace::TraceOptions m_options;

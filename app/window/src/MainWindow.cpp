@@ -148,7 +148,7 @@ void TMainWindow::ConnectTraceBar() {
     Form->SetOptions(TTraceBar::WithRegion(Form->Options(), region));
   });
   connect(PictureView, &TPictureView::PixelClicked, this, [this](int x, int y) {
-    if (const platform::TBitmap* picture = Form->Picture())
+    if (const pic::TBitmap* picture = Form->Picture())
       Form->SetOptions(TTraceBar::WithPen(Form->Options(), picture->Pixel(x, y)));
   });
   TraceBar->Show(Form->Options(), Form->Traced());
@@ -230,7 +230,7 @@ void TMainWindow::Replotted() {
   }
   m_warning = warning;
   QString summary;
-  if (const platform::TBitmap* picture = Form->Picture())
+  if (const pic::TBitmap* picture = Form->Picture())
     summary = QString("%1 x %2 pixels, ").arg(picture->Width()).arg(picture->Height());
   Block envelope;
   if (!Form->BuildEnvelope(envelope)) {

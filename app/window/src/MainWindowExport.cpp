@@ -48,7 +48,7 @@ void TMainWindow::ExportEnvelope() {
   const QString fileName = save.FileName();
   try {
     exports::ApplyTime(envelope, choice);
-    cli::PendingFile file(QFile::encodeName(fileName).toStdString());
+    io::PendingFile file(QFile::encodeName(fileName).toStdString());
     exports::WriteExport(envelope, m_exportFormat, choice, file);
     file.Commit();
   } catch (const std::runtime_error& e) {  // cli::FileError, exports::ExportError

@@ -12,7 +12,7 @@
 
 class Block;
 
-namespace platform {
+namespace pic {
 class TBitmap;
 }
 
@@ -26,7 +26,7 @@ public:
 
   // Shows bitmap, which keeps its pixels while it is shown (they are not
   // copied); null shows nothing. Fits it into the view.
-  void SetPicture(const platform::TBitmap* bitmap);
+  void SetPicture(const pic::TBitmap* bitmap);
   // The traced heights, one per column from the picture's column
   // firstColumn, counted up from the picture's row baseline (the bottom edge
   // of the traced region) as the tracer gives them; 0 where no curve was

@@ -121,11 +121,11 @@ void TToneDialog::SaveTone() {
   const std::vector<float> samples = Render();
   const QString fileName = dialog.FileName();
   try {
-    cli::PendingFile file(QFile::encodeName(fileName).toStdString());
+    io::PendingFile file(QFile::encodeName(fileName).toStdString());
     exports::PendingSink sink(file);
     exports::EncodeWav(samples, Settings().iRate, sink);
     file.Commit();
-  } catch (const cli::FileError& e) {
+  } catch (const io::FileError& e) {
     ShowMessage(this, Severity::Error, windowTitle(),
                 "Cannot save the tone: " + QString::fromStdString(e.what()) + ".");
     return;

@@ -4,10 +4,10 @@
 #include <string>
 #include <system_error>
 
-namespace platform {
+namespace pic {
 
 // The system's message for the error (e.g. "No space left on device"); unlike
 // strerror, safe on any thread.
 inline std::string ErrnoText(int error) { return std::system_category().message(error); }
 
-}  // namespace platform
+}  // namespace pic

@@ -3,7 +3,7 @@
 // transparency are composited over white). The file's content decides its
 // format, never its name: Windows bitmaps are decoded by our own strict
 // reader, PNG by libpng and JPEG by libjpeg, each streaming its rows; GIF,
-// TIFF, WebP and icons go through Qt's image readers (platform/QtModule.h).
+// TIFF, WebP and icons go through Qt's image readers (picture/QtModule.h).
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
+namespace pic {
 
 // The largest picture that is read, in pixels (1 gigapixel, 4 GiB decoded):
 // larger ones are refused before anything is allocated for them.
@@ -114,9 +114,9 @@ private:
   std::unique_ptr<Impl> m_impl;
 };
 
-}  // namespace platform
+}  // namespace pic
 
-namespace platform {
+namespace pic {
 
 // What reading a picture will take, judged from the file's header alone.
 struct PictureFootprint {
@@ -130,4 +130,4 @@ struct PictureFootprint {
 // nothing usable; reading the file then tells why.
 std::optional<PictureFootprint> PeekPicture(const std::string& path);
 
-}  // namespace platform
+}  // namespace pic

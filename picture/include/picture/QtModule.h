@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace pic {
 
 // A picture decoded whole: 0x00BBGGRR pixels, top row first; or, when it
 // cannot be read, sError naming the file and the reason (pixels then empty).
@@ -61,7 +61,7 @@ QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std
 // cannot tell the size.
 QtDecoded ReadSizeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName);
 
-}  // namespace platform
+}  // namespace pic
 
 // Defined by the Qt part (extern "C": found by name in the loaded library).
-extern "C" const platform::QtPart* imgenv_qt_part();
+extern "C" const pic::QtPart* imgenv_qt_part();

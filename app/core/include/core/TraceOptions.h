@@ -63,10 +63,10 @@ struct TraceResult {
 // Traces bitmap with the options. Throws std::invalid_argument when a region
 // does not lie inside the picture. A picture without any curve pixel gives
 // bNothing (and an empty trace when trimmed).
-TraceResult TraceWithOptions(const platform::TBitmap& bitmap, const TraceOptions& options);
+TraceResult TraceWithOptions(const pic::TBitmap& bitmap, const TraceOptions& options);
 // The same straight from a picture file, row by row (twice when something is
 // chosen from the picture), without a decoded copy of the whole picture.
-// Throws platform::PictureError as RowReader does.
+// Throws pic::PictureError as RowReader does.
 TraceResult TraceWithOptions(const std::string& picture, const TraceOptions& options);
 
 // The warnings of a finished trace of a picture height high: a trace along the

@@ -32,8 +32,8 @@ public:
 private:
   File& m_file;
 };
-using PendingSink = FileSink<cli::PendingFile>;
-using OutputSink = FileSink<cli::Output>;
+using PendingSink = FileSink<io::PendingFile>;
+using OutputSink = FileSink<io::Output>;
 
 // ".env", ".csv", ... for a format chosen without naming the output.
 std::string ExtensionOf(const ExportChoice& choice);
@@ -47,8 +47,8 @@ void ApplyTime(Block& bEnvelope, const ExportChoice& choice);
 void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& choice, ByteSink& out);
 // The same into output's temporary file, or to output.
 void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& choice,
-                 cli::PendingFile& output);
+                 io::PendingFile& output);
 void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& choice,
-                 cli::Output& output);
+                 io::Output& output);
 
 }  // namespace exports

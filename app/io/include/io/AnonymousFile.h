@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-namespace cli {
+namespace io {
 
 class AnonymousFile {
 public:
@@ -34,4 +34,4 @@ private:
   std::string m_path;
 };
 
-}  // namespace cli
+}  // namespace io

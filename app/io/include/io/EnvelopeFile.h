@@ -11,7 +11,7 @@
 #include "io/Output.h"
 #include "block/Block.h"
 
-namespace cli {
+namespace io {
 
 class EnvelopeReader {
 public:
@@ -70,4 +70,4 @@ void WriteEnvelope(Block& bEnvelope, const Output& file);
 // Throws FileError naming target and the reason.
 void SaveReplacing(Block& bEnvelope, const std::string& target);
 
-}  // namespace cli
+}  // namespace io

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-namespace cli {
+namespace io {
 
 // A file that cannot be read or written, or is damaged; the message names it.
 class FileError : public std::runtime_error {
@@ -11,4 +11,4 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-}  // namespace cli
+}  // namespace io

@@ -13,7 +13,7 @@
 #include "io/AnonymousFile.h"
 #include "io/PendingFile.h"
 
-namespace cli {
+namespace io {
 
 // The name that stands for standard input or output.
 inline constexpr char kStandardStream[] = "-";
@@ -48,4 +48,4 @@ private:
   std::optional<AnonymousFile> m_bytes;
 };
 
-}  // namespace cli
+}  // namespace io

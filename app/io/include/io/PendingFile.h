@@ -13,7 +13,7 @@
 
 #include "io/FileError.h"
 
-namespace cli {
+namespace io {
 
 class PendingFile {
 public:
@@ -58,4 +58,4 @@ private:
   bool m_bCommitted = false;
 };
 
-}  // namespace cli
+}  // namespace io
