@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include "core/Envelope.h"
+#include "core/OptionRules.h"
+#include "core/Run.h"
 #include "io/AnonymousFile.h"
 #include "cli/Cli.h"
 #include "Command.h"
@@ -37,16 +39,13 @@ namespace {
 
 struct Settings {
   exports::ExportChoice output;  // the time axis and the format
-  double dThreshold = 0.5;
-  bool bDecibel = true;
-  double dRange = 60.0;
+  core::Request request;  // the trace and its shaping
   std::string out;     // -o
   std::string outdir;  // --outdir
   std::string plot;    // --plot: a file, or a folder
   bool bPlotFolder = false;
   int nJobs = 0;       // 0: one per core
   std::uint64_t nMemory = 0;  // 0: from the machine's memory
-  trace::TraceOptions options;
   bool bVerbose = false;
 };
 
@@ -184,8 +183,7 @@ std::string NameStandardInput(std::string message, const std::string& source) {
 // nothing has been written.
 void RunJob(Job& job, const Settings& s) {
   TraceOutcome outcome =
-      TracePicture(job.source, job.output, job.plot,
-                   {s.dThreshold, s.bDecibel, s.dRange, s.options, s.output});
+      TracePicture(job.source, job.output, job.plot, {s.request, s.output});
   job.error = std::move(outcome.error);
   if (job.error.empty()) job.warnings = std::move(outcome.warnings);
   if (s.bVerbose && job.error.empty()) job.used = std::move(outcome.used);
@@ -308,37 +306,32 @@ int TraceAll(const std::vector<std::string>& pictures, Settings& s) {
 
 int Trace(const std::vector<std::string>& args) {
   Settings s;
+  trace::TraceOptions& given = s.request.options;
   bool bAuto = false;
   std::optional<trace::Edge> edge;
   std::vector<Option> options = {
       {{"-o"}, true, [&](auto& v) { s.out = v; }},
       {{"--outdir"}, true, [&](auto& v) { s.outdir = v; }},
-      {{"--threshold"}, true, [&](auto& v) { s.dThreshold = ParseThreshold(v); }},
-      {{"--linear"}, false, [&](auto&) { s.bDecibel = false; }},
-      {{"--range"}, true, [&](auto& v) { s.dRange = ParseRange(v); }},
+      {{"--threshold"}, true, [&](auto& v) { given.dThreshold = ParseThreshold(v); }},
+      {{"--linear"}, false, [&](auto&) { s.request.shaping.bDecibel = false; }},
+      {{"--range"}, true, [&](auto& v) { s.request.shaping.dRange = ParseRange(v); }},
       {{"-j", "--jobs"}, true, [&](auto& v) { s.nJobs = ParseCount("--jobs", v, 1, kMaxJobs); }},
       {{"--memory"}, true, [&](auto& v) { s.nMemory = ParseMemorySize("--memory", v); }},
       {{"--plot"}, true, [&](auto& v) { s.plot = v; }},
       {{"--auto"}, false, [&](auto&) { bAuto = true; }},
-      {{"--region"}, true, [&](auto& v) { ParseRegion(v, s.options); }},
-      {{"--pen"}, true, [&](auto& v) { ParsePen(v, s.options); }},
+      {{"--region"}, true, [&](auto& v) { ParseRegion(v, given); }},
+      {{"--pen"}, true, [&](auto& v) { ParsePen(v, given); }},
       {{"--pen-tolerance"}, true,
-       [&](auto& v) { s.options.dPenTolerance = ParsePenTolerance(v); }},
+       [&](auto& v) { given.dPenTolerance = ParsePenTolerance(v); }},
       {{"--edge"}, true, [&](auto& v) { edge = ParseEdge(v); }},
-      {{"--trim"}, false, [&](auto&) { s.options.bTrim = true; }},
+      {{"--trim"}, false, [&](auto&) { given.bTrim = true; }},
       {{"-v", "--verbose"}, false, [&](auto&) { s.bVerbose = true; }}};
   for (auto* more : {&TimeOptions, &FormatOptions})
     for (Option& o : more(s.output)) options.push_back(std::move(o));
   return RunCommand(
       {"trace", TraceHelp(RangeLimit())}, args, std::move(options),
       [&](const std::vector<std::string>& pictures) {
-        if (bAuto) {  // what was given beside --auto stays
-          if (!s.options.region) s.options.bRegionAuto = true;
-          if (!s.options.pen) s.options.bPenAuto = true;
-          s.options.edge = trace::TraceOptions::Auto().edge;
-          s.options.bTrim = true;
-        }
-        if (edge) s.options.edge = *edge;
+        given = core::FromCommandLine(given, bAuto, edge);
         return TraceAll(pictures, s);
       });
 }

@@ -5,9 +5,7 @@
 #include <stdexcept>
 #include <optional>
 
-#include "core/Envelope.h"
-#include "core/Trace.h"
-#include "core/TraceOptions.h"
+#include "core/Run.h"
 #include "io/EnvelopeFile.h"
 #include "PlotFile.h"
 
@@ -26,41 +24,23 @@ void CommitAfter(io::Output& plotFile, const std::string& envelope) {
   }
 }
 
-// The plain trace, or the trace with options, straight from the file's rows.
-trace::TraceResult TraceFile(const std::string& picture, const TraceSettings& s) {
-  trace::TraceOptions options = s.options;
-  options.dThreshold = s.dThreshold;
-  if (!options.IsPlain()) return trace::TraceWithOptions(picture, options);
-  trace::TraceResult result;
-  pic::RowReader rows(picture);
-  TraceCurve(result.trace, rows, s.dThreshold);
-  result.region = {0, 0, rows.Width(), rows.Height()};
-  const double* v = result.trace.Data();
-  result.bNothing = std::all_of(v, v + result.trace.GetSize(), [](double d) { return d == 0.0; });
-  if (!result.bNothing) result.warnings = trace::CheckTrace(result.trace, rows.Height());
-  return result;
-}
-
 }  // namespace
 
 TraceOutcome TracePicture(const std::string& picture, const std::string& output,
                           const std::string& plot, const TraceSettings& s) {
   TraceOutcome outcome;
   try {
-    trace::TraceResult traced = TraceFile(picture, s);
-    Block envelope;
+    core::Result result = core::Run(picture, s.request);
+    const trace::TraceResult& traced = result.traced;
+    Block& envelope = result.envelope;
     if (traced.region.width == 0) {
       outcome.error = picture + ": the picture has no columns to trace";
       return outcome;
     }
     if (traced.bNothing) {
-      trace::TraceOptions options = s.options;
-      options.dThreshold = s.dThreshold;
-      outcome.error = picture + ": " + trace::NothingToTrace(options);
+      outcome.error = picture + ": " + trace::NothingToTrace(s.request.options);
       return outcome;
     }
-    ShapeEnvelope(envelope, traced.trace, s.dRange, s.bDecibel);
-    if (s.options.MovesOrigin()) envelope.Origin() = traced.iOrigin;
     for (const std::string& w : traced.warnings) outcome.warnings.push_back(picture + ": " + w);
     outcome.used = picture + ": " + trace::Describe(traced);
     // A duration given sets the origin to 0 after the picture's own.

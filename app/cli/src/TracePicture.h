@@ -5,18 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "core/TraceOptions.h"
+#include "core/Run.h"
 
 #include "ExportOptions.h"
 
 namespace cli {
 
 struct TraceSettings {
-  double dThreshold = 0.5;  // a pixel is dark below this luminance, 0 .. 1
-  bool bDecibel = true;     // map onto decibels and convert to power ratios
-  double dRange = 60.0;     // the decibel range; 0 keeps the heights in pixels
-  trace::TraceOptions options;  // region, pen, edge, trim (threshold: dThreshold)
-  exports::ExportChoice out;         // the time axis, the points and the output's format
+  core::Request request;      // the trace and its shaping
+  exports::ExportChoice out;  // the time axis, the points and the output's format
 };
 
 struct TraceOutcome {

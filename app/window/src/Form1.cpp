@@ -17,7 +17,7 @@
 #include <QResizeEvent>
 
 #include "core/Envelope.h"
-#include "core/Trace.h"
+#include "core/Run.h"
 #include "io/EnvelopeFile.h"
 #include "ImageView.h"
 #include "MessageBox.h"
@@ -163,12 +163,9 @@ void TForm1::CreateComponents() {
 }
 
 bool TForm1::BuildEnvelope(Block& bOut) {
-  if (!ShapeEnvelope(bOut, m_Trace, TextToDouble(RangeEdit->text().toStdString()),
-                     LogCheckBox->isChecked()))
-    return false;
-  // Cut-off columns: the envelope's axis starts at its first picture column.
-  if (m_options.MovesOrigin()) bOut.Origin() = m_traced.iOrigin;
-  return true;
+  const core::Shaping shaping{LogCheckBox->isChecked(),
+                              TextToDouble(RangeEdit->text().toStdString())};
+  return core::Shape(bOut, m_Trace, m_traced.iOrigin, m_options, shaping);
 }
 
 void TForm1::LoadButtonClick(QObject*) {
@@ -228,15 +225,8 @@ void TForm1::SetOptions(const trace::TraceOptions& options) {
 void TForm1::TraceBitmap() {
   trace::TraceOptions options = m_options;
   options.dThreshold = TextToDouble(ThreshEdit->text().toStdString());
-  if (options.IsPlain()) {
-    TraceCurve(m_Trace, *m_pBitmap, options.dThreshold);
-    m_traced = trace::TraceResult{};
-    m_traced.region = {0, 0, m_pBitmap->Width(), m_pBitmap->Height()};
-    return;
-  }
-  trace::TraceResult traced = trace::TraceWithOptions(*m_pBitmap, options);
-  m_Trace = traced.trace;
-  traced.trace = Block();
+  trace::TraceResult traced = core::Trace(*m_pBitmap, options);
+  m_Trace = std::move(traced.trace);
   m_traced = std::move(traced);
 }
 
