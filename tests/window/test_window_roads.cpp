@@ -3,6 +3,7 @@
 // window saves is what `imgenv trace` writes with the same choices.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -117,4 +118,25 @@ TEST_F(WindowRoads, ThePlainTraceGivesTheCommandLinesWarning) {
   const std::string warning = win->statusBar()->currentMessage().toStdString();
   EXPECT_NE(warning.find("the trace runs along the top row: a frame or border?"), std::string::npos)
       << warning;
+}
+
+// The window's saves go through temporary files as the commands' do; a
+// signal that ends the window removes them first, so the program catches
+// the signals that end it.
+TEST(WindowStart, TheSignalsThatEndTheWindowAreCaught) {
+  const std::string status = TempPath("signals.status");
+  const std::string command =
+      "QT_QPA_PLATFORM=offscreen " + std::string(IMGENV_BINARY) +
+      " >/dev/null 2>&1 & p=$!; for i in $(seq 100); do sleep 0.05; "
+      "grep -q 'SigCgt:.*[1-9a-f]....$' /proc/$p/status 2>/dev/null && break; done; "
+      "grep SigCgt /proc/$p/status >'" + status + "'; kill $p; wait $p";
+  std::system(command.c_str());
+  const std::string line = ReadAll(status);
+  std::remove(status.c_str());
+  ASSERT_EQ(line.rfind("SigCgt:", 0), 0u) << line;
+  const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+  for (const int signal : {SIGHUP, SIGTERM})
+    EXPECT_TRUE(caught >> (signal - 1) & 1) << "signal " << signal << " in " << line;
+  // A job started in the background ignores SIGINT, and so does the window.
+  EXPECT_FALSE(caught >> (SIGINT - 1) & 1) << line;
 }
