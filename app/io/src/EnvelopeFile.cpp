@@ -91,10 +91,12 @@ void EnvelopeReader::Read(std::int64_t k, std::size_t n, double* p) const {
 EnvelopeFile ReadEnvelopeFile(const std::string& path) {
   const EnvelopeReader reader(path);
   EnvelopeFile file{reader.Header(), Block()};
-  // The library's own loader, for the attributes it keeps (domain, tag);
-  // the file has been checked above.
+  // The library's own loader, for the attributes it keeps (domain, tag),
+  // through the descriptor just checked: the file loaded is the file checked,
+  // even when the name is given to another one meanwhile.
+  const std::string opened = "/proc/self/fd/" + std::to_string(reader.Descriptor());
   errno = 0;
-  if (reader.Count() > 0 && !file.values.Load(path.c_str(), 0, -1))
+  if (reader.Count() > 0 && !file.values.Load(opened.c_str(), 0, -1))
     throw FileError("cannot read " + path + ": " + ErrnoText(errno ? errno : EIO));
   return file;
 }

@@ -28,6 +28,8 @@ public:
   const std::string& Path() const { return m_path; }
   const BlockFileHeader& Header() const { return m_header; }
   int Count() const { return m_header.GetSize(); }
+  // The open file, for readers that take a name (as /proc/self/fd/N).
+  int Descriptor() const { return m_fd; }
 
   // Values k .. k + n - 1 (within Count()) into p. Throws FileError when the
   // file cannot be read or was cut short since it was opened.
