@@ -102,7 +102,12 @@ BmpReader::BmpReader(const std::uint8_t* pHead, std::size_t nHead, std::uint64_t
   if (!IsRunLength()) CheckPixelData();
 }
 
-void BmpReader::Fail(const std::string& sReason) const { throw PictureError(m_sName + sReason); }
+void BmpReader::Fail(const std::string& sReason) const {
+  // The reasons read on from the name: ": the header ..." or " is cut short ...".
+  if (sReason.starts_with(": "))
+    throw imgenv::Error(imgenv::ErrorKind::kDamaged, m_sName, sReason.substr(2));
+  throw imgenv::Error(imgenv::ErrorKind::kUnusable, m_sName, sReason.substr(1));
+}
 
 void BmpReader::ReadHeaders() {
   const std::uint32_t uHeader = ReadHeaderSize();

@@ -37,7 +37,7 @@ public:
 
 private:
   void Need(std::size_t n) const {
-    if (n > m_n - m_at) throw PictureError(m_sName + ": the file is cut short");
+    if (n > m_n - m_at) throw imgenv::Error(imgenv::ErrorKind::kDamaged, m_sName, "the file is cut short");
   }
   void Skip(std::size_t n) {
     Need(n);

@@ -39,17 +39,9 @@ std::vector<std::uint32_t> AllocatePixels(const std::string& path, int iWidth, i
   try {
     return std::vector<std::uint32_t>(static_cast<std::size_t>(iWidth) * static_cast<std::size_t>(iHeight));
   } catch (const std::bad_alloc&) {
-    throw PictureError(path + ": not enough memory for " + std::to_string(iWidth) + "x" +
+    throw imgenv::Error(imgenv::ErrorKind::kDamaged, path, "not enough memory for " + std::to_string(iWidth) + "x" +
                        std::to_string(iHeight) + " pixels");
   }
-}
-
-PictureSize ReadPictureSize(const std::string& path) {
-  auto file = std::make_unique<PictureFile>(path);
-  const Format eFormat = FormatOf(*file);
-  if (eFormat == Format::kOther) return SizeWithQt(*file);
-  const std::unique_ptr<PictureSource> source = Open(std::move(file), eFormat);
-  return {source->Width(), source->Height()};
 }
 
 void TBitmap::LoadFromFile(const std::string& path) {

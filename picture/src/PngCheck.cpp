@@ -115,13 +115,13 @@ void CheckPng(const std::uint8_t* pBytes, std::size_t nBytes, const std::string&
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);
-    throw PictureError(sName + ": not enough memory to read the picture");
+    throw imgenv::Error(imgenv::ErrorKind::kDamaged, sName, "not enough memory to read the picture");
   }
   png_set_read_fn(png, &r, ReadBytes);
   const bool bRead = ReadAll(png, info, r);
   png_free(png, r.pRow);
   png_destroy_read_struct(&png, &info, nullptr);
-  if (!bRead) throw PictureError(sName + ": " + r.szError);
+  if (!bRead) throw imgenv::Error(imgenv::ErrorKind::kDamaged, sName, r.szError);
 }
 
 }  // namespace pic

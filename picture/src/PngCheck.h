@@ -11,7 +11,7 @@
 namespace pic {
 
 // Reads every pixel of the PNG in the bytes and discards them. Throws
-// PictureError naming sName and libpng's reason when the data is damaged or
+// imgenv::Error naming sName and libpng's reason when the data is damaged or
 // the picture exceeds kMaxPicturePixels.
 void CheckPng(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName);
 

@@ -30,7 +30,8 @@ struct Io {
   std::uint64_t nAt = 0;           // the file offset of buffer[nEnd]
   std::uint8_t* pBuffer = nullptr;  // kReadBytes
   std::size_t nNext = 0, nEnd = 0;
-  bool bSystemError = false;
+  bool bSystemError = false;  // szError the system's reason, iErrno its number
+  int iErrno = 0;
   char szError[600] = {};
 };
 
@@ -41,9 +42,10 @@ void ReadBytes(png_structp png, png_bytep pOut, png_size_t nWanted) {
       std::size_t n = 0;
       try {
         n = io.pFile->ReadSome(io.nAt, io.pBuffer, kReadBytes);
-      } catch (const PictureError& e) {
-        // The system's reason; the message names the file already.
-        std::snprintf(io.szError, sizeof io.szError, "%s", e.what());
+      } catch (const imgenv::Error& e) {
+        // The system's reason and number: Fail names the file.
+        std::snprintf(io.szError, sizeof io.szError, "%s", e.Reason().c_str());
+        io.iErrno = e.Errno();
         io.bSystemError = true;
         png_longjmp(png, 1);
       }
@@ -104,8 +106,9 @@ public:
   // Reads the headers and sets up the conversion; false with the error kept.
   bool Start();
   [[noreturn]] void Fail() const {
-    if (m_io.bSystemError) throw PictureError(m_io.szError);
-    throw PictureError(m_file->Path() + ": " + m_io.szError);
+    if (m_io.bSystemError)
+      throw imgenv::Error(imgenv::ErrorKind::kRead, m_file->Path(), m_io.szError, m_io.iErrno);
+    throw imgenv::Error(imgenv::ErrorKind::kDamaged, m_file->Path(), m_io.szError);
   }
   bool Interlaced() const { return m_nPasses > 1; }
 
@@ -250,7 +253,7 @@ std::vector<std::uint32_t> PngRows::DecodeInterlaced() {
   try {
     image.resize(m_raw.size() * static_cast<std::size_t>(Height()));
   } catch (const std::bad_alloc&) {
-    throw PictureError(m_file->Path() + ": not enough memory to read the picture");
+    throw imgenv::Error(imgenv::ErrorKind::kDamaged, m_file->Path(), "not enough memory to read the picture");
   }
   if (!ReadAllPasses(image.data())) Fail();
   m_iNext = Height();

@@ -1,5 +1,5 @@
 // The Qt side's LoadQtPartFor, in the Qt part or linked into a program (the
-// tests): DecodeWithQt and ReadSizeWithQt are QtPicture.cpp's.
+// tests): DecodeWithQt is QtPicture.cpp's.
 #include "picture/QtModule.h"
 
 namespace pic {

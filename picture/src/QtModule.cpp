@@ -82,7 +82,7 @@ namespace {
 
 QtDecoded Unloaded(const std::string& sName) {
   QtDecoded failed;
-  failed.sError = sName + ": this format is read by imgenv's Qt part, which cannot be loaded (" +
+  failed.sError = "this format is read by imgenv's Qt part, which cannot be loaded (" +
                   QtPartError() + ")";
   return failed;
 }
@@ -92,11 +92,6 @@ QtDecoded Unloaded(const std::string& sName) {
 QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName) {
   const QtPart* pPart = LoadQtPart();
   return pPart ? pPart->pDecode(pBytes, nBytes, sName) : Unloaded(sName);
-}
-
-QtDecoded ReadSizeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName) {
-  const QtPart* pPart = LoadQtPart();
-  return pPart ? pPart->pReadSize(pBytes, nBytes, sName) : Unloaded(sName);
 }
 
 }  // namespace pic

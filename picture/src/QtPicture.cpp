@@ -1,5 +1,5 @@
 // The Qt side of the picture formats left to Qt's image readers: DecodeWithQt
-// and ReadSizeWithQt of picture/QtModule.h, in the Qt part or linked into
+// of picture/QtModule.h, in the Qt part or linked into
 // the tests.
 #include "picture/QtModule.h"
 
@@ -84,7 +84,7 @@ void QuietLibtiff() {
 
 QtDecoded Failed(const std::string& sName, const QString& reason) {
   QtDecoded failed;
-  failed.sError = sName + ": " + reason.toStdString();
+  failed.sError = reason.toStdString();
   return failed;
 }
 
@@ -131,9 +131,9 @@ QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std
   try {
     CheckPngs(format.toStdString(), pBytes, nBytes, sName);
     if (format == "gif") CheckGif(pBytes, nBytes, sName);
-  } catch (const PictureError& e) {
+  } catch (const imgenv::Error& e) {
     QtDecoded failed;
-    failed.sError = e.what();
+    failed.sError = e.Reason();
     return failed;
   }
   reader.setAutoTransform(true);  // photographs upright, as viewers show them
@@ -167,29 +167,6 @@ QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std
   for (int y = 0; y < image.height(); ++y)
     ExpandPixels({image.constScanLine(y), PixelLayout::kRgbx32}, image.width(),
                  decoded.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width()));
-  return decoded;
-}
-
-}  // namespace pic
-
-namespace pic {
-
-QtDecoded ReadSizeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName) {
-  QuietLibtiff();
-  WarningCatcher warnings;  // probing is noise here: nothing is decoded
-  QBuffer buffer;
-  buffer.setData(QByteArray::fromRawData(reinterpret_cast<const char*>(pBytes), static_cast<qsizetype>(nBytes)));
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  const QByteArray format = reader.format();
-  if (format.isEmpty()) return Failed(sName, "Unsupported image format");
-  if (!IsTrusted(format)) return Refused(sName, format);
-  reader.setAutoTransform(true);
-  const QSize size = reader.size();
-  if (!size.isValid()) return Failed(sName, reader.errorString());
-  QtDecoded decoded;
-  decoded.iWidth = size.width();
-  decoded.iHeight = size.height();
   return decoded;
 }
 

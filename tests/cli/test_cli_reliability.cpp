@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 #include "CliTestUtil.h"
-#include "io/FileError.h"
+#include "picture/Error.h"
 #include "MemoryLimit.h"
 #include "Options.h"
 #include "io/PendingFile.h"
@@ -129,7 +129,7 @@ TEST_F(Cli, InfoAndDumpCheckStandardOutput) {
     const int status = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     EXPECT_EQ(Slurp(Path("err")), std::string("imgenv ") + command +
-                                      ": cannot write to standard output: No space left on device\n");
+                                      ": cannot write standard output: No space left on device\n");
   }
   // A reader that goes away, with SIGPIPE ignored: a quiet stop.
   const std::string cmd = "cd '" + m_dir + "' && trap '' PIPE && { " + imgenv +
@@ -230,7 +230,7 @@ TEST_F(Cli, SymlinksPlantedInTheFolderAreNeverFollowed) {
   ASSERT_EQ(::unlink(file.TempPath().c_str()), 0);
   fs::create_symlink(victim, file.TempPath());
   file.Write("more", 4);  // through the descriptor: still into our own file
-  EXPECT_THROW(file.Commit(), io::FileError);
+  EXPECT_THROW(file.Commit(), imgenv::Error);
   EXPECT_EQ(Slurp(victim), "outside");
   EXPECT_FALSE(fs::exists(Path("shared/swapped")));
 }

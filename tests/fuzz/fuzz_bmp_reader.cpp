@@ -1,5 +1,5 @@
 // The strict bitmap reader on arbitrary bytes: either a clean refusal
-// (PictureError) or pixels, 0x00BBGGRR each, the same row by row as whole.
+// (imgenv::Error) or pixels, 0x00BBGGRR each, the same row by row as whole.
 #include <cstdint>
 #include <vector>
 
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int x = 0; x < w; ++x) FUZZ_CHECK(row[x] == whole[std::size_t(y) * w + x]);
       }
     }
-  } catch (const pic::PictureError&) {
+  } catch (const imgenv::Error&) {
   }
   return 0;
 }

@@ -83,7 +83,7 @@ std::uint64_t DeclaredPixels(const std::uint8_t* data, std::size_t size) {
     try {
       const pic::BmpReader bmp(data, size, "fuzz");
       return std::uint64_t(bmp.Width()) * std::uint64_t(bmp.Height());
-    } catch (const pic::PictureError&) {
+    } catch (const imgenv::Error&) {
       return 0;
     }
   }
@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
-  const cli::TraceOutcome outcome = cli::TracePicture(picture, output, "", cli::TraceSettings{});
+  const cli::TraceOutcome outcome = cli::TracePicture(picture, picture, output, "", cli::TraceSettings{});
   if (!outcome.error.empty()) {
     FUZZ_CHECK(outcome.error.find(picture) != std::string::npos);
     FUZZ_CHECK(Entries() == std::vector<std::string>{"picture"});

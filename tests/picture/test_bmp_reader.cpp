@@ -11,7 +11,7 @@
 #include "BmpFixture.h"
 
 using pic::BmpReader;
-using pic::PictureError;
+using imgenv::Error;
 using Rows = std::vector<std::vector<std::uint32_t>>;
 
 namespace {
@@ -43,7 +43,7 @@ Rows Decode(const Bytes& file) {
 std::string DecodeError(const Bytes& file) {
   try {
     Decode(file);
-  } catch (const PictureError& e) {
+  } catch (const imgenv::Error& e) {
     return e.what();
   }
   return "(decoded)";
@@ -182,7 +182,7 @@ TEST(BmpReader, CutAnywhereIsRefusedCleanly) {
       try {
         Decode(Prefix(layout.file, n));
         EXPECT_GE(n + 3, layout.file.size()) << "a cut to " << n << " bytes was read";
-      } catch (const PictureError& e) {
+      } catch (const imgenv::Error& e) {
         EXPECT_EQ(std::string(e.what()).rfind("pic.bmp", 0), 0u) << e.what();
       }
     }

@@ -11,7 +11,7 @@
 
 #include "picture/Picture.h"
 
-using pic::PictureError;
+using imgenv::Error;
 using pic::RowReader;
 using pic::TBitmap;
 
@@ -39,7 +39,7 @@ Verdict Load(const std::string& file) {
   TBitmap bitmap;
   try {
     bitmap.LoadFromFile(kSuite + "/" + file);
-  } catch (const PictureError& e) {
+  } catch (const imgenv::Error& e) {
     v.error = e.what();
     return v;
   }
@@ -166,7 +166,7 @@ TEST(BmpSuite, RowReaderGivesTheVerdictOfLoadFromFile) {
             v.pixels.insert(v.pixels.end(), p, p + reader.Width());
           }
           reader.Finish();
-        } catch (const PictureError& e) {
+        } catch (const imgenv::Error& e) {
           v = Verdict{};
           v.error = e.what();
         }

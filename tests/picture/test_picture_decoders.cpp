@@ -282,7 +282,7 @@ TEST(PictureDecoders, EveryKindOfJpegGivesQtsPixels) {
     RowReader rows(path);
     rows.Finish();
     ADD_FAILURE() << "no error";
-  } catch (const pic::PictureError& e) {
+  } catch (const imgenv::Error& e) {
     EXPECT_EQ(std::string(e.what()), path + ": Corrupt JPEG data: premature end of data segment");
   }
 }
@@ -328,7 +328,7 @@ TEST(PictureDecoders, DamagedJpegsAreRefusedInQtsWords) {
     try {
       RowReader rows(path);
       rows.Finish();
-    } catch (const pic::PictureError& e) {
+    } catch (const imgenv::Error& e) {
       message = e.what();
     }
     const std::string complaint = QtComplaint(file);

@@ -65,8 +65,10 @@ int ExportFile(const std::vector<std::string>& files, const std::string& out,
     else
       io::WriteEnvelope(file.values, output);
     output.Commit();
-  } catch (const exports::ExportError& e) {
-    throw io::FileError(path + ": " + e.what());
+  } catch (const imgenv::Error& e) {
+    // The values that cannot be written are the input's.
+    if (e.Kind() != imgenv::ErrorKind::kValue || !e.Path().empty()) throw;
+    throw imgenv::Error(imgenv::ErrorKind::kValue, path, e.Reason());
   }
   return kExitSuccess;
 }

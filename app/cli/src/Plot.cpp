@@ -109,8 +109,9 @@ int Plot(const std::vector<std::string>& args) {
         const io::EnvelopeReader file(path);
         const int n = file.Count();
         if (n < 2)
-          throw io::FileError(path + " holds " + (n == 0 ? "no values" : "one value") +
-                          ": a plot needs at least two");
+          throw imgenv::Error(imgenv::ErrorKind::kUnusable, path,
+                              std::string("holds ") + (n == 0 ? "no values" : "one value") +
+                                  ": a plot needs at least two");
         io::Output picture(out);
         WritePlotOf(file, s, picture);
         picture.Commit();

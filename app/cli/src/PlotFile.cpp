@@ -23,7 +23,8 @@ void WritePlot(Block& bValues, const PlotSettings& s, const io::Output& file) {
 void WritePlotOf(const io::EnvelopeReader& envelope, PlotSettings s, const io::Output& file) {
   PlotValues v = ReadPlotValues(envelope, s.iWidth);
   if (!v.bAnyFinite)
-    throw io::FileError(envelope.Path() + " holds no finite value: nothing to plot");
+    throw imgenv::Error(imgenv::ErrorKind::kUnusable, envelope.Path(),
+                        "holds no finite value: nothing to plot");
   if (!v.bFirstFinite && s.dYMin == s.dYMax) {
     // Draw's scale starts from the first value: a NaN there would leave it
     // without one.

@@ -1,6 +1,7 @@
 #include "PngFile.h"
 
 #include <csetjmp>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,24 +16,25 @@ namespace {
 // must not be unwound by a C++ exception.
 struct Sink {
   const io::Output* file;
-  std::string error;  // the first failure's message
+  std::optional<imgenv::Error> error;  // the first failure
 };
 
 void OnWrite(png_structp png, png_bytep pData, png_size_t n) {
   Sink& sink = *static_cast<Sink*>(png_get_io_ptr(png));
   try {
     sink.file->Write(pData, n);
-  } catch (const io::FileError& e) {
-    sink.error = e.what();
-    png_error(png, "write failed");
+    return;
+  } catch (const imgenv::Error& e) {
+    sink.error = e;
   }
+  png_error(png, "write failed");
 }
 
 void OnFlush(png_structp) {}
 
 void OnError(png_structp png, png_const_charp szMessage) {
   Sink& sink = *static_cast<Sink*>(png_get_error_ptr(png));
-  if (sink.error.empty()) sink.error = "cannot write " + sink.file->Target() + ": " + szMessage;
+  if (!sink.error) sink.error = imgenv::Error(imgenv::ErrorKind::kWrite, sink.file->Target(), szMessage);
   png_longjmp(png, 1);
 }
 
@@ -70,13 +72,13 @@ void WritePng(const TCanvas& raster, const io::Output& file) {
   Sink sink{&file, {}};
   std::vector<png_byte> row(3 * static_cast<std::size_t>(raster.Width()));
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);
-  if (!png) throw io::FileError("cannot write " + file.Target() + ": not enough memory for libpng");
+  if (!png)
+    throw imgenv::Error(imgenv::ErrorKind::kWrite, file.Target(), "not enough memory for libpng");
   png_infop info = png_create_info_struct(png);
   const bool bOk = info && Encode(png, info, raster, row.data());
   png_destroy_write_struct(&png, &info);
-  if (!bOk)
-    throw io::FileError(sink.error.empty() ? "cannot write " + file.Target() + ": not enough memory"
-                                       : sink.error);
+  if (!bOk && sink.error) throw *sink.error;
+  if (!bOk) throw imgenv::Error(imgenv::ErrorKind::kWrite, file.Target(), "not enough memory");
 }
 
 }  // namespace cli

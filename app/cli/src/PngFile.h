@@ -7,7 +7,7 @@
 
 namespace cli {
 
-// Writes raster (at least one pixel) into file. Throws FileError naming the
+// Writes raster (at least one pixel) into file. Throws imgenv::Error naming the
 // file's target and the reason: the system's for a failed write, libpng's
 // for anything it refuses.
 void WritePng(const TCanvas& raster, const io::Output& file);

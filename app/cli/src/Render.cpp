@@ -50,8 +50,10 @@ int RenderFile(const std::vector<std::string>& files, const std::string& out,
     exports::OutputSink sink(output);
     exports::EncodeWav(samples, tone.iRate, sink);
     output.Commit();
-  } catch (const exports::ExportError& e) {
-    throw io::FileError(path + ": " + e.what());
+  } catch (const imgenv::Error& e) {
+    // The values that cannot be written are the input's.
+    if (e.Kind() != imgenv::ErrorKind::kValue || !e.Path().empty()) throw;
+    throw imgenv::Error(imgenv::ErrorKind::kValue, path, e.Reason());
   }
   return kExitSuccess;
 }

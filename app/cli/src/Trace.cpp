@@ -171,29 +171,16 @@ std::vector<Job> PlanJobs(const std::vector<std::string>& pictures, const Settin
   return jobs;
 }
 
-// message with every mention of the path read in place of standard input
-// named as the user knows it.
-std::string NameStandardInput(std::string message, const std::string& source) {
-  for (std::size_t at; (at = message.find(source)) != std::string::npos;)
-    message.replace(at, source.size(), kStandardInput);
-  return message;
-}
-
 // Traces, shapes and saves one picture; on failure job.error says why and
 // nothing has been written.
 void RunJob(Job& job, const Settings& s) {
+  const std::string& shown = job.source != job.picture ? std::string(kStandardInput) : job.picture;
   TraceOutcome outcome =
-      TracePicture(job.source, job.output, job.plot, {s.request, s.output});
+      TracePicture(job.source, shown, job.output, job.plot, {s.request, s.output});
   job.error = std::move(outcome.error);
   if (job.error.empty()) job.warnings = std::move(outcome.warnings);
   if (s.bVerbose && job.error.empty()) job.used = std::move(outcome.used);
   job.note = std::move(outcome.note);
-  if (job.source != job.picture) {
-    job.error = NameStandardInput(job.error, job.source);
-    job.note = NameStandardInput(job.note, job.source);
-    for (std::string& w : job.warnings) w = NameStandardInput(w, job.source);
-    job.used = NameStandardInput(job.used, job.source);
-  }
   job.nValues = outcome.nValues;
 }
 

@@ -18,31 +18,33 @@ namespace {
 void CommitAfter(io::Output& plotFile, const std::string& envelope) {
   try {
     plotFile.Commit();
-  } catch (const io::FileError& e) {
-    throw io::FileError(std::string(e.what()) + "; the envelope " + envelope +
-                    " was saved without it");
+  } catch (const imgenv::Error& e) {
+    throw imgenv::Error(e.Kind(), e.Path(),
+                        e.Reason() + "; the envelope " + envelope + " was saved without it",
+                        e.Errno());
   }
 }
 
 }  // namespace
 
-TraceOutcome TracePicture(const std::string& picture, const std::string& output,
-                          const std::string& plot, const TraceSettings& s) {
+TraceOutcome TracePicture(const std::string& picture, const std::string& shown,
+                          const std::string& output, const std::string& plot,
+                          const TraceSettings& s) {
   TraceOutcome outcome;
   try {
     core::Result result = core::Run(picture, s.request);
     const trace::TraceResult& traced = result.traced;
     Block& envelope = result.envelope;
     if (traced.region.width == 0) {
-      outcome.error = picture + ": the picture has no columns to trace";
+      outcome.error = shown + ": the picture has no columns to trace";
       return outcome;
     }
     if (traced.bNothing) {
-      outcome.error = picture + ": " + trace::NothingToTrace(s.request.options);
+      outcome.error = shown + ": " + trace::NothingToTrace(s.request.options);
       return outcome;
     }
-    for (const std::string& w : traced.warnings) outcome.warnings.push_back(picture + ": " + w);
-    outcome.used = picture + ": " + trace::Describe(traced);
+    for (const std::string& w : traced.warnings) outcome.warnings.push_back(shown + ": " + w);
+    outcome.used = shown + ": " + trace::Describe(traced);
     // A duration given sets the origin to 0 after the picture's own.
     ApplyTime(envelope, s.out);
     io::Output envelopeFile(output);
@@ -52,7 +54,7 @@ TraceOutcome TracePicture(const std::string& picture, const std::string& output,
       io::WriteEnvelope(envelope, envelopeFile);
     std::optional<io::Output> plotFile;
     if (!plot.empty() && envelope.GetSize() < 2) {
-      outcome.note = picture + " is one pixel wide: its envelope " + envelopeFile.Target() +
+      outcome.note = shown + " is one pixel wide: its envelope " + envelopeFile.Target() +
                      " is saved, but one value gives no plot";
     } else if (!plot.empty()) {
       plotFile.emplace(plot);
@@ -67,16 +69,16 @@ TraceOutcome TracePicture(const std::string& picture, const std::string& output,
     envelopeFile.Commit();
     if (plotFile && !plotFile->ToStandardOutput()) CommitAfter(*plotFile, envelopeFile.Target());
     outcome.nValues = envelope.GetSize();
+  } catch (const imgenv::Error& e) {
+    // The file that was read is the picture as the user knows it; an error
+    // of values names none.
+    outcome.error = e.Path().empty() || e.Path() == picture ? e.Message(shown) : e.what();
   } catch (const std::invalid_argument& e) {
-    outcome.error = picture + ": " + e.what();  // a region that does not fit
+    outcome.error = shown + ": " + e.what();  // a region that does not fit
   } catch (const std::bad_alloc&) {
-    outcome.error = picture + ": not enough memory";
+    outcome.error = shown + ": not enough memory";
   } catch (const blk::FloatingPointError& e) {
-    outcome.error = picture + ": " + e.what();
-  } catch (const exports::ExportError& e) {
-    outcome.error = picture + ": " + e.what();
-  } catch (const std::exception& e) {
-    outcome.error = e.what();  // picture and file errors name their file
+    outcome.error = shown + ": " + e.what();
   }
   return outcome;
 }

@@ -28,8 +28,11 @@ struct TraceOutcome {
 // and output's extension give) and, unless plot is empty, its plot as the PNG
 // plot, each through a temporary file beside it (or to standard output for
 // "-"); both are written before either is renamed into place. On failure
-// nothing has been written and existing files are untouched. Never throws.
-TraceOutcome TracePicture(const std::string& picture, const std::string& output,
-                          const std::string& plot, const TraceSettings& s);
+// nothing has been written and existing files are untouched. Messages name
+// the picture as shown (the user's name for it: "standard input" for a copy
+// of it). Never throws.
+TraceOutcome TracePicture(const std::string& picture, const std::string& shown,
+                          const std::string& output, const std::string& plot,
+                          const TraceSettings& s);
 
 }  // namespace cli

@@ -14,7 +14,7 @@ namespace exports {
 // Fills out[0 .. nCount - 1] with samples iFirst on.
 using SampleSource = std::function<void(std::size_t iFirst, float* out, std::size_t nCount)>;
 
-// Throws ExportError when nSamples does not fit a WAV file (4 GiB) or is 0.
+// Throws imgenv::Error when nSamples does not fit a WAV file (4 GiB) or is 0.
 void CheckWavSize(double nSamples, const std::string& clm);
 
 // The file: fmt, fact, a "clm " chunk when clm is not empty, then the

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "picture/ErrnoText.h"
+#include "picture/Error.h"
 
 namespace io {
 
@@ -36,7 +36,7 @@ void Output::Finish() {
 
 void Output::Fail(int error) const {
   if (m_file) m_file->Fail(error);
-  throw FileError("cannot write " + kStandardOutput + ": " + pic::ErrnoText(error));
+  throw imgenv::SystemError(imgenv::ErrorKind::kWrite, kStandardOutput, error);
 }
 
 void Output::Commit() {

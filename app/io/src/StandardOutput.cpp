@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "io/FileError.h"
+#include "picture/Error.h"
 
 namespace io {
 
@@ -15,9 +15,9 @@ void WriteOut(std::string_view s) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EPIPE) throw OutputClosed();
     if (n < 0)
-      throw FileError("cannot write to standard output: " +
-                      std::system_category().message(errno));
-    if (n == 0) throw FileError("cannot write to standard output: nothing was written");
+      throw imgenv::SystemError(imgenv::ErrorKind::kWrite, "standard output", errno);
+    if (n == 0)
+      throw imgenv::Error(imgenv::ErrorKind::kWrite, "standard output", "nothing was written");
     s.remove_prefix(static_cast<std::size_t>(n));
   }
 }

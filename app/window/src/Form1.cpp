@@ -25,7 +25,7 @@
 #include "Progress.h"
 #include "UpDown.h"
 #include "block/Assert.h"
-#include "picture/ErrnoText.h"
+#include "picture/Error.h"
 #include "raster/Locale.h"
 
 TForm1* Form1 = nullptr;
@@ -54,14 +54,9 @@ QFrame* MakePanel(QWidget* parent) {
   return panel;
 }
 
-// "Cannot save the envelope to X: reason." from the writer's "cannot write X:
-// reason".
-QString SaveFailure(const QString& shownName, const std::string& target,
-                    const io::FileError& e) {
-  std::string reason = e.what();
-  const std::string prefix = "cannot write " + target + ": ";
-  if (reason.starts_with(prefix)) reason.erase(0, prefix.size());
-  return "Cannot save the envelope to " + shownName + ": " + QString::fromStdString(reason) +
+// "Cannot save the envelope to X: reason.", X as the dialog shows it.
+QString SaveFailure(const QString& shownName, const imgenv::Error& e) {
+  return "Cannot save the envelope to " + shownName + ": " + QString::fromStdString(e.Reason()) +
          ".";
 }
 
@@ -292,9 +287,9 @@ void TForm1::SaveEnvelope(Block& bOut, const QString& fileName) {
     // A new version beside the old file, renamed over it once whole: a failed
     // save leaves the old file as it was.
     io::SaveReplacing(bOut, target);
-  } catch (const io::FileError& e) {
+  } catch (const imgenv::Error& e) {
     window::ShowMessage(this, window::Severity::Error, windowTitle(),
-                        SaveFailure(QDir::toNativeSeparators(fileName), target, e));
+                        SaveFailure(QDir::toNativeSeparators(fileName), e));
     return;
   }
   SaveDialog1.SetFileName(fileName);

@@ -51,10 +51,11 @@ void TMainWindow::ExportEnvelope() {
     io::PendingFile file(QFile::encodeName(fileName).toStdString());
     exports::WriteExport(envelope, m_exportFormat, choice, file);
     file.Commit();
-  } catch (const std::runtime_error& e) {  // cli::FileError, exports::ExportError
+  } catch (const imgenv::Error& e) {
+    // The file is named once, as the dialog shows it.
     ShowMessage(this, Severity::Error, AppTitle(),
                 "Cannot export the envelope to " + QDir::toNativeSeparators(fileName) + ": " +
-                    QString::fromStdString(e.what()) + ".");
+                    QString::fromStdString(e.Reason()) + ".");
     return;
   }
   m_status = "exported to " + QDir::toNativeSeparators(fileName);

@@ -34,9 +34,9 @@ void TPictureLoad::Read(State& s) {
   try {
     s.pixels.resize(width * height);
   } catch (const std::bad_alloc&) {
-    throw pic::PictureError(s.path + " is too large to load: no memory for " +
-                                 std::to_string(width) + " x " + std::to_string(height) +
-                                 " pixels");
+    throw imgenv::Error(imgenv::ErrorKind::kUnusable, s.path,
+                        "is too large to load: no memory for " + std::to_string(width) + " x " +
+                            std::to_string(height) + " pixels");
   }
   s.width = rows.Width();
   s.height.store(rows.Height(), std::memory_order_relaxed);

@@ -29,7 +29,7 @@ struct Result {
 
 // The picture traced with the options: the plain trace (TraceCurve) when
 // they change nothing, else TraceWithOptions; its warnings checked either
-// way. A picture file is read row by row. Throws pic::PictureError, and
+// way. A picture file is read row by row. Throws imgenv::Error, and
 // std::invalid_argument for a region that does not lie inside the picture.
 trace::TraceResult Trace(const std::string& picture, const trace::TraceOptions& options);
 trace::TraceResult Trace(const pic::TBitmap& bitmap, const trace::TraceOptions& options);

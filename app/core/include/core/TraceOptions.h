@@ -66,7 +66,7 @@ struct TraceResult {
 TraceResult TraceWithOptions(const pic::TBitmap& bitmap, const TraceOptions& options);
 // The same straight from a picture file, row by row (twice when something is
 // chosen from the picture), without a decoded copy of the whole picture.
-// Throws pic::PictureError as RowReader does.
+// Throws imgenv::Error as RowReader does.
 TraceResult TraceWithOptions(const std::string& picture, const TraceOptions& options);
 
 // The warnings of a finished trace of a picture height high: a trace along the

@@ -39,11 +39,11 @@ using OutputSink = FileSink<io::Output>;
 std::string ExtensionOf(const ExportChoice& choice);
 
 // bEnvelope resampled to the points and given the duration's axis. Throws
-// ExportError.
+// imgenv::Error.
 void ApplyTime(Block& bEnvelope, const ExportChoice& choice);
 
 // Writes bEnvelope (already through ApplyTime) in eFormat into out. Throws
-// what out throws, or ExportError.
+// what out throws, or imgenv::Error.
 void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& choice, ByteSink& out);
 // The same into output's temporary file, or to output.
 void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& choice,

@@ -15,7 +15,7 @@ public:
 };
 
 // Writes all of s to standard output. Throws OutputClosed for a closed pipe,
-// FileError with the system's reason for any other failure.
+// imgenv::Error with the system's reason for any other failure.
 void WriteOut(std::string_view s);
 
 }  // namespace io
