@@ -6,6 +6,7 @@
 
 #include "Contract.h"
 #include "BmpBytes.h"
+#include "PictureFormat.h"
 #include "picture/Picture.h"
 
 namespace pic {
@@ -81,10 +82,6 @@ std::uint32_t BmpReader::Channel::Of(std::uint32_t uPixel) const {
   return static_cast<std::uint32_t>((v * std::uint64_t{255} + uMax / 2) / uMax);
 }
 
-bool BmpReader::HasSignature(const std::uint8_t* pBytes, std::size_t nBytes) {
-  return nBytes >= 2 && pBytes[0] == 'B' && pBytes[1] == 'M';
-}
-
 BmpReader::BmpReader(const std::uint8_t* pBytes, std::size_t nBytes, std::string sName)
     : m_pBytes(pBytes), m_nBytes(nBytes), m_nFileSize(nBytes), m_sName(std::move(sName)) {
   ReadHeaders();
@@ -137,7 +134,7 @@ void BmpReader::ReadHeaders() {
 
 // The signature and the info header's size, checked against the bytes there.
 std::uint32_t BmpReader::ReadHeaderSize() const {
-  if (!HasSignature(m_pBytes, m_nBytes))
+  if (!IsBitmap(m_pBytes, m_nBytes))
     Fail(" is not a Windows bitmap: it does not start with \"BM\"");
   if (m_nBytes < kFileHeaderSize + 4)
     Fail(" is cut short: " + std::to_string(m_nBytes) + " bytes, too few for the headers");
