@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchData.h"
+#include "block/BandFilter.h"
 
 namespace {
 

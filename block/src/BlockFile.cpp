@@ -9,6 +9,7 @@
 #include <new>
 
 #include "block/Block.h"
+#include "block/BlockFileHeader.h"
 #include "Elements.h"
 #include "FileSpace.h"
 

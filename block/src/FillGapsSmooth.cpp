@@ -1,6 +1,7 @@
 // FillGapsSmooth: runs of zeros between non-zero anchors become cubic curves
 // with zero slope at both anchors.
 #include "block/Block.h"
+#include "block/SmoothStep.h"
 
 namespace {
 

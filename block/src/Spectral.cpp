@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "block/Block.h"
+#include "block/Spectral.h"
 
 int Log2(int N) {
   int M = 0;

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "BlockTestUtil.h"
+#include "block/BlockFileHeader.h"
 
 using D = std::vector<double>;
 

@@ -6,6 +6,7 @@
 
 #include "BlockTestUtil.h"
 #include "SpectralTestUtil.h"
+#include "block/BandFilter.h"
 
 using ::testing::ExitedWithCode;
 using D = std::vector<double>;

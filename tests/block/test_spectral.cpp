@@ -7,6 +7,8 @@
 
 #include "BlockTestUtil.h"
 #include "SpectralTestUtil.h"
+#include "block/SmoothStep.h"
+#include "block/Spectral.h"
 
 using ::testing::ExitedWithCode;
 using D = std::vector<double>;

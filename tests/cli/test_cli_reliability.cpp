@@ -23,6 +23,7 @@
 #include "io/TempFiles.h"
 #include "WorkPool.h"
 #include "picture/Picture.h"
+#include "block/BlockFileHeader.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include "FuzzCheck.h"
 #include "block/Block.h"
+#include "block/BlockFileHeader.h"
 
 namespace {
 

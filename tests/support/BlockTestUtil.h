@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "block/Block.h"
+#include "block/BlockFileHeader.h"
 
 inline Block MakeBlock(std::initializer_list<double> values) {
   Block b(static_cast<int>(values.size()));

@@ -11,6 +11,7 @@
 #include "Format.h"
 #include "Options.h"
 #include "io/StandardOutput.h"
+#include "block/BlockFileHeader.h"
 
 namespace cli {
 

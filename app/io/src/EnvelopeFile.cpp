@@ -8,6 +8,7 @@
 
 #include "picture/Error.h"
 #include "picture/OpenToRead.h"
+#include "block/BlockFileHeader.h"
 
 namespace io {
 

@@ -1,7 +1,8 @@
 // Block: an owned vector of doubles with an abscissa, a domain tag and
 // range-checked element access, and everything the library does with it.
 //
-// This header is the whole public interface of the block library.
+// The other parts of the library have headers of their own: BlockFileHeader.h
+// (the file header), Spectral.h, BandFilter.h, SmoothStep.h, FindMaxMin.h.
 #pragma once
 
 #include <cstdint>
@@ -150,8 +151,3 @@ inline double Block::operator[](int k) const {
   BLOCK_ASSERT(!m_bDoCheckRange, "Block.h", 230);
   return 0.0;
 }
-
-#include "block/BlockFileHeader.h"
-#include "block/SmoothStep.h"
-#include "block/Spectral.h"
-#include "block/BandFilter.h"

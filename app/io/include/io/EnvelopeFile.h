@@ -10,6 +10,7 @@
 #include "picture/Error.h"
 #include "io/Output.h"
 #include "block/Block.h"
+#include "block/BlockFileHeader.h"
 
 namespace io {
 
