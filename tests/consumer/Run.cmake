@@ -19,6 +19,13 @@ run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/cmake -DCMAKE_PREFIX_PATH=${prefix}
 run(${CMAKE_COMMAND} --build ${WORK}/cmake)
 run(${WORK}/cmake/consumer)
 
+# A component the package does not have is refused when it is configured.
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/unknown -DCMAKE_PREFIX_PATH=${prefix}
+                "-DIMGENV_COMPONENTS=block;sound" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(rc EQUAL 0 OR NOT out MATCHES "sound")
+  message(FATAL_ERROR "find_package(imgenv COMPONENTS block sound) was not refused:\n${out}")
+endif()
+
 find_program(PKG_CONFIG pkg-config REQUIRED)
 set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
 foreach(libdir lib64 lib/x86_64-linux-gnu)
