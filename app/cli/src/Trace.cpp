@@ -111,7 +111,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 // --plot names a folder when it is one, is meant as one (a final /, the
 // --outdir folder), or must be one for several pictures.
 bool PlotIsFolder(const Settings& s, std::size_t nPictures) {
-  if (s.plot == io::kStandardStream) return false;
+  if (io::NamesInPlace(s.plot)) return false;
   std::error_code ec;
   if (fs::is_directory(s.plot, ec) || s.plot.back() == '/') return true;
   if (!s.outdir.empty() && Key(s.plot) == Key(s.outdir)) return true;
@@ -134,8 +134,9 @@ void CheckCommandLine(const std::vector<std::string>& pictures, Settings& s) {
   if (!s.out.empty() && s.out.back() == '/')
     throw UsageError("-o " + s.out + ": names a folder; use --outdir");
   if (s.plot.empty()) return;
-  if (s.out == io::kStandardStream && s.plot == io::kStandardStream)
-    throw UsageError("-o - and --plot - cannot both write to standard output");
+  if (io::NamesStandardOutput(s.out) && io::NamesStandardOutput(s.plot))
+    throw UsageError("-o " + s.out + " and --plot " + s.plot +
+                     " cannot both write to standard output");
   s.bPlotFolder = PlotIsFolder(s, pictures.size());
   if (s.bPlotFolder && bStdin)
     throw UsageError("--plot " + s.plot +
@@ -154,7 +155,8 @@ std::vector<Job> PlanJobs(const std::vector<std::string>& pictures, const Settin
   for (const std::string& picture : pictures) owners.emplace(Key(picture), "the picture " + picture);
   auto claim = [&](const std::string& output, const std::string& what,
                    const std::string& picture) -> std::string {
-    if (output == io::kStandardStream) return {};
+    // Standard output, a device, a FIFO: written in place, by any number.
+    if (io::NamesInPlace(output)) return {};
     if (picture != io::kStandardStream && SameFile(output, picture))
       return picture + ": the " + what + " " + output + " would replace the picture itself" +
              (what == "envelope" ? "; use -o or --outdir" : "");
@@ -235,7 +237,8 @@ std::uint64_t Footprint(const Job& job) {
 int RunAll(std::vector<Job>& jobs, const Settings& s) {
   // Standard output may carry the envelope or the plot: then the summary
   // goes beside the errors.
-  std::FILE* summary = s.out == io::kStandardStream || s.plot == io::kStandardStream ? stderr : stdout;
+  std::FILE* summary =
+      io::NamesStandardOutput(s.out) || io::NamesStandardOutput(s.plot) ? stderr : stdout;
   Progress progress(static_cast<int>(jobs.size()), summary);
   const int nThreads = s.nJobs > 0 ? s.nJobs : static_cast<int>(std::thread::hardware_concurrency());
   if (nThreads > 1 && jobs.size() > 1) {

@@ -7,7 +7,7 @@
 #include <QStatusBar>
 
 #include "export/Choice.h"
-#include "io/PendingFile.h"
+#include "io/Output.h"
 #include "ExportDialog.h"
 #include "FileDialog.h"
 #include "Form1.h"
@@ -48,7 +48,7 @@ void TMainWindow::ExportEnvelope() {
   const QString fileName = save.FileName();
   try {
     exports::ApplyTime(envelope, choice);
-    io::PendingFile file(QFile::encodeName(fileName).toStdString());
+    io::Output file(QFile::encodeName(fileName).toStdString());
     exports::WriteExport(envelope, m_exportFormat, choice, file);
     file.Commit();
   } catch (const imgenv::Error& e) {
