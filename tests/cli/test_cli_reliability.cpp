@@ -236,17 +236,35 @@ TEST_F(Cli, SymlinksPlantedInTheFolderAreNeverFollowed) {
   EXPECT_FALSE(fs::exists(Path("shared/swapped")));
 }
 
-// A process ended by SIGINT, SIGTERM or SIGHUP while it writes removes its
-// temporary files and still ends by that signal.
+// The signals whose default action ends the process, as kill sends them;
+// SIGSEGV and SIGABRT as a crash would raise them.
+const int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
+                              SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGPIPE, SIGPOLL,
+                              SIGPWR,  SIGSYS,  SIGABRT,   SIGSEGV, SIGBUS,  SIGFPE,
+                              SIGILL,  SIGTRAP, SIGRTMIN,  SIGRTMAX};
+
+// No core file in the test's folder from the signals that dump one.
+void NoCore() {
+  const struct rlimit none {0, 0};
+  ::setrlimit(RLIMIT_CORE, &none);
+}
+
+// A process ended by a signal while it writes removes its temporary files
+// and still ends by that signal.
 TEST_F(Cli, SignalsRemoveTheTemporaryFiles) {
-  for (const int iSignal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int iSignal : kEndingSignals) {
     SCOPED_TRACE(iSignal);
+    // The sanitizer handles the faults itself, and ends by an exit.
+    if (kSanitized && (iSignal == SIGSEGV || iSignal == SIGBUS || iSignal == SIGFPE ||
+                       iSignal == SIGILL || iSignal == SIGABRT))
+      continue;
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(ready[0]);
+      NoCore();
       io::RemoveTempFilesOnSignals();
       io::PendingFile a(Path("a.env")), b(Path("b.png"));
       a.Write("half", 4);
@@ -266,6 +284,41 @@ TEST_F(Cli, SignalsRemoveTheTemporaryFiles) {
   }
 }
 
+// Threads making temporary files all the time: those made while the handler
+// walks its table, or after, are removed as well.
+TEST_F(Cli, FilesMadeWhileTheHandlerRunsAreRemoved) {
+  for (int iRun = 0; iRun < 30; ++iRun) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(ready[0]);
+      io::RemoveTempFilesOnSignals();
+      std::vector<std::thread> writers;
+      for (int i = 0; i < 6; ++i)
+        writers.emplace_back([this, i] {
+          for (int n = 0;; ++n) {
+            const io::PendingFile file(Path(std::to_string(i) + "-" + std::to_string(n % 4)));
+            file.Write("x", 1);
+          }
+        });
+      (void)::write(ready[1], "x", 1);
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    ::usleep(static_cast<useconds_t>(500 + 97 * iRun));
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    ASSERT_EQ(Entries(m_dir), std::vector<std::string>{}) << "run " << iRun;
+  }
+}
+
 // Through the program: a plot interrupted while it reads a large file, its
 // temporary picture file already made.
 TEST_F(Cli, AnInterruptedPlotLeavesNoTemporaryFile) {
@@ -275,11 +328,12 @@ TEST_F(Cli, AnInterruptedPlotLeavesNoTemporaryFile) {
   ASSERT_EQ(::write(fd, header.data(), header.size()), 32);
   ASSERT_EQ(::ftruncate(fd, 32 + 8 * off_t{std::numeric_limits<std::int32_t>::max()}), 0);
   ::close(fd);
-  for (const int iSignal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int iSignal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU}) {
     SCOPED_TRACE(iSignal);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      NoCore();
       const int null = ::open("/dev/null", O_WRONLY);
       ::dup2(null, STDOUT_FILENO);
       ::dup2(null, STDERR_FILENO);
@@ -300,6 +354,35 @@ TEST_F(Cli, AnInterruptedPlotLeavesNoTemporaryFile) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == iSignal) << status;
     EXPECT_EQ(Entries(m_dir), std::vector<std::string>{"huge.env"});
+  }
+}
+
+// A file size limit: the write that passes it fails and is reported, and no
+// temporary file stays.
+TEST_F(Cli, AFileSizeLimitIsReported) {
+  Block b(20000);
+  for (int k = 0; k < b.GetSize(); ++k) b[k] = std::sin(k * 0.01) + 2;
+  ASSERT_TRUE(b.Save(Path("v.env").c_str()));
+  WriteFile(Path("old.csv"), "precious");
+  const struct {
+    const char* args;
+    const char* file;
+  } cases[] = {
+      {"export v.env -o old.csv", "old.csv"},
+      {"export v.env -o new.csv", "new.csv"},
+      {"render v.env -o new.wav --duration 1", "new.wav"},
+      {"plot v.env -o new.png --size 3000x3000 --grid 10,10", "new.png"},
+      {"export v.env -o out.env --format env", "out.env"},
+      {"dump v.env", "standard output"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Result r = RunShell("ulimit -f 16 && '" IMGENV_BINARY "' " + std::string(c.args));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, std::string("imgenv ") + std::string(c.args).substr(0, std::string(c.args).find(' ')) +
+                         ": cannot write " + c.file + ": File too large\n");
+    EXPECT_EQ(Entries(m_dir), (std::vector<std::string>{"old.csv", "v.env"}));
+    EXPECT_EQ(Slurp(Path("old.csv")), "precious");
   }
 }
 

@@ -50,11 +50,9 @@ PendingFile::PendingFile(std::string target)
   for (int iTry = 0;; ++iTry) {
     m_temp = FolderOf(m_path) + ".imgenv-" + std::to_string(::getpid()) + '-' +
              std::to_string(s_nextTemp++) + ".tmp";
-    m_iSlot = ListTempFile(m_temp.c_str());
-    m_fd = ::open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    m_fd = CreateTempFile(m_temp.c_str(), &m_iSlot);
     if (m_fd >= 0) break;
     const int err = errno;
-    UnlistTempFile(m_iSlot);
     if (err != EEXIST || iTry == kTries - 1) Fail(err);
   }
   struct stat created {};
