@@ -8,6 +8,7 @@
 #include "Command.h"
 #include "io/EnvelopeFile.h"
 #include "Options.h"
+#include "Format.h"
 #include "PlotFile.h"
 
 namespace cli {
@@ -106,6 +107,10 @@ int Plot(const std::vector<std::string>& args) {
         std::error_code ec;
         if (out != io::kStandardStream && std::filesystem::equivalent(path, out, ec))
           throw UsageError("-o " + out + " would replace the envelope file itself");
+        if (const char* problem = s.dYMin != s.dYMax ? ScaleProblem(s.dYMin, s.dYMax, s.iHeight)
+                                                     : nullptr)
+          throw UsageError("--scale " + Shortest(s.dYMin) + ":" + Shortest(s.dYMax) +
+                           ": the two are " + problem + " for the plot's scale");
         const io::EnvelopeReader file(path);
         const int n = file.Count();
         if (n < 2)

@@ -1,8 +1,10 @@
 // imgenv render FILE.env -o TONE.wav: a tone shaped by the envelope, to hear it.
+#include <cstdint>
 #include <cstdio>
 
 #include "cli/Cli.h"
 #include "Command.h"
+#include "Format.h"
 #include "io/EnvelopeFile.h"
 #include "ExportOptions.h"
 #include "Options.h"
@@ -12,6 +14,9 @@
 namespace cli {
 
 namespace {
+
+// The byte rate of a WAV file, 4 bytes a sample, is a 32-bit field.
+constexpr int kMostWavRate = static_cast<int>(UINT32_MAX / 4);
 
 const char kHelp[] =
     "Usage: imgenv render FILE.env -o TONE.wav [--tone HZ] [--duration T]\n"
@@ -34,13 +39,28 @@ const char kHelp[] =
     "TONE.wav is written to a temporary file and renamed into place; - writes\n"
     "to standard output.\n";
 
+// The tone and the rate: a tone below half the rate, a rate a WAV file can
+// tell. The option named is the one given, the other being its default.
+void CheckRates(const exports::ToneSettings& tone, bool bToneGiven) {
+  const std::string half = Shortest(tone.iRate / 2.0);
+  if (tone.dTone >= tone.iRate / 2.0 && bToneGiven)
+    throw UsageError("--tone: " + Shortest(tone.dTone) + " Hz does not lie below half the rate, " +
+                     half + " Hz");
+  if (tone.dTone >= tone.iRate / 2.0)
+    throw UsageError("--rate: " + std::to_string(tone.iRate) + " is too low for the tone of " +
+                     Shortest(tone.dTone) + " Hz: half the rate, " + half +
+                     " Hz, must lie above it");
+  if (tone.iRate > kMostWavRate)
+    throw UsageError("--rate: " + std::to_string(tone.iRate) + " is above the " +
+                     std::to_string(kMostWavRate) +
+                     " samples per second a 32-bit float WAV file can tell");
+}
+
 int RenderFile(const std::vector<std::string>& files, const std::string& out,
-               exports::ToneSettings tone, std::optional<double> duration) {
+               exports::ToneSettings tone, bool bToneGiven, std::optional<double> duration) {
   const std::string& path = OneEnvelopeFile(files, "render");
   if (out.empty()) throw UsageError("no output given; name it with -o TONE.wav");
-  if (tone.dTone >= tone.iRate / 2.0)
-    throw UsageError("--tone: the tone must lie below half the rate, " +
-                     std::to_string(tone.iRate / 2) + " Hz");
+  CheckRates(tone, bToneGiven);
   io::EnvelopeFile file = io::ReadEnvelopeFile(path);
   const exports::Series s = exports::SeriesOf(file.values);
   tone.dDuration = duration ? *duration : exports::DurationOf(s).value_or(2.0);
@@ -63,6 +83,7 @@ int RenderFile(const std::vector<std::string>& files, const std::string& out,
 int Render(const std::vector<std::string>& args) {
   std::string out;
   exports::ToneSettings tone;
+  bool bToneGiven = false;
   std::optional<double> duration;
   return RunCommand(
       {"render", kHelp}, args,
@@ -70,6 +91,7 @@ int Render(const std::vector<std::string>& args) {
        {{"--tone"}, true,
         [&](auto& v) {
           tone.dTone = ParseReal("--tone", v);
+          bToneGiven = true;
           if (!(tone.dTone > 0.0)) throw UsageError("--tone: " + v + " is not above 0");
         }},
        {{"--duration"}, true, [&](auto& v) { duration = ParseDuration(v); }},
@@ -79,7 +101,7 @@ int Render(const std::vector<std::string>& args) {
           if (tone.iRate < 1) throw UsageError("--rate: " + v + " is below 1");
         }}},
       [&](const std::vector<std::string>& files) {
-        return RenderFile(files, out, tone, duration);
+        return RenderFile(files, out, tone, bToneGiven, duration);
       });
 }
 
