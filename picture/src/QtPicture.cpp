@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QThread>
 #include <QtGlobal>
 #include <tiffio.h>
@@ -93,6 +94,23 @@ QtDecoded Refused(const std::string& sName, const QByteArray& format) {
                            .arg(QString::fromLatin1(format).toUpper()));
 }
 
+// A message of Qt's own classes ("QBuffer::seek: Invalid pos: 1054", "QImage:
+// out of memory") rather than of the decoder under it (libjpeg, libtiff): it
+// speaks of Qt, not of the picture.
+bool InQtsWords(const QString& message) {
+  static const QRegularExpression qtClass("^Q[A-Za-z0-9_]*(::|:\\s)");
+  return qtClass.match(message).hasMatch();
+}
+
+// What went wrong in the words of the picture: the decoder's, never Qt's.
+QString DamageOf(const QByteArray& format, const QString& warning) {
+  const QString name = QString::fromLatin1(format).toUpper();
+  if (!warning.isEmpty() && !InQtsWords(warning)) return warning;
+  if (warning.contains("out of memory"))
+    return QString("not enough memory to decode the %1 picture").arg(name);
+  return QString("the %1 data is damaged").arg(name);
+}
+
 // Qt's XBM reader takes a file cut short as a whole picture, filling in the
 // rest, and nothing in the format could tell.
 bool IsTrusted(const QByteArray& format) { return format != "xbm"; }
@@ -149,8 +167,8 @@ QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std
     return Failed(sName, QString("%1x%2 pixels exceed the limit of %3 pixels")
                              .arg(size.width()).arg(size.height()).arg(kMaxPicturePixels));
   QImage image = reader.read();
-  if (!warnings.First().isEmpty()) return Failed(sName, warnings.First());
-  if (image.isNull()) return Failed(sName, reader.errorString());
+  if (!warnings.First().isEmpty() || image.isNull())
+    return Failed(sName, DamageOf(format, warnings.First()));
 
   const bool bAlpha = image.hasAlphaChannel();
   image = image.convertToFormat(bAlpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);

@@ -140,6 +140,25 @@ TEST_F(Cli, InfoAndDumpCheckStandardOutput) {
   EXPECT_EQ(Slurp(Path("err")), "");
 }
 
+// What the program prints through stdio is checked as info's and dump's
+// writes are: a full disk is told, and the exit code says it.
+TEST_F(Cli, HelpVersionAndSummaryToAFullDisk) {
+  WriteFile(Path("curve.bmp"), Bitmap(5, 4, kCurve));
+  const struct {
+    const char* args;
+    const char* name;
+  } cases[] = {{"--help", "--help"}, {"--version", "--version"}, {"trace --help", "trace"},
+               {"help export", "help"}, {"plot -h", "plot"}, {"trace curve.bmp", "trace"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Result r = RunInto(c.args, "/dev/full");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, std::string("imgenv ") + c.name +
+                         ": cannot write standard output: No space left on device\n");
+  }
+  fs::remove(Path("curve.env"));
+}
+
 // File names are bytes: not UTF-8, or close to the longest a folder takes.
 TEST_F(Cli, AnyNameTheSystemTakesIsWritten) {
   WriteFile(Path("curve.bmp"), Bitmap(5, 4, kCurve));
@@ -418,6 +437,28 @@ TEST_F(Cli, ThreadsAreCappedAndStartedDefensively) {
   const int status = std::system(cmd.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << Slurp(Path("err"));
   EXPECT_EQ(Slurp(Path("out")), "40 pictures traced, 200 values written, 0 failed\n");
+}
+
+// Few open files allowed: fewer pictures at once, all of them traced.
+TEST_F(Cli, TheOpenFilesLimitTheJobs) {
+  std::string args;
+  for (int i = 0; i < 60; ++i) {
+    std::string name = "p";
+    name += std::to_string(i);
+    name += ".bmp";
+    WriteFile(Path(name), Bitmap(5, 4, kCurve));
+    args += ' ';
+    args += name;
+  }
+  for (const char* limit : {"24", "64"}) {
+    SCOPED_TRACE(limit);
+    const Result r = RunShell(std::string("ulimit -n ") + limit + " && '" IMGENV_BINARY
+                              "' trace -j 256 --plot plots" + args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "60 pictures traced, 300 values written, 0 failed\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Path("plots")), {}), 60);
+    fs::remove_all(Path("plots"));
+  }
 }
 
 TEST(WorkPool, JobsAreAdmittedWithinTheMemoryBudget) {

@@ -20,6 +20,7 @@
 #include "Command.h"
 #include "ExportOptions.h"
 #include "io/Folder.h"
+#include "FileLimit.h"
 #include "Format.h"
 #include "MemoryLimit.h"
 #include "Options.h"
@@ -240,7 +241,11 @@ int RunAll(std::vector<Job>& jobs, const Settings& s) {
   std::FILE* summary =
       io::NamesStandardOutput(s.out) || io::NamesStandardOutput(s.plot) ? stderr : stdout;
   Progress progress(static_cast<int>(jobs.size()), summary);
-  const int nThreads = s.nJobs > 0 ? s.nJobs : static_cast<int>(std::thread::hardware_concurrency());
+  // No more at once than their open files allow: beyond it each job past
+  // the limit would fail with "Too many open files".
+  const int nThreads =
+      std::min(s.nJobs > 0 ? s.nJobs : static_cast<int>(std::thread::hardware_concurrency()),
+               MostJobsWithinOpenFiles());
   if (nThreads > 1 && jobs.size() > 1) {
     // Qt takes the first thread that uses it for its main thread.
     std::vector<std::string> pictures;
