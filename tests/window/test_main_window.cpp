@@ -479,6 +479,31 @@ TEST_F(MainWindowTest, ExportWritesTheChosenFormatBesideThePicture) {
   EXPECT_TRUE(messages.empty());
 }
 
+// A choice the envelope cannot take is told before a file is asked for; the
+// points box holds no count that would be refused.
+TEST_F(MainWindowTest, ExportChecksTheChoiceBeforeAskingForAFile) {
+  OpenByShortcut(WriteBmp("one-column.bmp", Curve(1, 10, [](int) { return 4; })));
+  ASSERT_EQ(asked.size(), 1u);
+  WhenShown<window::TExportDialog>([](window::TExportDialog& d) {
+    d.SetFormat(exports::Format::kCsv);
+    d.DurationCheck->setChecked(true);
+    d.accept();
+  });
+  win->ExportAction->trigger();
+  EXPECT_EQ(asked.size(), 1u) << "a file was asked for";
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].second.toStdString(),
+            "Cannot export the envelope: one value has no duration: it needs at least 2 values.");
+
+  window::TExportDialog d(win.get());
+  d.PointsBox->setValue(0);
+  EXPECT_EQ(d.PointsBox->value(), 1);
+  EXPECT_EQ(d.PointsBox->text(), "every value");
+  EXPECT_EQ(d.Choice().nPoints, 0);
+  d.PointsBox->setValue(2);
+  EXPECT_EQ(d.Choice().nPoints, 2);
+}
+
 // Save and Export refuse a read-only file, naming it, and keep it; a device
 // is written in place, never replaced.
 TEST_F(MainWindowTest, SaveAndExportKeepAReadOnlyFileAndADevice) {

@@ -39,6 +39,15 @@ void TMainWindow::ExportEnvelope() {
   if (options.exec() != QDialog::Accepted) return;
   m_exportFormat = options.Format();
   const exports::ExportChoice choice = options.Choice();
+  // What the choice makes of the envelope is known before a file is asked
+  // for: a choice that cannot be made is told first.
+  try {
+    exports::ApplyTime(envelope, choice);
+  } catch (const imgenv::Error& e) {
+    ShowMessage(this, Severity::Error, AppTitle(),
+                "Cannot export the envelope: " + QString::fromStdString(e.Reason()) + ".");
+    return;
+  }
   const QString extension = QString::fromStdString(exports::ExtensionOf(choice));
   TFileDialog save(TFileDialog::Kind::Save, "Export envelope",
                    {QString("%1 files (*%2)").arg(exports::FormatName(m_exportFormat), extension)},
@@ -47,7 +56,6 @@ void TMainWindow::ExportEnvelope() {
   if (!save.Execute(this)) return;
   const QString fileName = save.FileName();
   try {
-    exports::ApplyTime(envelope, choice);
     io::Output file(QFile::encodeName(fileName).toStdString());
     exports::WriteExport(envelope, m_exportFormat, choice, file);
     file.Commit();
