@@ -3,6 +3,7 @@
 // the tests.
 #include "picture/QtModule.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -102,11 +103,17 @@ bool InQtsWords(const QString& message) {
   return qtClass.match(message).hasMatch();
 }
 
+// Whether a picture of size could not be had: Qt's readers fail without a
+// word when the memory for the image is refused.
+bool OutOfMemoryFor(const QSize& size) {
+  return size.isValid() && QImage(size, QImage::Format_ARGB32).isNull();
+}
+
 // What went wrong in the words of the picture: the decoder's, never Qt's.
-QString DamageOf(const QByteArray& format, const QString& warning) {
+QString DamageOf(const QByteArray& format, const QString& warning, const QSize& size) {
   const QString name = QString::fromLatin1(format).toUpper();
   if (!warning.isEmpty() && !InQtsWords(warning)) return warning;
-  if (warning.contains("out of memory"))
+  if (warning.contains("out of memory") || (warning.isEmpty() && OutOfMemoryFor(size)))
     return QString("not enough memory to decode the %1 picture").arg(name);
   return QString("the %1 data is damaged").arg(name);
 }
@@ -125,6 +132,40 @@ void CompositeOverWhite(QImage& image) {
       p[3] = 255;
     }
   }
+}
+
+// Qt's conversion of a picture larger than this many pixels runs on threads
+// of Qt's own and waits for them without end where none can start (a small
+// process or address-space limit): converted in tiles of this size, each
+// picture is converted on the thread that reads it.
+constexpr int kTilePixels = 1 << 16;
+
+// The picture as 0x00BBGGRR pixels, alpha composited over white.
+QtDecoded Converted(const QImage& image, const std::string& sName) {
+  const bool bAlpha = image.hasAlphaChannel();
+  const QImage::Format eFormat = bAlpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888;
+  const int w = image.width(), h = image.height();
+  QtDecoded decoded;
+  decoded.iWidth = w;
+  decoded.iHeight = h;
+  try {
+    decoded.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  } catch (const std::bad_alloc&) {
+    return Failed(sName, "not enough memory to convert the picture");
+  }
+  const int nTileWidth = std::min(w, kTilePixels), nTileRows = std::max(1, kTilePixels / w);
+  for (int y = 0; y < h; y += nTileRows)
+    for (int x = 0; x < w; x += nTileWidth) {
+      QImage tile = image.copy(x, y, std::min(nTileWidth, w - x), std::min(nTileRows, h - y))
+                        .convertToFormat(eFormat);
+      if (tile.isNull()) return Failed(sName, "not enough memory to convert the picture");
+      if (bAlpha) CompositeOverWhite(tile);
+      for (int r = 0; r < tile.height(); ++r)
+        ExpandPixels({tile.constScanLine(r), PixelLayout::kRgbx32}, tile.width(),
+                     decoded.pixels.data() + static_cast<std::size_t>(y + r) * static_cast<std::size_t>(w) +
+                         static_cast<std::size_t>(x));
+    }
+  return decoded;
 }
 
 }  // namespace
@@ -168,24 +209,9 @@ QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std
                              .arg(size.width()).arg(size.height()).arg(kMaxPicturePixels));
   QImage image = reader.read();
   if (!warnings.First().isEmpty() || image.isNull())
-    return Failed(sName, DamageOf(format, warnings.First()));
+    return Failed(sName, DamageOf(format, warnings.First(), size));
 
-  const bool bAlpha = image.hasAlphaChannel();
-  image = image.convertToFormat(bAlpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
-  if (image.isNull()) return Failed(sName, "not enough memory to convert the picture");
-  if (bAlpha) CompositeOverWhite(image);
-  QtDecoded decoded;
-  decoded.iWidth = image.width();
-  decoded.iHeight = image.height();
-  try {
-    decoded.pixels.resize(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
-  } catch (const std::bad_alloc&) {
-    return Failed(sName, "not enough memory to convert the picture");
-  }
-  for (int y = 0; y < image.height(); ++y)
-    ExpandPixels({image.constScanLine(y), PixelLayout::kRgbx32}, image.width(),
-                 decoded.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width()));
-  return decoded;
+  return Converted(image, sName);
 }
 
 }  // namespace pic

@@ -15,7 +15,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+
 #include "CliTestUtil.h"
+#include "GifFixture.h"
 #include "picture/Error.h"
 #include "MemoryLimit.h"
 #include "Options.h"
@@ -437,6 +442,38 @@ TEST_F(Cli, ThreadsAreCappedAndStartedDefensively) {
   const int status = std::system(cmd.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << Slurp(Path("err"));
   EXPECT_EQ(Slurp(Path("out")), "40 pictures traced, 200 values written, 0 failed\n");
+}
+
+// Pictures of Qt's formats large enough that Qt would convert them on
+// threads of its own, traced where no thread can start (a stack larger than
+// the address space left): they are traced, as without the limits.
+TEST_F(Cli, QtsFormatsAreTracedWhereNoThreadCanStart) {
+  if (kSanitized) GTEST_SKIP() << "an address-space limit cannot be set under the sanitizer";
+  QImage image(600, 500, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  for (int x = 0; x < 600; ++x) image.setPixel(x, 100 + x % 300, qRgb(0, 0, 0));
+  std::vector<std::uint8_t> grey(600 * 500);
+  for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = std::uint8_t(i % 600 * 255 / 599);
+  const std::vector<std::uint8_t> gif = GreyGif(600, 500, grey);
+  WriteFile(Path("p.gif"), std::string(gif.begin(), gif.end()));
+  std::vector<std::string> pictures = {"p.gif"};
+  for (const char* format : {"tiff", "webp"}) {
+    if (!QImageWriter::supportedImageFormats().contains(format)) continue;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, format, 100)) << format;
+    pictures.push_back(std::string("p.") + format);
+    WriteFile(Path(pictures.back()), bytes.toStdString());
+  }
+  for (const std::string& picture : pictures) {
+    SCOPED_TRACE(picture);
+    ASSERT_EQ(Run("trace " + picture + " -o free.env").code, 0);
+    const Result r = RunShell("ulimit -s 8000000 && ulimit -v 4000000 && timeout 60 '" IMGENV_BINARY
+                              "' trace " + picture + " -o limited.env");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(Slurp(Path("limited.env")) == Slurp(Path("free.env"))) << "another envelope";
+  }
 }
 
 // Few open files allowed: fewer pictures at once, all of them traced.
