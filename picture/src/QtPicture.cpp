@@ -170,6 +170,22 @@ QtDecoded Converted(const QImage& image, const std::string& sName) {
 
 }  // namespace
 
+bool PeekWithQt(const std::uint8_t* pBytes, std::size_t nBytes, int* pWidth, int* pHeight) {
+  const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(pBytes),
+                                                  static_cast<qsizetype>(nBytes));
+  QuietLibtiff();
+  WarningCatcher warnings;  // nothing on standard error
+  QBuffer buffer;
+  buffer.setData(data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  const QSize size = reader.size();
+  if (!size.isValid() || size.isEmpty()) return false;
+  *pWidth = size.width();
+  *pHeight = size.height();
+  return true;
+}
+
 QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName) {
   const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(pBytes),
                                                   static_cast<qsizetype>(nBytes));

@@ -476,6 +476,19 @@ TEST_F(Cli, QtsFormatsAreTracedWhereNoThreadCanStart) {
   }
 }
 
+// A picture on standard input is held in memory: no more of it is read than
+// the memory budget.
+TEST_F(Cli, StandardInputIsReadWithinTheMemoryBudget) {
+  const Result r = RunPiped("trace - -o out.env --memory 1M", std::string(3 << 20, '\0'));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "imgenv trace: standard input: more than 1048576 bytes, beyond the memory "
+                   "budget (--memory)\n");
+  EXPECT_FALSE(fs::exists(Path("out.env")));
+  const std::string bmp = Bitmap(5, 4, kCurve);
+  EXPECT_EQ(RunPiped("trace - -o out.env --memory " + std::to_string(bmp.size()), bmp).code, 0);
+  EXPECT_EQ(Stored(Path("out.env")), Expected(0.5, 60, true));
+}
+
 // Few open files allowed: fewer pictures at once, all of them traced.
 TEST_F(Cli, TheOpenFilesLimitTheJobs) {
   std::string args;
@@ -560,6 +573,25 @@ TEST(PeekPicture, SizesFromTheHeaderAlone) {
   EXPECT_EQ(jpeg->iHeight, 300);
   EXPECT_FALSE(pic::PeekPicture(dir + "/junk.bmp"));
   EXPECT_FALSE(pic::PeekPicture(dir + "/missing.png"));
+  // Qt's formats by what Qt's reader tells from the header: decoded whole,
+  // Qt's image and ours.
+  QImage image(700, 300, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  for (const char* format : {"tiff", "webp", "ico", "ppm"}) {
+    if (!QImageWriter::supportedImageFormats().contains(format)) continue;
+    SCOPED_TRACE(format);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const QImage shown = std::string(format) == "ico" ? image.scaled(256, 128) : image;
+    ASSERT_TRUE(shown.save(&buffer, format));
+    WriteFile(dir + "/picture", bytes.toStdString());
+    const auto f = pic::PeekPicture(dir + "/picture");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->iWidth, shown.width());
+    EXPECT_EQ(f->iHeight, shown.height());
+    EXPECT_GE(f->nBytes, std::uint64_t(shown.width()) * std::uint64_t(shown.height()) * 8);
+  }
   fs::remove_all(dir);
 }
 

@@ -291,7 +291,9 @@ int TraceAll(const std::vector<std::string>& pictures, Settings& s) {
   std::optional<io::AnonymousFile> input;
   if (bStdin) {
     input.emplace();
-    input->ReadAll(STDIN_FILENO, kStandardInput);
+    // Held in memory: within the budget, checked as it arrives.
+    input->ReadAll(STDIN_FILENO, kStandardInput,
+                   s.nMemory > 0 ? s.nMemory : DefaultMemoryBudget());
     jobs[0].source = input->Path();
   }
   return RunAll(jobs, s);
