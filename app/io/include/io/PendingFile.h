@@ -1,10 +1,11 @@
 // A new version of a file, written under a temporary name beside it and
 // renamed into place at the end, so that the file is always either its old
 // self or the whole new version. A symbolic link is followed: the file it
-// names is replaced, in that file's folder, and the link stays. The temporary file is created exclusively
-// (never through a symlink) and written only through the descriptor that
-// created it; it is removed when the PendingFile goes without a commit and
-// when the process is ended by SIGINT, SIGTERM or SIGHUP (see TempFiles.h).
+// names is replaced, in that file's folder, and the link stays. The
+// temporary file is created exclusively (never through a symlink) and
+// written only through the descriptor that created it; it is removed when
+// the PendingFile goes without a commit and when the process is ended by a
+// signal (see TempFiles.h).
 #pragma once
 
 #include <cstddef>
