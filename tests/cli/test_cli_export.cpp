@@ -36,7 +36,16 @@ TEST_F(Cli, ExportTextFormats) {
        "time,value\n0,1\n0.125,0.75\n0.25,0.5\n0.375,500000.25\n0.5,1e+06\n"},
       {"-o e.bp --format breakpoints --max-error 0", "e.bp", "0 1\n0.25 0.5\n0.5 1e+06\n"},
       {"-o e.bp --format breakpoints --style supercollider --segments 1", "e.bp",
+       "Env([1, 1e+06], [0.5], \\exp)\n"},
+      {"-o e.bp --format breakpoints --style supercollider --segments 1 --values linear", "e.bp",
        "Env([1, 1e+06], [0.5])\n"},
+      // Halfway from 0 dB to 60 dB, 0.5 lies 33 dB below the segment.
+      {"-o e.bp --format breakpoints --style csound --max-error 34dB", "e.bp",
+       "aenv expseg 1, 0.5, 1e+06\n"},
+      {"-o e.bp --format breakpoints --style csound --max-error=32dB", "e.bp",
+       "aenv expseg 1, 0.25, 0.5, 0.25, 1e+06\n"},
+      {"-o e.bp --format breakpoints --style csound --floor -50dB --max-error 0", "e.bp",
+       "aenv expseg 10, 0.25, 10, 0.25, 1e+06\n"},
   };
   for (const auto& c : cases) {
     const Result r = Run(std::string("export e.env ") + c.args, "de_DE.UTF-8");
@@ -153,6 +162,10 @@ TEST_F(Cli, BadExportOptionsGiveOneLine) {
       {"export e.env -o out.txt --format breakpoints --max-error=-0.5%", 2},
       {"export e.env -o out.txt --format breakpoints --segments 0", 2},
       {"export e.env -o out.txt --format breakpoints --style max", 2},
+      {"export e.env -o out.txt --format breakpoints --values decibels", 2},
+      {"export e.env -o out.txt --format breakpoints --floor 0dB", 2},
+      {"export e.env -o out.txt --format breakpoints --floor -x", 2},
+      {"export e.env -o out.txt --format breakpoints --max-error 1dB --values linear", 1},
       {"export e.env -o out.csv --points 1", 2},
       {"export e.env -o out.csv --duration 0", 2},
       {"export e.env -o out.csv --duration 5min", 2},

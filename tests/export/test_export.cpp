@@ -266,24 +266,38 @@ TEST(Breakpoints, SegmentsKeepTheCountAndLowerTheError) {
 TEST(Breakpoints, Styles) {
   ExportSettings s = As(Format::kBreakpoints);
   s.dMaxError = 0.0;
-  s.bErrorPercent = false;
+  s.errorUnit = exports::ErrorUnit::kValue;
+  using exports::Scale;
+  using exports::Style;
   const Series peak{{0, 1, 0}, 0, 0.5};
   const struct {
-    exports::Style eStyle;
+    Scale eScale;
+    double dFloorDb;
+    Style eStyle;
     const char* text;
   } cases[] = {
-      {exports::Style::kPlain, "0 0\n0.5 1\n1 0\n"},
-      {exports::Style::kCsound, "0, 0.5, 1, 0.5, 0\n"},
-      {exports::Style::kSuperCollider, "Env([0, 1, 0], [0.5, 0.5])\n"},
-      {exports::Style::kPd, "0, 1 500 0, 0 500 500\n"},
+      {Scale::kLinear, -90, Style::kPlain, "0 0\n0.5 1\n1 0\n"},
+      {Scale::kLinear, -90, Style::kCsound, "aenv linseg 0, 0.5, 1, 0.5, 0\n"},
+      {Scale::kLinear, -90, Style::kSuperCollider, "Env([0, 1, 0], [0.5, 0.5])\n"},
+      {Scale::kLinear, -90, Style::kPd, "0, 1 500 0, 0 500 500\n"},
+      // Exponential segments cannot reach 0: the floor stands for it.
+      {Scale::kPower, -90, Style::kPlain, "0 0\n0.5 1\n1 0\n"},
+      {Scale::kPower, -90, Style::kCsound, "aenv expseg 1e-09, 0.5, 1, 0.5, 1e-09\n"},
+      {Scale::kPower, -90, Style::kSuperCollider, "Env([1e-09, 1, 1e-09], [0.5, 0.5], \\exp)\n"},
+      {Scale::kPower, -90, Style::kPd, "0, 1 500 0, 0 500 500\n"},
+      {Scale::kAmplitude, -60, Style::kCsound, "aenv expseg 0.001, 0.5, 1, 0.5, 0.001\n"},
   };
   for (const auto& c : cases) {
+    s.eScale = c.eScale;
+    s.dFloorDb = c.dFloorDb;
     s.eStyle = c.eStyle;
     EXPECT_EQ(exports::Encode(peak, s), c.text);
   }
-  s.eStyle = exports::Style::kPlain;
+  s.eStyle = Style::kCsound;
+  EXPECT_EQ(exports::Encode({{5}, 0, 1}, s), "aenv = 5\n") << "one value: no segment";
+  s.eStyle = Style::kPlain;
   s.dMaxError = 50;  // percent of the range 0 .. 1
-  s.bErrorPercent = true;
+  s.errorUnit = exports::ErrorUnit::kPercent;
   EXPECT_EQ(exports::Encode({{0, 0.4, 1}, 0, 1}, s), "0 0\n2 1\n");
 }
 

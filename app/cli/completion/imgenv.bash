@@ -5,12 +5,12 @@ _imgenv_options() {
   case $1 in
     trace) echo "-o --outdir --threshold --linear --range --plot -j --jobs --memory --region --pen
                  --pen-tolerance --edge --trim --auto -v --verbose --duration --points --format
-                 --rate --normalise --amplitude --size --max-error --segments --style
+                 --rate --normalise --amplitude --size --values --max-error --floor --segments --style
                  -h --help" ;;
     info) echo "-h --help" ;;
     dump) echo "--start --count -h --help" ;;
     plot) echo "-o --size --scale --grid -h --help" ;;
-    export) echo "-o --format --rate --normalise --amplitude --size --max-error --segments --style
+    export) echo "-o --format --rate --normalise --amplitude --size --values --max-error --floor --segments --style
                   --duration --points -h --help" ;;
     render) echo "-o --tone --duration --rate -h --help" ;;
   esac
@@ -35,9 +35,10 @@ _imgenv() {
     --region | --pen) COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
     --format) COMPREPLY=($(compgen -W "env csv txt json wav wavetable breakpoints" -- "$cur")); return ;;
     --style) COMPREPLY=($(compgen -W "plain csound supercollider pd" -- "$cur")); return ;;
+    --values) COMPREPLY=($(compgen -W "power amplitude linear" -- "$cur")); return ;;
     -o | --plot) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     --threshold | --range | -j | --jobs | --memory | --start | --count | --size | --scale | --grid | \
-      --pen-tolerance | --duration | --points | --rate | --max-error | --segments | --tone)
+      --pen-tolerance | --duration | --points | --rate | --max-error | --floor | --segments | --tone)
       return ;;  # a number: nothing to offer
   esac
   if [[ $cur == -* ]]; then

@@ -11,10 +11,27 @@ bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// E, E% or EdB.
 void ParseMaxError(const std::string& text, exports::ExportSettings& s) {
-  s.bErrorPercent = EndsWith(text, "%");
-  s.dMaxError = ParseReal("--max-error", s.bErrorPercent ? text.substr(0, text.size() - 1) : text);
+  std::string number = text;
+  s.errorUnit = exports::ErrorUnit::kValue;
+  if (EndsWith(text, "%")) {
+    s.errorUnit = exports::ErrorUnit::kPercent;
+    number.resize(number.size() - 1);
+  } else if (EndsWith(text, "dB")) {
+    s.errorUnit = exports::ErrorUnit::kDb;
+    number.resize(number.size() - 2);
+  }
+  s.dMaxError = ParseReal("--max-error", number);
   if (s.dMaxError < 0.0) throw UsageError("--max-error: " + text + " is below 0");
+}
+
+// A level below 0 dB, as -90dB or -90.
+double ParseFloor(const std::string& text) {
+  const std::string number = EndsWith(text, "dB") ? text.substr(0, text.size() - 2) : text;
+  const double d = ParseReal("--floor", number);
+  if (!(d < 0.0)) throw UsageError("--floor: " + text + " is not a level below 0 dB");
+  return d;
 }
 
 int ParseTableSize(const std::string& text) {
@@ -63,14 +80,22 @@ const char kFormatHelp[] =
     "                   amplitudes), before --normalise\n"
     "  --size N         wavetable: samples in the cycle, a power of two from\n"
     "                   256 to 4096 (default 2048)\n"
-    "  --max-error E    breakpoints: no value further than E from the\n"
-    "                   segments, in the values' unit or, as E%, in percent of\n"
-    "                   the value range (default 0.5%)\n"
+    "  --values V       breakpoints: what the values are: power (power ratios,\n"
+    "                   the default), amplitude, or linear (no decibels)\n"
+    "  --max-error E    breakpoints: no level further than E from the\n"
+    "                   segments: EdB in decibels of the level heard (default\n"
+    "                   0.5dB for power and amplitude), E% in percent of the\n"
+    "                   value range (default 0.5% for linear values), or E in\n"
+    "                   the values' unit\n"
+    "  --floor L        breakpoints: levels more than L below the largest are\n"
+    "                   silence, all alike (default -90dB)\n"
     "  --segments N     breakpoints: at most N segments, the error as low as\n"
     "                   found (instead of --max-error)\n"
-    "  --style S        breakpoints: plain (lines \"time value\"), csound (a\n"
-    "                   linseg argument list), supercollider (an Env) or pd (a\n"
-    "                   vline~ message, in milliseconds); default plain\n";
+    "  --style S        breakpoints: plain (lines \"time value\"), csound\n"
+    "                   (orchestra lines setting aenv by linseg, or expseg for\n"
+    "                   power and amplitude values), supercollider (an Env, \\exp for\n"
+    "                   power and amplitude values) or pd (a vline~ message,\n"
+    "                   in milliseconds); default plain\n";
 
 std::vector<Option> TimeOptions(exports::ExportChoice& c) {
   return {{{"--duration"}, true, [&c](auto& v) { c.duration = ParseDuration(v); }},
@@ -91,7 +116,17 @@ std::vector<Option> FormatOptions(exports::ExportChoice& c) {
       {{"--normalise"}, false, [&s](auto&) { s.bNormalise = true; }},
       {{"--amplitude"}, false, [&s](auto&) { s.bAmplitude = true; }},
       {{"--size"}, true, [&s](auto& v) { s.iTableSize = ParseTableSize(v); }},
+      {{"--values"},
+       true,
+       [&c](auto& v) {
+         const auto scale = exports::ScaleNamed(v);
+         if (!scale)
+           throw UsageError("--values: unknown kind \"" + v +
+                            "\"; one of power, amplitude or linear");
+         c.scale = *scale;
+       }},
       {{"--max-error"}, true, [&s](auto& v) { ParseMaxError(v, s); }},
+      {{"--floor"}, true, [&s](auto& v) { s.dFloorDb = ParseFloor(v); }},
       {{"--segments"}, true, [&s](auto& v) { s.nSegments = ParseAtLeast("--segments", v, 1); }},
       {{"--style"},
        true,

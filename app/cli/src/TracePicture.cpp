@@ -41,6 +41,16 @@ trace::TraceResult TraceFile(const std::string& picture, const TraceSettings& s)
   return result;
 }
 
+// The export's choice with the values heard as what the trace made of them:
+// heights in pixels are no power ratios.
+exports::ExportChoice ScaleOfTrace(const TraceSettings& s, const Block& trace) {
+  exports::ExportChoice c = s.out;
+  const double* v = trace.Data();
+  const bool bFlat = std::all_of(v, v + trace.GetSize(), [&](double d) { return d == v[0]; });
+  if (!c.scale && (!s.bDecibel || s.dRange == 0.0 || bFlat)) c.scale = exports::Scale::kLinear;
+  return c;
+}
+
 }  // namespace
 
 TraceOutcome TracePicture(const std::string& picture, const std::string& output,
@@ -67,7 +77,7 @@ TraceOutcome TracePicture(const std::string& picture, const std::string& output,
     ApplyTime(envelope, s.out);
     Output envelopeFile(output);
     if (const auto format = OutputFormat(s.out, output, true))
-      WriteExport(envelope, *format, s.out, envelopeFile);
+      WriteExport(envelope, *format, ScaleOfTrace(s, traced.trace), envelopeFile);
     else
       WriteEnvelope(envelope, envelopeFile);
     std::optional<Output> plotFile;

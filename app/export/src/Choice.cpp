@@ -26,6 +26,7 @@ void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& c, ByteSi
   const Series s = SeriesOf(bEnvelope);
   ExportSettings settings = c.settings;
   settings.eFormat = eFormat;
+  if (c.scale) settings.eScale = *c.scale;
   // The duration given now counts even where the axis would not tell it.
   settings.duration = c.duration ? c.duration : DurationOf(s);
   Encode(s, settings, out);

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "BreakpointText.h"
-#include "Breakpoints.h"
 #include "export/Export.h"
 #include "Scan.h"
+#include "Selection.h"
 #include "TextFormats.h"
 #include "Wav.h"
 
@@ -34,6 +34,11 @@ constexpr struct {
                {Style::kSuperCollider, "supercollider"},
                {Style::kPd, "pd"}};
 
+constexpr struct {
+  Scale eScale;
+  const char* szName;
+} kScales[] = {{Scale::kPower, "power"}, {Scale::kAmplitude, "amplitude"}, {Scale::kLinear, "linear"}};
+
 void CheckSettings(const Series& s, const ExportSettings& settings) {
   if (s.values.empty()) throw ExportError("the envelope holds no values");
   // A WAV of the values as they are takes floats: one scan checks both.
@@ -59,16 +64,6 @@ void CheckSettings(const Series& s, const ExportSettings& settings) {
   if (settings.nSegments < 0) throw ExportError("the number of segments must be at least 1");
   if (settings.duration && !(*settings.duration > 0.0 && std::isfinite(*settings.duration)))
     throw ExportError("the duration must be a number of seconds above 0");
-}
-
-std::vector<std::size_t> BreakpointsOf(const Series& s, const ExportSettings& settings) {
-  if (settings.nSegments > 0) return SegmentIndices(s.values, settings.nSegments);
-  double e = settings.dMaxError;
-  if (settings.bErrorPercent) {
-    const auto [lo, hi] = std::minmax_element(s.values.begin(), s.values.end());
-    e = e / 100.0 * (*hi - *lo);
-  }
-  return BreakpointIndices(s.values, e);
 }
 
 class StringSink : public ByteSink {
@@ -107,6 +102,12 @@ std::optional<Style> StyleNamed(std::string_view name) {
   return std::nullopt;
 }
 
+std::optional<Scale> ScaleNamed(std::string_view name) {
+  for (const auto& s : kScales)
+    if (name == s.szName) return s.eScale;
+  return std::nullopt;
+}
+
 void Encode(const Series& s, const ExportSettings& settings, ByteSink& out) {
   CheckSettings(s, settings);
   switch (settings.eFormat) {
@@ -119,7 +120,7 @@ void Encode(const Series& s, const ExportSettings& settings, ByteSink& out) {
       if (settings.eStyle != Style::kPlain && !(s.dStep > 0.0) && s.values.size() > 1)
         throw ExportError("the time axis does not go forward (step " + std::to_string(s.dStep) +
                           "); give it a duration");
-      WriteBreakpoints(s, BreakpointsOf(s, settings), settings.eStyle, out);
+      WriteBreakpoints(s, SelectBreakpoints(s, settings), settings.eStyle, out);
       break;
   }
 }

@@ -122,7 +122,7 @@ exports::ExportChoice TExportDialog::Choice() const {
   s.bAmplitude = AmplitudeCheck->isChecked();
   s.iTableSize = TableSizeBox->currentData().toInt();
   s.dMaxError = MaxErrorBox->value();
-  s.bErrorPercent = true;
+  s.errorUnit = exports::ErrorUnit::kPercent;
   s.nSegments = SegmentsBox->value();
   s.eStyle = kStyles[StyleBox->currentIndex()].style;
   return c;

@@ -18,6 +18,7 @@ struct ExportChoice {
   std::optional<std::string> format;  // --format: "env" or a name of FormatNamed
   std::optional<double> duration;     // --duration, in seconds
   int nPoints = 0;                    // --points; 0 keeps every value
+  std::optional<Scale> scale;         // --values; none: the settings' own
   ExportSettings settings;
 };
 

@@ -56,10 +56,19 @@ std::optional<Format> FormatNamed(std::string_view name);
 std::optional<Format> FormatOfPath(std::string_view path);
 const char* FormatName(Format f);
 
-// How breakpoints are written: lines "time value", a Csound linseg argument
-// list, a SuperCollider Env, a Pd vline~ message.
+// How breakpoints are written: lines "time value", Csound orchestra lines
+// (linseg or expseg into aenv), a SuperCollider Env, a Pd vline~ message.
 enum class Style { kPlain, kCsound, kSuperCollider, kPd };
 std::optional<Style> StyleNamed(std::string_view name);  // "plain", "csound", ...
+
+// How the values are heard: power ratios (10 log10 of them in dB, what a
+// trace gives), amplitudes (20 log10), or a quantity with no decibels.
+enum class Scale { kPower, kAmplitude, kLinear };
+std::optional<Scale> ScaleNamed(std::string_view name);  // "power", "amplitude", "linear"
+
+// The unit of the largest error of breakpoints: the values' own, percent of
+// their range, or decibels of the level heard.
+enum class ErrorUnit { kValue, kPercent, kDb };
 
 struct ExportSettings {
   Format eFormat = Format::kCsv;
@@ -71,11 +80,15 @@ struct ExportSettings {
   bool bAmplitude = false;
   // wavetable: samples in the one cycle, a power of two 256 .. 4096.
   int iTableSize = 2048;
-  // breakpoints: the largest distance of any value from the segments, in the
-  // values' unit or (bErrorPercent) in percent of the value range; or, when
-  // nSegments > 0, that many segments at most with the error as low as found.
+  // breakpoints: what the values are; the largest distance of any value
+  // from the segments in errorUnit (none: dB for power and amplitude,
+  // percent for linear values), levels more than dFloorDb below the largest
+  // counting as that floor (silence); or, when nSegments > 0, that many
+  // segments at most with the error as low as found.
+  Scale eScale = Scale::kPower;
   double dMaxError = 0.5;
-  bool bErrorPercent = true;
+  std::optional<ErrorUnit> errorUnit;
+  double dFloorDb = -90.0;
   int nSegments = 0;
   Style eStyle = Style::kPlain;
 };
@@ -104,6 +117,18 @@ struct Breakpoint {
 std::vector<Breakpoint> Simplify(const Series& s, double dMaxError);
 // At most nSegments segments (nSegments >= 1), the error as low as found.
 std::vector<Breakpoint> SimplifyToSegments(const Series& s, int nSegments);
+
+// The breakpoints that the settings ask for (scale, error, floor, segments)
+// of the curve that the style draws between them: exponential segments
+// (Csound expseg, SuperCollider \exp) for power and amplitude values in
+// Csound and SuperCollider, straight ones otherwise. Levels below the floor
+// are written as the floor where the segments are exponential. Throws
+// ExportError.
+struct BreakpointList {
+  std::vector<Breakpoint> points;
+  bool bExponential = false;
+};
+BreakpointList BreakpointsFor(const Series& s, const ExportSettings& settings);
 
 // A sine of dTone Hz, shaped by the envelope read as power ratios (their
 // square roots as amplitudes, the largest 1), dDuration seconds at iRate.

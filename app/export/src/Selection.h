@@ -1,0 +1,22 @@
+// Internal to the exports: the breakpoints that the settings ask for, with the
+// levels to write and the curve between them.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "export/Export.h"
+
+namespace exports {
+
+struct Selection {
+  std::vector<std::size_t> at;  // indices of the values kept, the first and the last
+  std::vector<double> levels;   // the level written for each
+  bool bExponential = false;    // segments straight in the logarithm of the level
+};
+
+// Checks what the error unit and the scale need of the values (none
+// negative and one above 0 for decibels) and selects. Throws ExportError.
+Selection SelectBreakpoints(const Series& s, const ExportSettings& settings);
+
+}  // namespace exports
