@@ -188,8 +188,9 @@ TEST(BreakpointBounds, RefusesWhatHasNoDecibels) {
 namespace {
 
 // Csound's aenv from orchestra lines "aenvK linseg|expseg a, d, b, ..." and
-// "aenv = aenv1 * aenv2 ..." (or +), at time t: each piece holds its last
-// level after its end. Counts the arguments of the longest statement.
+// "aenv = aenv1 * aenv2 ..." (or +), at time t: past its end a piece goes on
+// as its last segment went, as Csound's do. Counts the arguments of the
+// longest statement.
 struct CsoundLines {
   struct Piece {
     bool bExp;
@@ -221,7 +222,7 @@ struct CsoundLines {
     double start = 0.0;
     for (std::size_t i = 1; i + 1 < p.args.size(); i += 2) {
       const double a = p.args[i - 1], d = p.args[i], b = p.args[i + 1];
-      if (t <= start + d) {
+      if (t <= start + d || i + 2 == p.args.size()) {
         const double x = (t - start) / d;
         return p.bExp ? a * std::pow(b / a, x) : a + (b - a) * x;
       }
@@ -240,8 +241,8 @@ struct CsoundLines {
 }  // namespace
 
 TEST(BreakpointBounds, LongCsoundListsInStatementsItTakes) {
-  // Every one of 3000 values a breakpoint: 2999 segments, more than the 999
-  // that one opcode's 1999 arguments hold.
+  // Every one of 3000 values a breakpoint: 2999 segments, more than the 998
+  // that the 1997 arguments Csound takes at most hold.
   D v(3000);
   unsigned state = 99;
   for (double& x : v) {
@@ -254,7 +255,7 @@ TEST(BreakpointBounds, LongCsoundListsInStatementsItTakes) {
     settings.errorUnit = ErrorUnit::kValue;
     const CsoundLines lines(exports::Encode(s, settings));
     EXPECT_GE(lines.pieces.size(), 4u);
-    EXPECT_LE(lines.nMostArguments, 1999u);
+    EXPECT_LE(lines.nMostArguments, 1997u);
     EXPECT_EQ(lines.bProduct, eScale == Scale::kPower);
     for (std::size_t k = 0; k < v.size(); ++k)
       // The times add up with rounding, on slopes of up to 65535 per step.

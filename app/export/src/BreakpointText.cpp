@@ -36,13 +36,17 @@ void Plain(const Points& p, Output& out) {
 // the first level, then duration and level in turn. A list longer than one
 // opcode takes is cut into pieces, each later piece holding the identity (0
 // for linseg's sum, 1 for expseg's product) until its start and then going
-// on from the level the pieces before it end at.
+// on from the level the pieces before it end at. Past its last segment an
+// expseg goes on the way it went: every piece but the last holds its level
+// to the end.
 void Csound(const Points& p, Output& out) {
   const bool bExp = p.kept.bExponential;
   const char* szOpcode = bExp ? "expseg" : "linseg";
   const std::size_t nSegments = p.Count() - 1;
-  // The first piece: 1 + 2 k arguments; the later ones: 3 + 2 k.
-  const std::size_t nFirst = (kCsoundArguments - 1) / 2, nLater = (kCsoundArguments - 3) / 2;
+  // The first piece: 1 + 2 k arguments and the hold; the later ones: 3 + 2 k
+  // and the hold.
+  const std::size_t nFirst = (kCsoundArguments - 1) / 2;
+  const std::size_t nChained = nFirst - 1, nLater = nChained - 1;
   if (nSegments == 0) {
     out.Text("aenv = ");
     out.Number(p.Value(0));
@@ -63,7 +67,7 @@ void Csound(const Points& p, Output& out) {
   }
   int nPieces = 0;
   for (std::size_t first = 0; first < nSegments; ++nPieces) {
-    const std::size_t last = std::min(nSegments, first + (first == 0 ? nFirst : nLater));
+    const std::size_t last = std::min(nSegments, first + (first == 0 ? nChained : nLater));
     const double dBase = p.Value(first);
     auto relative = [&](std::size_t i) {
       return first == 0 ? p.Value(i) : bExp ? p.Value(i) / dBase : p.Value(i) - dBase;
@@ -80,6 +84,12 @@ void Csound(const Points& p, Output& out) {
       out.Number(p.Duration(i));
       out.Text(", ");
       out.Number(relative(i));
+    }
+    if (last < nSegments) {
+      out.Text(", ");
+      out.Number(p.Since(nSegments) - p.Since(last));
+      out.Text(", ");
+      out.Number(relative(last));
     }
     out.Text("\n");
     first = last;

@@ -10,7 +10,8 @@ namespace exports {
 // durations as whole multiples of the step.
 void WriteBreakpoints(const Series& s, const Selection& selection, Style eStyle, ByteSink& sink);
 
-// The most arguments that one Csound opcode takes.
-constexpr std::size_t kCsoundArguments = 1999;
+// The most arguments that one linseg or expseg takes: Csound 6.18 refuses
+// 1999 ("more than the 1999 allowed"), and the count is odd.
+constexpr std::size_t kCsoundArguments = 1997;
 
 }  // namespace exports
