@@ -76,7 +76,8 @@ TEST_F(Cli, ExportWavFiles) {
   ASSERT_EQ(Run("export e.env -o t.wav --format wavetable --size 512").code, 0);
   w = ReadWav(Slurp(Path("t.wav")));
   ASSERT_EQ(w.samples.size(), 512u);
-  EXPECT_EQ(w.chunks.at("clm "), "<!>512 00000000 imgenv");
+  EXPECT_EQ(w.chunks.at("clm "), "<!>512 00000000 wavetable (imgenv)");
+  EXPECT_EQ(w.chunks.at("srge"), std::string("\1\0\0\0\0\2\0\0", 8)) << "version 1, 512";
 
   ASSERT_EQ(Run("render e.env -o tone.wav --duration 100ms --rate 8000 --tone 1000").code, 0);
   w = ReadWav(Slurp(Path("tone.wav")));
@@ -106,7 +107,8 @@ TEST_F(Cli, WavFilesReadByScipy) {
             0);
   EXPECT_EQ(Slurp(out),
             "48000 float32 4 1.0 10000.0 1.0\n"
-            "48000 float32 2048 -1.0 1.0 -1.0\n"
+            // The polyline 1, 100, 10^4, 1 less its mean 3367: 6633 is 1.
+            "48000 float32 2048 -0.5075 1.0 -0.5075\n"
             "48000 float32 24000 -1.0 1.0 0.0\n");
 }
 
@@ -144,6 +146,50 @@ TEST_F(Cli, TraceTimeAndFormats) {
   EXPECT_EQ(w.samples.size(), 50u);
   ASSERT_EQ(Run("trace curve.bmp --format json").code, 0);
   EXPECT_EQ(Slurp(Path("curve.json")).rfind("{\"origin\":0,\"step\":1,\"values\":[", 0), 0u);
+}
+
+TEST_F(Cli, TraceStraightToACycleOrBreakpointsTakesTheHeights) {
+  WriteFile(Path("curve.bmp"), Bitmap(5, 4, kCurve));
+  ASSERT_EQ(Run("trace curve.bmp --linear -o heights.env").code, 0);
+  ASSERT_EQ(Run("trace curve.bmp -o powers.env").code, 0);
+  // A cycle is the drawn shape, whatever the decibels.
+  ASSERT_EQ(Run("trace curve.bmp -o direct.wav --format wavetable").code, 0);
+  ASSERT_EQ(Run("export heights.env -o heights.wav --format wavetable").code, 0);
+  ASSERT_EQ(Run("export powers.env -o powers.wav --format wavetable").code, 0);
+  EXPECT_EQ(Slurp(Path("direct.wav")), Slurp(Path("heights.wav")));
+  EXPECT_NE(Slurp(Path("direct.wav")), Slurp(Path("powers.wav")));
+  // Heights in pixels have no decibels: breakpoints within 0.5% of their range.
+  const Result r = Run("trace curve.bmp --linear -o direct.txt --format breakpoints");
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(Run("export heights.env -o linear.txt --format breakpoints --values linear").code, 0);
+  EXPECT_EQ(Slurp(Path("direct.txt")), Slurp(Path("linear.txt")));
+}
+
+TEST_F(Cli, SeveralEnvelopesAreTheFramesOfAWavetable) {
+  SaveEnvelope(Path("a.env"), {1, 5, 2}, 0, 1);
+  SaveEnvelope(Path("b.env"), {3, 1, 1, 9}, 0, 1);
+  ASSERT_EQ(Run("export a.env -o a.wav --format wavetable --size 256").code, 0);
+  ASSERT_EQ(Run("export b.env -o b.wav --format wavetable --size 256").code, 0);
+  Result r = Run("export a.env b.env a.env -o all.wav --format wavetable --size 256");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const WavFile all = ReadWav(Slurp(Path("all.wav")));
+  ASSERT_EQ(all.samples.size(), 3u * 256);
+  const std::vector<float> a = ReadWav(Slurp(Path("a.wav"))).samples;
+  const std::vector<float> b = ReadWav(Slurp(Path("b.wav"))).samples;
+  EXPECT_TRUE(std::equal(a.begin(), a.end(), all.samples.begin()));
+  EXPECT_TRUE(std::equal(b.begin(), b.end(), all.samples.begin() + 256));
+  EXPECT_TRUE(std::equal(a.begin(), a.end(), all.samples.begin() + 512));
+  r = Run("export a.env b.env -o all.wt --size 512 --seamless");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string wt = Slurp(Path("all.wt"));
+  EXPECT_EQ(wt.substr(0, 12), std::string("vawt\0\2\0\0\2\0\0\0", 12));
+  EXPECT_EQ(wt.size(), 12u + 2 * 512 * 4);
+  r = Run("export a.env b.env -o all.csv");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err,
+            "imgenv export: takes one envelope file, 2 given; several are the frames of a "
+            "wavetable (--format wavetable or wt)\n");
+  EXPECT_FALSE(fs::exists(Path("all.csv")));
 }
 
 TEST_F(Cli, BadExportOptionsGiveOneLine) {

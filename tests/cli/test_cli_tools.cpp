@@ -258,3 +258,28 @@ TEST_F(Tools, TheReadmeRecipesRun) {
     std::cout << "[  SKIPPED ] the Pd recipe: pd is not installed\n";
   }
 }
+
+TEST_F(Tools, SoxConvertsAWavetableTo16BitsWithinOneStep) {
+  if (!Have("sox")) GTEST_SKIP() << "sox is not installed (tools/install-deps)";
+  for (const char* example : kExamples) {
+    Trace(example);
+    fs::rename(Path("e.env"), Path(std::string(example) + ".env"));
+  }
+  ASSERT_EQ(Run("export envelope.bmp.env palette.bmp.env transparent.png.env -o t.wav "
+                "--format wavetable --size 512").code, 0);
+  // -D: no dither, so that each sample is rounded, not noised.
+  const Result r = Tool("sox -D t.wav -b 16 t16.wav");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::vector<float> floats = ReadWav(Slurp(Path("t.wav"))).samples;
+  ASSERT_EQ(floats.size(), 3u * 512);
+  // The 16-bit file's data chunk, walked to from the RIFF layout.
+  const std::string bytes = Slurp(Path("t16.wav"));
+  std::size_t at = 12;
+  while (at + 8 <= bytes.size() && bytes.compare(at, 4, "data") != 0)
+    at += 8 + Le32(bytes, at + 4) + Le32(bytes, at + 4) % 2;
+  ASSERT_EQ(Le32(bytes, at + 4), 2 * floats.size());
+  for (std::size_t k = 0; k < floats.size(); ++k) {
+    const auto s16 = static_cast<std::int16_t>(Le16(bytes, at + 8 + 2 * k));
+    ASSERT_LE(std::fabs(double(s16) - 32768.0 * floats[k]), 1.0) << k;  // 1.0 is 32767
+  }
+}

@@ -5,12 +5,12 @@ _imgenv_options() {
   case $1 in
     trace) echo "-o --outdir --threshold --linear --range --plot -j --jobs --memory --region --pen
                  --pen-tolerance --edge --trim --auto -v --verbose --duration --points --format
-                 --rate --normalise --amplitude --size --values --max-error --floor --segments --style
+                 --rate --normalise --amplitude --size --keep-dc --seamless --values --max-error --floor --segments --style
                  -h --help" ;;
     info) echo "-h --help" ;;
     dump) echo "--start --count -h --help" ;;
     plot) echo "-o --size --scale --grid -h --help" ;;
-    export) echo "-o --format --rate --normalise --amplitude --size --values --max-error --floor --segments --style
+    export) echo "-o --format --rate --normalise --amplitude --size --keep-dc --seamless --values --max-error --floor --segments --style
                   --duration --points -h --help" ;;
     render) echo "-o --tone --duration --rate -h --help" ;;
   esac
@@ -33,7 +33,7 @@ _imgenv() {
     --outdir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
     --edge) COMPREPLY=($(compgen -W "top centre bottom" -- "$cur")); return ;;
     --region | --pen) COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
-    --format) COMPREPLY=($(compgen -W "env csv txt json wav wavetable breakpoints" -- "$cur")); return ;;
+    --format) COMPREPLY=($(compgen -W "env csv txt json wav wavetable wt breakpoints" -- "$cur")); return ;;
     --style) COMPREPLY=($(compgen -W "plain csound supercollider pd" -- "$cur")); return ;;
     --values) COMPREPLY=($(compgen -W "power amplitude linear" -- "$cur")); return ;;
     -o | --plot) COMPREPLY=($(compgen -f -- "$cur")); return ;;

@@ -18,9 +18,10 @@ namespace {
 const char kHelp[] =
     "Usage: imgenv export FILE.env -o OUT [--format F] [--duration T] [--points N]\n"
     "                    [format options]\n"
+    "       imgenv export A.env B.env ... -o OUT --format wavetable|wt [options]\n"
     "\n"
     "Writes the envelope of FILE.env as OUT, in the format that --format names\n"
-    "or else the extension of OUT (.env, .csv, .txt, .json, .wav):\n"
+    "or else the extension of OUT (.env, .csv, .txt, .json, .wav, .wt):\n"
     "  csv          \"time,value\", then one line \"TIME,VALUE\" per value, the time\n"
     "               being origin + k * step\n"
     "  txt          one value per line\n"
@@ -28,11 +29,15 @@ const char kHelp[] =
     "  wav          mono 32-bit float WAV: duration * rate samples (one per value\n"
     "               when neither --duration nor the file's time axis gives a\n"
     "               duration: an axis of step 1, one per column, has none)\n"
-    "  wavetable    one cycle of --size samples from -1 (the minimum) to 1 (the\n"
-    "               maximum), a 32-bit float WAV with a \"clm \" chunk\n"
-    "  breakpoints  the envelope as straight segments, no value further than\n"
+    "  wavetable    a cycle of --size samples for each envelope (up to 256),\n"
+    "               less its mean and scaled to a largest magnitude of 1, as a\n"
+    "               32-bit float WAV with the \"clm \" chunk that wavetable\n"
+    "               synthesizers read (and \"srge\" for sizes other than 2048)\n"
+    "  wt           the same cycles (up to 512) as a Surge .wt file\n"
+    "  breakpoints  the envelope as segments, no level further than\n"
     "               --max-error from them, as --style says\n"
     "  env          an envelope file, after --duration and --points\n"
+    "FILE.env may be - for standard input.\n"
     "Numbers are the shortest text that reads back as the same double, with a\n"
     "point.\n"
     "\n"
@@ -46,16 +51,47 @@ const char kHelpEnd[] =
     "its old self or the whole new file. An OUT of - writes to standard output\n"
     "(give --format).\n";
 
+// Several envelopes: the frames of one wavetable.
+void ExportFrames(const std::vector<std::string>& files, const std::string& out,
+                  exports::Format eFormat, const exports::ExportChoice& choice) {
+  std::vector<Block> envelopes;
+  for (const std::string& path : files) {
+    EnvelopeFile file = ReadEnvelopeFile(path);
+    try {
+      ApplyTime(file.values, choice);
+    } catch (const exports::ExportError& e) {
+      throw FileError(path + ": " + e.what());
+    }
+    envelopes.push_back(std::move(file.values));
+  }
+  try {
+    Output output(out);
+    WriteFrames(envelopes, eFormat, choice, output);
+    output.Commit();
+  } catch (const exports::ExportError& e) {
+    throw FileError(out + ": " + e.what());
+  }
+}
+
 int ExportFile(const std::vector<std::string>& files, const std::string& out,
                const exports::ExportChoice& choice) {
-  const std::string& path = OneEnvelopeFile(files, "export");
+  if (files.empty()) throw UsageError("no envelope file given; see imgenv export --help");
   if (out.empty()) throw UsageError("no output given; name it with -o OUT");
   if (out == kStandardStream && !choice.format)
     throw UsageError("-o - has no extension to tell the format; give --format");
   const auto format = OutputFormat(choice, out, false);
+  if (files.size() > 1 && !(format && exports::HoldsFrames(*format)))
+    throw UsageError("takes one envelope file, " + std::to_string(files.size()) +
+                     " given; several are the frames of a wavetable (--format wavetable or wt)");
   std::error_code ec;
-  if (out != kStandardStream && fs::equivalent(path, out, ec))
-    throw UsageError("-o " + out + " would replace the envelope file itself");
+  for (const std::string& path : files)
+    if (out != kStandardStream && fs::equivalent(path, out, ec))
+      throw UsageError("-o " + out + " would replace the envelope file " + path);
+  if (files.size() > 1) {
+    ExportFrames(files, out, *format, choice);
+    return kExitSuccess;
+  }
+  const std::string& path = files[0];
   EnvelopeFile file = ReadEnvelopeFile(path);
   try {
     ApplyTime(file.values, choice);

@@ -5,7 +5,7 @@ namespace cli {
 
 namespace {
 
-const char kFormatList[] = "env, csv, txt, json, wav, wavetable or breakpoints";
+const char kFormatList[] = "env, csv, txt, json, wav, wavetable, wt or breakpoints";
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -72,14 +72,16 @@ const char kTimeHelp[] =
     "                   interpolation, the first and the last value exact\n";
 
 const char kFormatHelp[] =
-    "  --format F       env, csv, txt, json, wav, wavetable or breakpoints\n"
+    "  --format F       env, csv, txt, json, wav, wavetable, wt or breakpoints\n"
     "                   (default: from the output's extension)\n"
     "  --rate HZ        wav, wavetable: samples per second (default 48000)\n"
     "  --normalise      wav: scale so that the largest value is 1\n"
     "  --amplitude      wav: the square roots of the values (power ratios to\n"
     "                   amplitudes), before --normalise\n"
-    "  --size N         wavetable: samples in the cycle, a power of two from\n"
+    "  --size N         wavetable, wt: samples in a cycle, a power of two from\n"
     "                   256 to 4096 (default 2048)\n"
+    "  --keep-dc        wavetable, wt: keep the mean of each cycle\n"
+    "  --seamless       wavetable, wt: crossfade each cycle's end into its start\n"
     "  --values V       breakpoints: what the values are: power (power ratios,\n"
     "                   the default), amplitude, or linear (no decibels)\n"
     "  --max-error E    breakpoints: no level further than E from the\n"
@@ -116,6 +118,8 @@ std::vector<Option> FormatOptions(exports::ExportChoice& c) {
       {{"--normalise"}, false, [&s](auto&) { s.bNormalise = true; }},
       {{"--amplitude"}, false, [&s](auto&) { s.bAmplitude = true; }},
       {{"--size"}, true, [&s](auto& v) { s.iTableSize = ParseTableSize(v); }},
+      {{"--keep-dc"}, false, [&s](auto&) { s.bKeepDc = true; }},
+      {{"--seamless"}, false, [&s](auto&) { s.bSeamless = true; }},
       {{"--values"},
        true,
        [&c](auto& v) {

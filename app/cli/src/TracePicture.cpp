@@ -76,8 +76,17 @@ TraceOutcome TracePicture(const std::string& picture, const std::string& output,
     // A duration given sets the origin to 0 after the picture's own.
     ApplyTime(envelope, s.out);
     Output envelopeFile(output);
-    if (const auto format = OutputFormat(s.out, output, true))
-      WriteExport(envelope, *format, ScaleOfTrace(s, traced.trace), envelopeFile);
+    if (const auto format = OutputFormat(s.out, output, true)) {
+      const exports::ExportChoice choice = ScaleOfTrace(s, traced.trace);
+      if (exports::HoldsFrames(*format)) {
+        // A cycle takes the drawn shape: the heights, not their power ratios.
+        Block heights(traced.trace);
+        ApplyTime(heights, s.out);
+        WriteExport(heights, *format, choice, envelopeFile);
+      } else {
+        WriteExport(envelope, *format, choice, envelopeFile);
+      }
+    }
     else
       WriteEnvelope(envelope, envelopeFile);
     std::optional<Output> plotFile;

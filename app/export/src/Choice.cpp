@@ -43,4 +43,14 @@ void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& c, cli::O
   WriteExport(bEnvelope, eFormat, c, sink);
 }
 
+void WriteFrames(std::vector<Block>& envelopes, Format eFormat, const ExportChoice& c,
+                 cli::Output& output) {
+  std::vector<Series> frames;
+  for (Block& b : envelopes) frames.push_back(SeriesOf(b));
+  ExportSettings settings = c.settings;
+  settings.eFormat = eFormat;
+  OutputSink sink(output);
+  EncodeFrames(frames, settings, sink);
+}
+
 }  // namespace exports

@@ -10,6 +10,7 @@
 #include "Selection.h"
 #include "TextFormats.h"
 #include "Wav.h"
+#include "Wavetable.h"
 
 namespace exports {
 
@@ -24,6 +25,7 @@ constexpr Named kFormats[] = {{Format::kCsv, "csv"},
                               {Format::kJson, "json"},
                               {Format::kWav, "wav"},
                               {Format::kWavetable, "wavetable"},
+                              {Format::kWt, "wt"},
                               {Format::kBreakpoints, "breakpoints"}};
 
 constexpr struct {
@@ -115,7 +117,8 @@ void Encode(const Series& s, const ExportSettings& settings, ByteSink& out) {
     case Format::kTxt: WriteTxt(s, out); break;
     case Format::kJson: WriteJson(s, out); break;
     case Format::kWav: WriteEnvelopeWav(s, settings, out); break;
-    case Format::kWavetable: WriteWavetable(s, settings, out); break;
+    case Format::kWavetable: WriteWavetable({s}, settings, out); break;
+    case Format::kWt: WriteSurgeWavetable({s}, settings, out); break;
     case Format::kBreakpoints:
       if (settings.eStyle != Style::kPlain && !(s.dStep > 0.0) && s.values.size() > 1)
         throw ExportError("the time axis does not go forward (step " + std::to_string(s.dStep) +
@@ -128,6 +131,32 @@ void Encode(const Series& s, const ExportSettings& settings, ByteSink& out) {
 std::string Encode(const Series& s, const ExportSettings& settings) {
   StringSink sink;
   Encode(s, settings, sink);
+  return std::move(sink.text);
+}
+
+bool HoldsFrames(Format f) { return f == Format::kWavetable || f == Format::kWt; }
+
+void EncodeFrames(const std::vector<Series>& frames, const ExportSettings& settings,
+                  ByteSink& out) {
+  if (!HoldsFrames(settings.eFormat))
+    throw ExportError(std::string("several envelopes make no ") + FormatName(settings.eFormat) +
+                      " file: only a wavetable holds frames");
+  for (std::size_t k = 0; k < frames.size(); ++k) {
+    try {
+      CheckSettings(frames[k], settings);
+    } catch (const ExportError& e) {
+      throw ExportError("frame " + std::to_string(k + 1) + ": " + e.what());
+    }
+  }
+  if (settings.eFormat == Format::kWavetable)
+    WriteWavetable(frames, settings, out);
+  else
+    WriteSurgeWavetable(frames, settings, out);
+}
+
+std::string EncodeFrames(const std::vector<Series>& frames, const ExportSettings& settings) {
+  StringSink sink;
+  EncodeFrames(frames, settings, sink);
   return std::move(sink.text);
 }
 

@@ -29,30 +29,39 @@ void PutId(char*& p, const char* id) {
 }
 
 // Bytes after "RIFF" and its size, up to the samples.
-double HeaderBytes(const std::string& clm) {
-  const double clmBytes = clm.empty() ? 0.0 : 8.0 + double(clm.size() + clm.size() % 2);
-  return 4 + (8 + kFmtSize) + (8 + 4) + clmBytes + 8;
+double HeaderBytes(const std::string& chunks) {
+  return 4 + (8 + kFmtSize) + (8 + 4) + double(chunks.size()) + 8;
 }
 
 }  // namespace
 
-void CheckWavSize(double nSamples, const std::string& clm) {
+std::string Chunk(const char* id, std::string_view bytes) {
+  std::string chunk(8, '\0');
+  char* p = chunk.data();
+  PutId(p, id);
+  Put32(p, static_cast<std::uint32_t>(bytes.size()));
+  chunk.append(bytes);
+  if (bytes.size() % 2 != 0) chunk.push_back('\0');  // chunks are word-aligned
+  return chunk;
+}
+
+void CheckWavSize(double nSamples, const std::string& chunks) {
   if (!(nSamples >= 1.0)) throw ExportError("a WAV file needs at least one sample");
-  if (HeaderBytes(clm) + 4.0 * nSamples > double(UINT32_MAX))
+  if (HeaderBytes(chunks) + 4.0 * nSamples > double(UINT32_MAX))
     throw ExportError("the WAV file would hold " + std::to_string(std::llround(nSamples)) +
                       " samples, more than the 4 GiB a WAV file can; a shorter duration or a "
                       "lower rate will do");
 }
 
-void WriteWav(std::size_t nSamples, int iRate, const std::string& clm, const SampleSource& source,
-              ByteSink& sink) {
-  CheckWavSize(double(nSamples), clm);
+void WriteWav(std::size_t nSamples, int iRate, const std::string& chunks,
+              const SampleSource& source, ByteSink& sink) {
+  CheckWavSize(double(nSamples), chunks);
   const auto dataBytes = static_cast<std::uint32_t>(4 * nSamples);
-  sink.Expect(8 + std::uint64_t(HeaderBytes(clm)) + dataBytes);
+  sink.Expect(8 + std::uint64_t(HeaderBytes(chunks)) + dataBytes);
   Output out(sink);
   char* p = out.Reserve();
   PutId(p, "RIFF");
-  Put32(p, static_cast<std::uint32_t>(HeaderBytes(clm)) + dataBytes);
+  Put32(p, static_cast<std::uint32_t>(HeaderBytes(chunks)) + dataBytes);
   PutId(p, "WAVE");
   PutId(p, "fmt ");
   Put32(p, kFmtSize);
@@ -67,14 +76,7 @@ void WriteWav(std::size_t nSamples, int iRate, const std::string& clm, const Sam
   Put32(p, 4);
   Put32(p, static_cast<std::uint32_t>(nSamples));
   out.Commit(p);
-  if (!clm.empty()) {
-    p = out.Reserve();
-    PutId(p, "clm ");
-    Put32(p, static_cast<std::uint32_t>(clm.size()));
-    out.Commit(p);
-    out.Text(clm);
-    if (clm.size() % 2 != 0) out.Text(std::string_view("\0", 1));  // chunks are word-aligned
-  }
+  out.Text(chunks);
   p = out.Reserve();
   PutId(p, "data");
   Put32(p, dataBytes);
@@ -131,26 +133,6 @@ void WriteEnvelopeWav(const Series& s, const ExportSettings& settings, ByteSink&
         else
           for (std::size_t i = 0; i < count; ++i)
             out[i] = static_cast<float>(stretch.At(first + i));
-      },
-      sink);
-}
-
-void WriteWavetable(const Series& s, const ExportSettings& settings, ByteSink& sink) {
-  const auto m = static_cast<std::size_t>(settings.iTableSize);
-  std::vector<double> cycle(m);
-  const Stretch stretch(s.values.data(), s.values.size(), m);
-  for (std::size_t k = 0; k < m; ++k) cycle[k] = stretch.At(k);
-  // The cycle's own extremes, so that -1 and 1 are among its samples.
-  const auto [lo, hi] = std::minmax_element(cycle.begin(), cycle.end());
-  const double dMin = *lo, dSpan = *hi - *lo;
-  const std::string clm = "<!>" + std::to_string(m) + " 00000000 imgenv";
-  WriteWav(
-      m, settings.iRate, clm,
-      [&](std::size_t first, float* out, std::size_t count) {
-        // A flat trace has no shape to map onto -1 .. 1: the cycle is silent.
-        for (std::size_t i = 0; i < count; ++i)
-          out[i] = dSpan > 0.0 ? static_cast<float>(2.0 * ((cycle[first + i] - dMin) / dSpan) - 1.0)
-                               : 0.0f;
       },
       sink);
 }

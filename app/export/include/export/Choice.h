@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "block/Block.h"
 #include "export/Export.h"
@@ -50,6 +51,12 @@ void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& choice, B
 void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& choice,
                  cli::PendingFile& output);
 void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& choice,
+                 cli::Output& output);
+
+// Several envelopes (each already through ApplyTime) as the frames of one
+// wavetable in eFormat (wavetable or wt), into output. Throws what output
+// throws, or ExportError.
+void WriteFrames(std::vector<Block>& envelopes, Format eFormat, const ExportChoice& choice,
                  cli::Output& output);
 
 }  // namespace exports

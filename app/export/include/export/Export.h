@@ -48,11 +48,11 @@ void SetDuration(Series& s, double dSeconds);
 // envelope of step 1 (one per column, as tracing leaves it) has none.
 std::optional<double> DurationOf(const Series& s);
 
-enum class Format { kCsv, kTxt, kJson, kWav, kWavetable, kBreakpoints };
+enum class Format { kCsv, kTxt, kJson, kWav, kWavetable, kWt, kBreakpoints };
 
-// "csv", "txt", "json", "wav", "wavetable", "breakpoints".
+// "csv", "txt", "json", "wav", "wavetable", "wt", "breakpoints".
 std::optional<Format> FormatNamed(std::string_view name);
-// From the extension of path: .csv, .txt, .json, .wav (any case).
+// From the extension of path: .csv, .txt, .json, .wav, .wt (any case).
 std::optional<Format> FormatOfPath(std::string_view path);
 const char* FormatName(Format f);
 
@@ -78,8 +78,11 @@ struct ExportSettings {
   std::optional<double> duration;
   bool bNormalise = false;
   bool bAmplitude = false;
-  // wavetable: samples in the one cycle, a power of two 256 .. 4096.
+  // wavetable, wt: samples in a cycle, a power of two 256 .. 4096; the
+  // mean kept (else taken away); the end crossfaded into the start.
   int iTableSize = 2048;
+  bool bKeepDc = false;
+  bool bSeamless = false;
   // breakpoints: what the values are; the largest distance of any value
   // from the segments in errorUnit (none: dB for power and amplitude,
   // percent for linear values), levels more than dFloorDb below the largest
@@ -107,6 +110,15 @@ public:
 // the first byte goes out, then writes s in the format. Throws ExportError.
 void Encode(const Series& s, const ExportSettings& settings, ByteSink& out);
 std::string Encode(const Series& s, const ExportSettings& settings);
+
+// Several envelopes as the frames of one wavetable, in their order: the
+// formats wavetable (at most 256 frames) and wt (at most 512). Throws
+// ExportError, also for another format.
+void EncodeFrames(const std::vector<Series>& frames, const ExportSettings& settings,
+                  ByteSink& out);
+std::string EncodeFrames(const std::vector<Series>& frames, const ExportSettings& settings);
+// Whether the format holds frames of a wavetable.
+bool HoldsFrames(Format f);
 
 // The straight segments through some of the values of s: the first and the
 // last value always, and no value further than dMaxError from the segments.
