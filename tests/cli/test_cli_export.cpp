@@ -34,6 +34,11 @@ TEST_F(Cli, ExportTextFormats) {
       {"-o e.csv --duration 2", "e.csv", "time,value\n0,1\n1,0.5\n2,1e+06\n"},
       {"-o e.csv --duration 500ms --points 5", "e.csv",
        "time,value\n0,1\n0.125,0.75\n0.25,0.5\n0.375,500000.25\n0.5,1e+06\n"},
+      {"-o e.csv --decimal comma", "e.csv", "time;value\n0;1\n0,25;0,5\n0,5;1e+06\n"},
+      {"-o e.txt --decimal comma", "e.txt", "1\n0,5\n1e+06\n"},
+      {"-o e.csv --decimal point", "e.csv", "time,value\n0,1\n0.25,0.5\n0.5,1e+06\n"},
+      // 0.35 * 2 is 0.7 and the last time too, though 0.7 / 2 * 2 is not.
+      {"-o e.csv --duration 0.7", "e.csv", "time,value\n0,1\n0.35,0.5\n0.7,1e+06\n"},
       {"-o e.bp --format breakpoints --max-error 0", "e.bp", "0 1\n0.25 0.5\n0.5 1e+06\n"},
       {"-o e.bp --format breakpoints --style supercollider --segments 1", "e.bp",
        "Env([1, 1e+06], [0.5], \\exp)\n"},
@@ -146,6 +151,88 @@ TEST_F(Cli, TraceTimeAndFormats) {
   EXPECT_EQ(w.samples.size(), 50u);
   ASSERT_EQ(Run("trace curve.bmp --format json").code, 0);
   EXPECT_EQ(Slurp(Path("curve.json")).rfind("{\"origin\":0,\"step\":1,\"values\":[", 0), 0u);
+}
+
+TEST_F(Cli, TheLastTimeIsTheDuration) {
+  SaveEnvelope(Path("e.env"), {1, 2, 3, 4, 5, 6, 7, 8}, 0, 1);
+  // 79 steps of 0.7 / 79 add up to 0.6999999999999998.
+  ASSERT_NE(79 * (0.7 / 79), 0.7);
+  for (const char* duration : {"0.7", "700ms", "1e-3", "2.9"}) {
+    ASSERT_EQ(Run(std::string("export e.env -o e.csv --points 80 --duration ") + duration).code,
+              0);
+    const std::string csv = Slurp(Path("e.csv"));
+    const std::string last = csv.substr(csv.rfind('\n', csv.size() - 2) + 1);
+    const double seconds = std::string(duration) == "700ms" ? 0.7 : std::stod(duration);
+    EXPECT_EQ(std::stod(last.substr(0, last.find(','))), seconds) << duration;
+    EXPECT_EQ(last.substr(last.find(',')), ",8\n");
+  }
+}
+
+TEST_F(Cli, EnvelopeCommandsReadStandardInput) {
+  SaveEnvelope(Path("e.env"), {1, 100, 10, 1000}, 0, 0.25);
+  const std::string env = Slurp(Path("e.env"));
+  const struct {
+    std::string fromFile, fromInput, output;
+  } cases[] = {
+      {"info e.env", "info -", ""},
+      {"dump e.env --start 1", "dump - --start 1", ""},
+      {"plot e.env -o f.png", "plot - -o i.png", ".png"},
+      {"export e.env -o f.csv", "export - -o i.csv", ".csv"},
+      {"export e.env -o f.orc --format breakpoints --style csound",
+       "export - -o - --format breakpoints --style csound", ""},
+      {"render e.env -o f.wav --duration 0.01", "render - -o i.wav --duration 0.01", ".wav"},
+  };
+  for (const auto& c : cases) {
+    const Result file = Run(c.fromFile);
+    const Result input = RunPiped(c.fromInput, env);
+    ASSERT_EQ(file.code, 0) << c.fromFile << ": " << file.err;
+    ASSERT_EQ(input.code, 0) << c.fromInput << ": " << input.err;
+    if (c.output.empty()) {
+      // info names its file: standard input.
+      std::string expected = file.out;
+      if (const std::size_t at = expected.find("e.env"); at != std::string::npos)
+        expected.replace(at, 5, "standard input");
+      EXPECT_EQ(input.out, c.fromInput.rfind("export", 0) == 0 ? Slurp(Path("f.orc")) : expected)
+          << c.fromInput;
+    } else {
+      EXPECT_EQ(Slurp(Path("i" + c.output)), Slurp(Path("f" + c.output))) << c.fromInput;
+    }
+  }
+  // What is wrong with it names standard input, not the copy.
+  const Result bad = RunPiped("info -", "BLOW but no more");
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_NE(bad.err.find("standard input"), std::string::npos) << bad.err;
+  EXPECT_EQ(bad.err.find("/proc/"), std::string::npos) << bad.err;
+  // Two frames, one of them from standard input.
+  const Result frames = RunPiped("export e.env - -o t.wt", env);
+  ASSERT_EQ(frames.code, 0) << frames.err;
+  EXPECT_EQ(Slurp(Path("t.wt")).size(), 12u + 2 * 2048 * 4);
+}
+
+TEST_F(Cli, BinaryOutputIsKeptOffATerminal) {
+  SaveEnvelope(Path("e.env"), {1, 100, 10, 1000}, 0, 0.25);
+  // script runs the command with its standard output a terminal.
+  const struct {
+    const char* args;
+    int code;
+  } cases[] = {
+      {"export e.env -o - --format wav", 2},
+      {"export e.env -o - --format env", 2},
+      {"export e.env -o - --format wt", 2},
+      {"plot e.env -o -", 2},
+      {"render e.env -o -", 2},
+      {"export e.env -o - --format csv", 0},
+      {"export e.env -o - --format breakpoints", 0},
+  };
+  for (const auto& c : cases) {
+    const Result r = RunShell("script -qec \"env QT_QPA_PLATFORM=none '" IMGENV_BINARY "' " +
+                              std::string(c.args) + "\" /dev/null");
+    EXPECT_EQ(r.code, c.code) << c.args << ": " << r.out;
+    if (c.code == 2)
+      EXPECT_NE(r.out.find("to a terminal: redirect standard output or name a file"),
+                std::string::npos)
+          << c.args << ": " << r.out;
+  }
 }
 
 TEST_F(Cli, TraceStraightToACycleOrBreakpointsTakesTheHeights) {

@@ -5,12 +5,13 @@ _imgenv_options() {
   case $1 in
     trace) echo "-o --outdir --threshold --linear --range --plot -j --jobs --memory --region --pen
                  --pen-tolerance --edge --trim --auto -v --verbose --duration --points --format
-                 --rate --normalise --amplitude --size --keep-dc --seamless --values --max-error --floor --segments --style
-                 -h --help" ;;
+                 --decimal --rate --normalise --amplitude --size --keep-dc --seamless --values
+                 --max-error --floor --segments --style -h --help" ;;
     info) echo "-h --help" ;;
     dump) echo "--start --count -h --help" ;;
     plot) echo "-o --size --scale --grid -h --help" ;;
-    export) echo "-o --format --rate --normalise --amplitude --size --keep-dc --seamless --values --max-error --floor --segments --style
+    export) echo "-o --format --decimal --rate --normalise --amplitude --size --keep-dc --seamless
+                  --values --max-error --floor --segments --style
                   --duration --points -h --help" ;;
     render) echo "-o --tone --duration --rate -h --help" ;;
   esac
@@ -35,6 +36,7 @@ _imgenv() {
     --region | --pen) COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
     --format) COMPREPLY=($(compgen -W "env csv txt json wav wavetable wt breakpoints" -- "$cur")); return ;;
     --style) COMPREPLY=($(compgen -W "plain csound supercollider pd" -- "$cur")); return ;;
+    --decimal) COMPREPLY=($(compgen -W "point comma" -- "$cur")); return ;;
     --values) COMPREPLY=($(compgen -W "power amplitude linear" -- "$cur")); return ;;
     -o | --plot) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     --threshold | --range | -j | --jobs | --memory | --start | --count | --size | --scale | --grid | \

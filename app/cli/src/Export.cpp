@@ -7,6 +7,7 @@
 #include "io/EnvelopeFile.h"
 #include "ExportOptions.h"
 #include "Options.h"
+#include "StandardStreams.h"
 #include "io/Output.h"
 
 namespace cli {
@@ -51,18 +52,25 @@ const char kHelpEnd[] =
     "its old self or the whole new file. An OUT of - writes to standard output\n"
     "(give --format).\n";
 
+bool IsBinary(exports::Format f) {
+  return f == exports::Format::kWav || exports::HoldsFrames(f);
+}
+
 // Several envelopes: the frames of one wavetable.
 void ExportFrames(const std::vector<std::string>& files, const std::string& out,
                   exports::Format eFormat, const exports::ExportChoice& choice) {
   std::vector<Block> envelopes;
-  for (const std::string& path : files) {
-    EnvelopeFile file = ReadEnvelopeFile(path);
-    try {
-      ApplyTime(file.values, choice);
-    } catch (const exports::ExportError& e) {
-      throw FileError(path + ": " + e.what());
-    }
-    envelopes.push_back(std::move(file.values));
+  for (const std::string& operand : files) {
+    const EnvelopeInput input(operand);
+    envelopes.push_back(input.Run([&](const std::string& path) {
+      EnvelopeFile file = ReadEnvelopeFile(path);
+      try {
+        ApplyTime(file.values, choice);
+      } catch (const exports::ExportError& e) {
+        throw FileError(path + ": " + e.what());
+      }
+      return std::move(file.values);
+    }));
   }
   try {
     Output output(out);
@@ -87,24 +95,27 @@ int ExportFile(const std::vector<std::string>& files, const std::string& out,
   for (const std::string& path : files)
     if (out != kStandardStream && fs::equivalent(path, out, ec))
       throw UsageError("-o " + out + " would replace the envelope file " + path);
+  if (!format || IsBinary(*format)) RefuseTerminal(out, "a binary file");
   if (files.size() > 1) {
     ExportFrames(files, out, *format, choice);
     return kExitSuccess;
   }
-  const std::string& path = files[0];
-  EnvelopeFile file = ReadEnvelopeFile(path);
-  try {
-    ApplyTime(file.values, choice);
-    Output output(out);
-    if (format)
-      WriteExport(file.values, *format, choice, output);
-    else
-      WriteEnvelope(file.values, output);
-    output.Commit();
-  } catch (const exports::ExportError& e) {
-    throw FileError(path + ": " + e.what());
-  }
-  return kExitSuccess;
+  const EnvelopeInput input(files[0]);
+  return input.Run([&](const std::string& path) {
+    EnvelopeFile file = ReadEnvelopeFile(path);
+    try {
+      ApplyTime(file.values, choice);
+      Output output(out);
+      if (format)
+        WriteExport(file.values, *format, choice, output);
+      else
+        WriteEnvelope(file.values, output);
+      output.Commit();
+    } catch (const exports::ExportError& e) {
+      throw FileError(path + ": " + e.what());
+    }
+    return kExitSuccess;
+  });
 }
 
 }  // namespace

@@ -51,15 +51,16 @@ int ParseAtLeast(const char* szOption, const std::string& text, int nMin) {
 }  // namespace
 
 double ParseDuration(const std::string& text) {
-  double dScale = 1.0;
+  double dPerSecond = 1.0;
   std::string number = text;
   if (EndsWith(number, "ms")) {
     number.resize(number.size() - 2);
-    dScale = 1e-3;
+    dPerSecond = 1000.0;
   } else if (EndsWith(number, "s")) {
     number.resize(number.size() - 1);
   }
-  const double d = ParseReal("--duration", number) * dScale;
+  // Divided, so that 700ms is 0.7 as 0.7 is (700 * 1e-3 is not).
+  const double d = ParseReal("--duration", number) / dPerSecond;
   if (!(d > 0.0)) throw UsageError("--duration: " + text + " is not a time above 0");
   return d;
 }
@@ -74,6 +75,9 @@ const char kTimeHelp[] =
 const char kFormatHelp[] =
     "  --format F       env, csv, txt, json, wav, wavetable, wt or breakpoints\n"
     "                   (default: from the output's extension)\n"
+    "  --decimal D      csv, txt: point (the default) or comma, for\n"
+    "                   spreadsheets that read decimal commas (csv's fields\n"
+    "                   then separated by \";\")\n"
     "  --rate HZ        wav, wavetable: samples per second (default 48000)\n"
     "  --normalise      wav: scale so that the largest value is 1\n"
     "  --amplitude      wav: the square roots of the values (power ratios to\n"
@@ -113,6 +117,13 @@ std::vector<Option> FormatOptions(exports::ExportChoice& c) {
          if (v != "env" && !exports::FormatNamed(v))
            throw UsageError("--format: unknown format \"" + v + "\"; one of " + kFormatList);
          c.format = v;
+       }},
+      {{"--decimal"},
+       true,
+       [&s](auto& v) {
+         if (v != "point" && v != "comma")
+           throw UsageError("--decimal: \"" + v + "\" is neither point nor comma");
+         s.bDecimalComma = v == "comma";
        }},
       {{"--rate"}, true, [&s](auto& v) { s.iRate = ParseAtLeast("--rate", v, 1); }},
       {{"--normalise"}, false, [&s](auto&) { s.bNormalise = true; }},

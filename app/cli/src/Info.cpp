@@ -10,6 +10,7 @@
 #include "Extremes.h"
 #include "Format.h"
 #include "Options.h"
+#include "StandardStreams.h"
 #include "io/StandardOutput.h"
 
 namespace cli {
@@ -81,9 +82,9 @@ std::string Line(const char* szLabel, const std::string& value) {
   return buf + value + "\n";
 }
 
-std::string Describe(const EnvelopeReader& file) {
+std::string Describe(const EnvelopeReader& file, const std::string& name) {
   const BlockFileHeader& h = file.Header();
-  std::string out = file.Path() + "\n";
+  std::string out = name + "\n";
   out += Line("count", std::to_string(h.GetSize()));
   out += Line("header size", std::to_string(h.GetHeaderSize()));
   out += Line("origin", Shortest(h.GetOrigin()));
@@ -108,10 +109,12 @@ std::string Describe(const EnvelopeReader& file) {
 
 int Info(const std::vector<std::string>& args) {
   return RunCommand({"info", kHelp}, args, {}, [](const std::vector<std::string>& files) {
-    const std::string& path = OneEnvelopeFile(files, "info");
-    const EnvelopeReader file(path);
-    WriteOut(Describe(file));
-    return kExitSuccess;
+    const EnvelopeInput input(OneEnvelopeFile(files, "info"));
+    return input.Run([&](const std::string& path) {
+      const EnvelopeReader file(path);
+      WriteOut(Describe(file, input.Name()));
+      return kExitSuccess;
+    });
   });
 }
 

@@ -8,6 +8,7 @@
 #include "Command.h"
 #include "io/EnvelopeFile.h"
 #include "Options.h"
+#include "StandardStreams.h"
 #include "PlotFile.h"
 
 namespace cli {
@@ -101,20 +102,24 @@ int Plot(const std::vector<std::string>& args) {
        {{"--scale"}, true, [&](auto& v) { ParseScale(v, s); }},
        {{"--grid"}, true, [&](auto& v) { ParseGrid(v, s); }}},
       [&](const std::vector<std::string>& files) {
-        const std::string& path = OneEnvelopeFile(files, "plot");
+        const std::string& operand = OneEnvelopeFile(files, "plot");
         if (out.empty()) throw UsageError("no picture to write: give -o OUT.png");
         std::error_code ec;
-        if (out != kStandardStream && std::filesystem::equivalent(path, out, ec))
+        if (out != kStandardStream && std::filesystem::equivalent(operand, out, ec))
           throw UsageError("-o " + out + " would replace the envelope file itself");
-        const EnvelopeReader file(path);
-        const int n = file.Count();
-        if (n < 2)
-          throw FileError(path + " holds " + (n == 0 ? "no values" : "one value") +
-                          ": a plot needs at least two");
-        Output picture(out);
-        WritePlotOf(file, s, picture);
-        picture.Commit();
-        return kExitSuccess;
+        RefuseTerminal(out, "a PNG picture");
+        const EnvelopeInput input(operand);
+        return input.Run([&](const std::string& path) {
+          const EnvelopeReader file(path);
+          const int n = file.Count();
+          if (n < 2)
+            throw FileError(path + " holds " + (n == 0 ? "no values" : "one value") +
+                            ": a plot needs at least two");
+          Output picture(out);
+          WritePlotOf(file, s, picture);
+          picture.Commit();
+          return kExitSuccess;
+        });
       });
 }
 

@@ -6,6 +6,7 @@
 #include "io/EnvelopeFile.h"
 #include "ExportOptions.h"
 #include "Options.h"
+#include "StandardStreams.h"
 #include "io/Output.h"
 #include "export/Export.h"
 
@@ -34,13 +35,9 @@ const char kHelp[] =
     "TONE.wav is written to a temporary file and renamed into place; - writes\n"
     "to standard output.\n";
 
-int RenderFile(const std::vector<std::string>& files, const std::string& out,
-               exports::ToneSettings tone, std::optional<double> duration) {
-  const std::string& path = OneEnvelopeFile(files, "render");
-  if (out.empty()) throw UsageError("no output given; name it with -o TONE.wav");
-  if (tone.dTone >= tone.iRate / 2.0)
-    throw UsageError("--tone: the tone must lie below half the rate, " +
-                     std::to_string(tone.iRate / 2) + " Hz");
+// The tone of the envelope file at path into out.
+int WriteTone(const std::string& path, const std::string& out, exports::ToneSettings tone,
+              std::optional<double> duration) {
   EnvelopeFile file = ReadEnvelopeFile(path);
   const exports::Series s = exports::SeriesOf(file.values);
   tone.dDuration = duration ? *duration : exports::DurationOf(s).value_or(2.0);
@@ -54,6 +51,18 @@ int RenderFile(const std::vector<std::string>& files, const std::string& out,
     throw FileError(path + ": " + e.what());
   }
   return kExitSuccess;
+}
+
+int RenderFile(const std::vector<std::string>& files, const std::string& out,
+               exports::ToneSettings tone, std::optional<double> duration) {
+  const std::string& operand = OneEnvelopeFile(files, "render");
+  if (out.empty()) throw UsageError("no output given; name it with -o TONE.wav");
+  if (tone.dTone >= tone.iRate / 2.0)
+    throw UsageError("--tone: the tone must lie below half the rate, " +
+                     std::to_string(tone.iRate / 2) + " Hz");
+  RefuseTerminal(out, "a WAV file");
+  const EnvelopeInput input(operand);
+  return input.Run([&](const std::string& path) { return WriteTone(path, out, tone, duration); });
 }
 
 }  // namespace

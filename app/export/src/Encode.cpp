@@ -113,8 +113,14 @@ std::optional<Scale> ScaleNamed(std::string_view name) {
 void Encode(const Series& s, const ExportSettings& settings, ByteSink& out) {
   CheckSettings(s, settings);
   switch (settings.eFormat) {
-    case Format::kCsv: WriteCsv(s, out); break;
-    case Format::kTxt: WriteTxt(s, out); break;
+    case Format::kCsv: {
+      // The duration's end exactly: 0.7, not the 0.6999999999999998 of 7 * 0.1.
+      const double dLast = settings.duration ? s.dOrigin + *settings.duration
+                                             : s.dOrigin + double(s.values.size() - 1) * s.dStep;
+      WriteCsv(s, dLast, settings.bDecimalComma, out);
+      break;
+    }
+    case Format::kTxt: WriteTxt(s, settings.bDecimalComma, out); break;
     case Format::kJson: WriteJson(s, out); break;
     case Format::kWav: WriteEnvelopeWav(s, settings, out); break;
     case Format::kWavetable: WriteWavetable({s}, settings, out); break;

@@ -74,8 +74,11 @@ struct ExportSettings {
   Format eFormat = Format::kCsv;
   // wav: samples per second, and the seconds the envelope lasts (none: one
   // sample per value); --normalise and --amplitude.
+  // csv: the time of the last value is origin + duration exactly.
   int iRate = 48000;
   std::optional<double> duration;
+  // csv, txt: a decimal comma, csv's fields then separated by ";".
+  bool bDecimalComma = false;
   bool bNormalise = false;
   bool bAmplitude = false;
   // wavetable, wt: samples in a cycle, a power of two 256 .. 4096; the
