@@ -24,6 +24,7 @@ const char kHelp[] =
     "step, domain, tag) and the count, minimum, maximum and mean of its values.\n"
     "Values that are not finite (NaN, infinities) are counted on a line of\n"
     "their own and left out of the minimum, the maximum and the mean.\n"
+    "FILE.env may be - for standard input.\n"
     "\n"
     "Options:\n"
     "  -h, --help   show this help\n";

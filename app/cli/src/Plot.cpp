@@ -26,7 +26,7 @@ const char kHelp[] =
     "with fewer the values are joined by lines (with small circles while they\n"
     "lie more than 3 pixels apart). A file needs two values to be plotted.\n"
     "Values that are not finite (NaN, infinities) are left out, and the scale\n"
-    "comes from the finite ones.\n"
+    "comes from the finite ones. FILE.env may be - for standard input.\n"
     "\n"
     "Options:\n"
     "  -o OUT.png        the picture to write (required); - for standard\n"

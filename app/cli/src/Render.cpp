@@ -20,7 +20,7 @@ const char kHelp[] =
     "\n"
     "Writes a sine shaped by the envelope of FILE.env as a mono 32-bit float\n"
     "WAV file: the values are read as power ratios, their square roots are the\n"
-    "amplitudes, the largest 1.\n"
+    "amplitudes, the largest 1. FILE.env may be - for standard input.\n"
     "\n"
     "Options:\n"
     "  -o TONE.wav      the file to write (required); - for standard output\n"
