@@ -14,12 +14,13 @@ _imgenv_options() {
                   --values --max-error --floor --segments --style
                   --duration --points -h --help" ;;
     render) echo "-o --tone --duration --rate -h --help" ;;
+    fit) echo "--json --sustain --values --floor --duration -h --help" ;;
   esac
 }
 
 _imgenv() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-  local commands="trace info dump plot export render help"
+  local commands="trace info dump plot export render fit help"
   COMPREPLY=()
   if ((COMP_CWORD == 1)); then
     COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
@@ -37,6 +38,7 @@ _imgenv() {
     --format) COMPREPLY=($(compgen -W "env csv txt json wav wavetable wt breakpoints" -- "$cur")); return ;;
     --style) COMPREPLY=($(compgen -W "plain csound supercollider pd" -- "$cur")); return ;;
     --decimal) COMPREPLY=($(compgen -W "point comma" -- "$cur")); return ;;
+    --sustain) COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
     --values) COMPREPLY=($(compgen -W "power amplitude linear" -- "$cur")); return ;;
     -o | --plot) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     --threshold | --range | -j | --jobs | --memory | --start | --count | --size | --scale | --grid | \
@@ -47,6 +49,8 @@ _imgenv() {
     COMPREPLY=($(compgen -W "$(_imgenv_options "$command")" -- "$cur"))
   elif [[ $command == trace ]]; then
     COMPREPLY=($(compgen -f -- "$cur"))
+  elif [[ $command == fit && $COMP_CWORD == 2 ]]; then
+    COMPREPLY=($(compgen -W "adsr ahdsr dahdsr" -- "$cur"))
   else  # the other commands read an envelope file
     COMPREPLY=($(compgen -f -X '!*.env' -- "$cur") $(compgen -d -- "$cur"))
   fi

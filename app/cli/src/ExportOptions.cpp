@@ -26,14 +26,6 @@ void ParseMaxError(const std::string& text, exports::ExportSettings& s) {
   if (s.dMaxError < 0.0) throw UsageError("--max-error: " + text + " is below 0");
 }
 
-// A level below 0 dB, as -90dB or -90.
-double ParseFloor(const std::string& text) {
-  const std::string number = EndsWith(text, "dB") ? text.substr(0, text.size() - 2) : text;
-  const double d = ParseReal("--floor", number);
-  if (!(d < 0.0)) throw UsageError("--floor: " + text + " is not a level below 0 dB");
-  return d;
-}
-
 int ParseTableSize(const std::string& text) {
   const int n = ParseCount("--size", text);
   if (n < 256 || n > 4096 || (n & (n - 1)) != 0)
@@ -49,6 +41,20 @@ int ParseAtLeast(const char* szOption, const std::string& text, int nMin) {
 }
 
 }  // namespace
+
+double ParseFloor(const std::string& text) {
+  const std::string number = EndsWith(text, "dB") ? text.substr(0, text.size() - 2) : text;
+  const double d = ParseReal("--floor", number);
+  if (!(d < 0.0)) throw UsageError("--floor: " + text + " is not a level below 0 dB");
+  return d;
+}
+
+exports::Scale ParseScale(const std::string& text) {
+  const auto scale = exports::ScaleNamed(text);
+  if (!scale)
+    throw UsageError("--values: unknown kind \"" + text + "\"; one of power, amplitude or linear");
+  return *scale;
+}
 
 double ParseDuration(const std::string& text) {
   double dPerSecond = 1.0;
@@ -131,15 +137,7 @@ std::vector<Option> FormatOptions(exports::ExportChoice& c) {
       {{"--size"}, true, [&s](auto& v) { s.iTableSize = ParseTableSize(v); }},
       {{"--keep-dc"}, false, [&s](auto&) { s.bKeepDc = true; }},
       {{"--seamless"}, false, [&s](auto&) { s.bSeamless = true; }},
-      {{"--values"},
-       true,
-       [&c](auto& v) {
-         const auto scale = exports::ScaleNamed(v);
-         if (!scale)
-           throw UsageError("--values: unknown kind \"" + v +
-                            "\"; one of power, amplitude or linear");
-         c.scale = *scale;
-       }},
+      {{"--values"}, true, [&c](auto& v) { c.scale = ParseScale(v); }},
       {{"--max-error"}, true, [&s](auto& v) { ParseMaxError(v, s); }},
       {{"--floor"}, true, [&s](auto& v) { s.dFloorDb = ParseFloor(v); }},
       {{"--segments"}, true, [&s](auto& v) { s.nSegments = ParseAtLeast("--segments", v, 1); }},
