@@ -283,3 +283,48 @@ TEST_F(Tools, SoxConvertsAWavetableTo16BitsWithinOneStep) {
     ASSERT_LE(std::fabs(double(s16) - 32768.0 * floats[k]), 1.0) << k;  // 1.0 is 32767
   }
 }
+
+TEST_F(Tools, MidoReadsTheControllerTrack) {
+  if (std::system("/usr/bin/python3 -c 'import mido' 2>/dev/null") != 0)
+    GTEST_SKIP() << "python3-mido is not installed (tools/install-deps)";
+  const D v = Trace("envelope.bmp");
+  ASSERT_EQ(Run("export e.env -o e.mid --duration 2 --cc 74 --tempo 100 --ppq 240").code, 0);
+  WriteFile(Path("read.py"),
+            "import mido\n"
+            "f = mido.MidiFile('e.mid')\n"
+            "tick = 0\n"
+            "for m in f.tracks[0]:\n"
+            "    tick += m.time\n"
+            "    if m.type == 'set_tempo': print('tempo', m.tempo)\n"
+            "    elif m.type == 'control_change': print('cc', m.channel, m.control, tick, m.value)\n"
+            "    elif m.type == 'end_of_track': print('end', tick)\n"
+            "print('seconds', f.length)\n");
+  const Result r = Tool("/usr/bin/python3 read.py");
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::istringstream in(r.out);
+  std::string word;
+  in >> word;
+  ASSERT_EQ(word, "tempo") << r.out;
+  int tempo = 0;
+  in >> tempo;
+  EXPECT_EQ(tempo, 600000) << "60 000 000 / 100";
+  // Each event's value is the level of the envelope at its tick: 2 s of
+  // 800 ticks over the 319 steps between the columns.
+  const double dPeak = *std::max_element(v.begin(), v.end());
+  int nEvents = 0;
+  for (std::string kind; in >> kind && kind == "cc";) {
+    int channel, control, value;
+    long tick;
+    in >> channel >> control >> tick >> value;
+    EXPECT_EQ(channel, 0);
+    EXPECT_EQ(control, 74);
+    const double x = double(tick) / 800 * 319;
+    const std::size_t k = std::min<std::size_t>(std::size_t(x), 318);
+    const double power = v[k] + (v[k + 1] - v[k]) * (x - double(k));
+    EXPECT_EQ(value, std::lround(127 * std::sqrt(power / dPeak))) << tick;
+    ++nEvents;
+  }
+  EXPECT_GT(nEvents, 50);
+  EXPECT_NE(r.out.find("end 800\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("seconds 2.0\n"), std::string::npos) << r.out;
+}

@@ -6,12 +6,12 @@ _imgenv_options() {
     trace) echo "-o --outdir --threshold --linear --range --plot -j --jobs --memory --region --pen
                  --pen-tolerance --edge --trim --auto -v --verbose --duration --points --format
                  --decimal --rate --normalise --amplitude --size --keep-dc --seamless --values
-                 --max-error --floor --segments --style -h --help" ;;
+                 --max-error --floor --segments --style --cc --tempo --ppq -h --help" ;;
     info) echo "-h --help" ;;
     dump) echo "--start --count -h --help" ;;
     plot) echo "-o --size --scale --grid -h --help" ;;
     export) echo "-o --format --decimal --rate --normalise --amplitude --size --keep-dc --seamless
-                  --values --max-error --floor --segments --style
+                  --values --max-error --floor --segments --style --cc --tempo --ppq
                   --duration --points -h --help" ;;
     render) echo "-o --tone --duration --rate -h --help" ;;
     fit) echo "--json --sustain --values --floor --duration -h --help" ;;
@@ -35,14 +35,15 @@ _imgenv() {
     --outdir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
     --edge) COMPREPLY=($(compgen -W "top centre bottom" -- "$cur")); return ;;
     --region | --pen) COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
-    --format) COMPREPLY=($(compgen -W "env csv txt json wav wavetable wt breakpoints" -- "$cur")); return ;;
+    --format) COMPREPLY=($(compgen -W "env csv txt json wav wavetable wt breakpoints midi" -- "$cur")); return ;;
     --style) COMPREPLY=($(compgen -W "plain csound supercollider pd" -- "$cur")); return ;;
     --decimal) COMPREPLY=($(compgen -W "point comma" -- "$cur")); return ;;
     --sustain) COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
     --values) COMPREPLY=($(compgen -W "power amplitude linear" -- "$cur")); return ;;
     -o | --plot) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     --threshold | --range | -j | --jobs | --memory | --start | --count | --size | --scale | --grid | \
-      --pen-tolerance | --duration | --points | --rate | --max-error | --floor | --segments | --tone)
+      --pen-tolerance | --duration | --points | --rate | --max-error | --floor | --segments | --tone | \
+      --cc | --tempo | --ppq)
       return ;;  # a number: nothing to offer
   esac
   if [[ $cur == -* ]]; then

@@ -22,7 +22,7 @@ const char kHelp[] =
     "       imgenv export A.env B.env ... -o OUT --format wavetable|wt [options]\n"
     "\n"
     "Writes the envelope of FILE.env as OUT, in the format that --format names\n"
-    "or else the extension of OUT (.env, .csv, .txt, .json, .wav, .wt):\n"
+    "or else the extension of OUT (.env, .csv, .txt, .json, .wav, .wt, .mid):\n"
     "  csv          \"time,value\", then one line \"TIME,VALUE\" per value, the time\n"
     "               being origin + k * step\n"
     "  txt          one value per line\n"
@@ -35,6 +35,8 @@ const char kHelp[] =
     "               32-bit float WAV with the \"clm \" chunk that wavetable\n"
     "               synthesizers read (and \"srge\" for sizes other than 2048)\n"
     "  wt           the same cycles (up to 512) as a Surge .wt file\n"
+    "  midi         a Standard MIDI File of control changes (--cc) following\n"
+    "               the level, for a sequencer's automation lane (.mid)\n"
     "  breakpoints  the envelope as segments, no level further than\n"
     "               --max-error from them, as --style says\n"
     "  env          an envelope file, after --duration and --points\n"
@@ -53,7 +55,7 @@ const char kHelpEnd[] =
     "(give --format).\n";
 
 bool IsBinary(exports::Format f) {
-  return f == exports::Format::kWav || exports::HoldsFrames(f);
+  return f == exports::Format::kWav || f == exports::Format::kMidi || exports::HoldsFrames(f);
 }
 
 // Several envelopes: the frames of one wavetable.

@@ -5,7 +5,7 @@ namespace cli {
 
 namespace {
 
-const char kFormatList[] = "env, csv, txt, json, wav, wavetable, wt or breakpoints";
+const char kFormatList[] = "env, csv, txt, json, wav, wavetable, wt, breakpoints or midi";
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -79,8 +79,8 @@ const char kTimeHelp[] =
     "                   interpolation, the first and the last value exact\n";
 
 const char kFormatHelp[] =
-    "  --format F       env, csv, txt, json, wav, wavetable, wt or breakpoints\n"
-    "                   (default: from the output's extension)\n"
+    "  --format F       env, csv, txt, json, wav, wavetable, wt, breakpoints or\n"
+    "                   midi (default: from the output's extension)\n"
     "  --decimal D      csv, txt: point (the default) or comma, for\n"
     "                   spreadsheets that read decimal commas (csv's fields\n"
     "                   then separated by \";\")\n"
@@ -107,7 +107,11 @@ const char kFormatHelp[] =
     "                   (orchestra lines setting aenv by linseg, or expseg for\n"
     "                   power and amplitude values), supercollider (an Env, \\exp for\n"
     "                   power and amplitude values) or pd (a vline~ message,\n"
-    "                   in milliseconds); default plain\n";
+    "                   in milliseconds); default plain\n"
+    "  --cc N           midi: the controller, 0 .. 127 (default 11, expression),\n"
+    "                   set to 127 times the level\n"
+    "  --tempo BPM      midi: quarter notes a minute (default 120)\n"
+    "  --ppq N          midi: ticks a quarter note (default 480)\n";
 
 std::vector<Option> TimeOptions(exports::ExportChoice& c) {
   return {{{"--duration"}, true, [&c](auto& v) { c.duration = ParseDuration(v); }},
@@ -141,6 +145,25 @@ std::vector<Option> FormatOptions(exports::ExportChoice& c) {
       {{"--max-error"}, true, [&s](auto& v) { ParseMaxError(v, s); }},
       {{"--floor"}, true, [&s](auto& v) { s.dFloorDb = ParseFloor(v); }},
       {{"--segments"}, true, [&s](auto& v) { s.nSegments = ParseAtLeast("--segments", v, 1); }},
+      {{"--cc"},
+       true,
+       [&s](auto& v) {
+         s.iCc = ParseCount("--cc", v);
+         if (s.iCc > 127) throw UsageError("--cc: " + v + " is not a controller 0 .. 127");
+       }},
+      {{"--tempo"},
+       true,
+       [&s](auto& v) {
+         s.dTempo = ParseReal("--tempo", v);
+         if (!(s.dTempo >= 1 && s.dTempo <= 1000))
+           throw UsageError("--tempo: " + v + " is not 1 .. 1000 quarter notes a minute");
+       }},
+      {{"--ppq"},
+       true,
+       [&s](auto& v) {
+         s.iPpq = ParseAtLeast("--ppq", v, 1);
+         if (s.iPpq > 32767) throw UsageError("--ppq: " + v + " is above 32767");
+       }},
       {{"--style"},
        true,
        [&s](auto& v) {

@@ -8,6 +8,7 @@ std::string ExtensionOf(const ExportChoice& c) {
   if (!c.format || *c.format == "env") return ".env";
   if (*c.format == "wavetable") return ".wav";
   if (*c.format == "breakpoints") return ".txt";
+  if (*c.format == "midi") return ".mid";
   return "." + *c.format;
 }
 

@@ -6,6 +6,7 @@
 
 #include "BreakpointText.h"
 #include "export/Export.h"
+#include "Midi.h"
 #include "Scan.h"
 #include "Selection.h"
 #include "TextFormats.h"
@@ -26,7 +27,8 @@ constexpr Named kFormats[] = {{Format::kCsv, "csv"},
                               {Format::kWav, "wav"},
                               {Format::kWavetable, "wavetable"},
                               {Format::kWt, "wt"},
-                              {Format::kBreakpoints, "breakpoints"}};
+                              {Format::kBreakpoints, "breakpoints"},
+                              {Format::kMidi, "midi"}};
 
 constexpr struct {
   Style eStyle;
@@ -88,7 +90,9 @@ std::optional<Format> FormatOfPath(std::string_view path) {
     return std::nullopt;
   std::string extension(path.substr(dot + 1));
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (extension == "wavetable" || extension == "breakpoints") return std::nullopt;
+  if (extension == "wavetable" || extension == "breakpoints" || extension == "midi")
+    return std::nullopt;
+  if (extension == "mid") return Format::kMidi;
   return FormatNamed(extension);
 }
 
@@ -125,6 +129,7 @@ void Encode(const Series& s, const ExportSettings& settings, ByteSink& out) {
     case Format::kWav: WriteEnvelopeWav(s, settings, out); break;
     case Format::kWavetable: WriteWavetable({s}, settings, out); break;
     case Format::kWt: WriteSurgeWavetable({s}, settings, out); break;
+    case Format::kMidi: WriteMidi(s, settings, out); break;
     case Format::kBreakpoints:
       if (settings.eStyle != Style::kPlain && !(s.dStep > 0.0) && s.values.size() > 1)
         throw ExportError("the time axis does not go forward (step " + std::to_string(s.dStep) +

@@ -48,11 +48,11 @@ void SetDuration(Series& s, double dSeconds);
 // envelope of step 1 (one per column, as tracing leaves it) has none.
 std::optional<double> DurationOf(const Series& s);
 
-enum class Format { kCsv, kTxt, kJson, kWav, kWavetable, kWt, kBreakpoints };
+enum class Format { kCsv, kTxt, kJson, kWav, kWavetable, kWt, kBreakpoints, kMidi };
 
-// "csv", "txt", "json", "wav", "wavetable", "wt", "breakpoints".
+// "csv", "txt", "json", "wav", "wavetable", "wt", "breakpoints", "midi".
 std::optional<Format> FormatNamed(std::string_view name);
-// From the extension of path: .csv, .txt, .json, .wav, .wt (any case).
+// From the extension of path: .csv, .txt, .json, .wav, .wt, .mid (any case).
 std::optional<Format> FormatOfPath(std::string_view path);
 const char* FormatName(Format f);
 
@@ -97,6 +97,11 @@ struct ExportSettings {
   double dFloorDb = -90.0;
   int nSegments = 0;
   Style eStyle = Style::kPlain;
+  // midi: the controller, the tempo in quarter notes a minute and the ticks
+  // of a quarter note.
+  int iCc = 11;
+  double dTempo = 120.0;
+  int iPpq = 480;
 };
 
 // Where encoded bytes go: a file, standard output, a string.
