@@ -5,7 +5,7 @@ namespace cli {
 
 namespace {
 
-const char kFormatList[] = "env, csv, txt, json, wav, wavetable, wt, breakpoints or midi";
+const char kFormatList[] = "env, csv, txt, json, wav, wavetable, wt, breakpoints, midi or sfz";
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -79,8 +79,8 @@ const char kTimeHelp[] =
     "                   interpolation, the first and the last value exact\n";
 
 const char kFormatHelp[] =
-    "  --format F       env, csv, txt, json, wav, wavetable, wt, breakpoints or\n"
-    "                   midi (default: from the output's extension)\n"
+    "  --format F       env, csv, txt, json, wav, wavetable, wt, breakpoints,\n"
+    "                   midi or sfz (default: from the output's extension)\n"
     "  --decimal D      csv, txt: point (the default) or comma, for\n"
     "                   spreadsheets that read decimal commas (csv's fields\n"
     "                   then separated by \";\")\n"

@@ -7,6 +7,7 @@
 #include "BreakpointText.h"
 #include "export/Export.h"
 #include "Midi.h"
+#include "Sfz.h"
 #include "Scan.h"
 #include "Selection.h"
 #include "TextFormats.h"
@@ -28,7 +29,8 @@ constexpr Named kFormats[] = {{Format::kCsv, "csv"},
                               {Format::kWavetable, "wavetable"},
                               {Format::kWt, "wt"},
                               {Format::kBreakpoints, "breakpoints"},
-                              {Format::kMidi, "midi"}};
+                              {Format::kMidi, "midi"},
+                              {Format::kSfz, "sfz"}};
 
 constexpr struct {
   Style eStyle;
@@ -130,6 +132,7 @@ void Encode(const Series& s, const ExportSettings& settings, ByteSink& out) {
     case Format::kWavetable: WriteWavetable({s}, settings, out); break;
     case Format::kWt: WriteSurgeWavetable({s}, settings, out); break;
     case Format::kMidi: WriteMidi(s, settings, out); break;
+    case Format::kSfz: WriteSfz(s, settings, out); break;
     case Format::kBreakpoints:
       if (settings.eStyle != Style::kPlain && !(s.dStep > 0.0) && s.values.size() > 1)
         throw ExportError("the time axis does not go forward (step " + std::to_string(s.dStep) +
