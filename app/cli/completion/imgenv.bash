@@ -35,7 +35,7 @@ _imgenv() {
     --outdir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
     --edge) COMPREPLY=($(compgen -W "top centre bottom" -- "$cur")); return ;;
     --region | --pen) COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
-    --format) COMPREPLY=($(compgen -W "env csv txt json wav wavetable wt breakpoints midi sfz" -- "$cur")); return ;;
+    --format) COMPREPLY=($(compgen -W "env csv txt json wav wavetable wt breakpoints midi sfz vitallfo" -- "$cur")); return ;;
     --style) COMPREPLY=($(compgen -W "plain csound supercollider pd" -- "$cur")); return ;;
     --decimal) COMPREPLY=($(compgen -W "point comma" -- "$cur")); return ;;
     --sustain) COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;

@@ -5,7 +5,8 @@ namespace cli {
 
 namespace {
 
-const char kFormatList[] = "env, csv, txt, json, wav, wavetable, wt, breakpoints, midi or sfz";
+const char kFormatList[] =
+    "env, csv, txt, json, wav, wavetable, wt, breakpoints, midi, sfz or vitallfo";
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -80,7 +81,8 @@ const char kTimeHelp[] =
 
 const char kFormatHelp[] =
     "  --format F       env, csv, txt, json, wav, wavetable, wt, breakpoints,\n"
-    "                   midi or sfz (default: from the output's extension)\n"
+    "                   midi, sfz or vitallfo (default: from the output's\n"
+    "                   extension)\n"
     "  --decimal D      csv, txt: point (the default) or comma, for\n"
     "                   spreadsheets that read decimal commas (csv's fields\n"
     "                   then separated by \";\")\n"

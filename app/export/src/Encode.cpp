@@ -8,6 +8,7 @@
 #include "export/Export.h"
 #include "Midi.h"
 #include "Sfz.h"
+#include "Vital.h"
 #include "Scan.h"
 #include "Selection.h"
 #include "TextFormats.h"
@@ -30,7 +31,8 @@ constexpr Named kFormats[] = {{Format::kCsv, "csv"},
                               {Format::kWt, "wt"},
                               {Format::kBreakpoints, "breakpoints"},
                               {Format::kMidi, "midi"},
-                              {Format::kSfz, "sfz"}};
+                              {Format::kSfz, "sfz"},
+                              {Format::kVitalLfo, "vitallfo"}};
 
 constexpr struct {
   Style eStyle;
@@ -133,11 +135,13 @@ void Encode(const Series& s, const ExportSettings& settings, ByteSink& out) {
     case Format::kWt: WriteSurgeWavetable({s}, settings, out); break;
     case Format::kMidi: WriteMidi(s, settings, out); break;
     case Format::kSfz: WriteSfz(s, settings, out); break;
+    case Format::kVitalLfo: WriteVitalLfo(s, settings, out); break;
     case Format::kBreakpoints:
       if (settings.eStyle != Style::kPlain && !(s.dStep > 0.0) && s.values.size() > 1)
         throw ExportError("the time axis does not go forward (step " + std::to_string(s.dStep) +
                           "); give it a duration");
-      WriteBreakpoints(s, SelectBreakpoints(s, settings), settings.eStyle, out);
+      WriteBreakpoints(s, SelectBreakpoints(s, settings, DrawsCurves(settings.eStyle)),
+                       settings.eStyle, out);
       break;
   }
 }

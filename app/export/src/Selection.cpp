@@ -20,13 +20,11 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 class Bound {
 public:
-  Bound(const Series& s, const ExportSettings& settings)
+  Bound(const Series& s, const ExportSettings& settings, bool bCurvedTarget)
       : m_v(s.values), m_eScale(settings.eScale),
         m_eUnit(settings.errorUnit.value_or(settings.eScale == Scale::kLinear ? ErrorUnit::kPercent
                                                                               : ErrorUnit::kDb)),
-        m_bExponential(settings.eScale != Scale::kLinear &&
-                       (settings.eStyle == Style::kCsound ||
-                        settings.eStyle == Style::kSuperCollider)) {
+        m_bExponential(settings.eScale != Scale::kLinear && bCurvedTarget) {
     const auto [lo, hi] = std::minmax_element(m_v.begin(), m_v.end());
     m_dRange = *hi - *lo;
     if (m_eUnit == ErrorUnit::kDb && m_eScale == Scale::kLinear)
@@ -104,8 +102,10 @@ private:
 
 }  // namespace
 
-Selection SelectBreakpoints(const Series& s, const ExportSettings& settings) {
-  const Bound bound(s, settings);
+bool DrawsCurves(Style eStyle) { return eStyle == Style::kCsound || eStyle == Style::kSuperCollider; }
+
+Selection SelectBreakpoints(const Series& s, const ExportSettings& settings, bool bCurvedTarget) {
+  const Bound bound(s, settings, bCurvedTarget);
   Selection out;
   out.bExponential = bound.Exponential();
   if (settings.nSegments > 0)
@@ -120,7 +120,7 @@ Selection SelectBreakpoints(const Series& s, const ExportSettings& settings) {
 
 BreakpointList BreakpointsFor(const Series& s, const ExportSettings& settings) {
   if (s.values.empty()) throw ExportError("an envelope of no values has no breakpoints");
-  const Selection selection = SelectBreakpoints(s, settings);
+  const Selection selection = SelectBreakpoints(s, settings, DrawsCurves(settings.eStyle));
   BreakpointList list;
   list.bExponential = selection.bExponential;
   for (std::size_t i = 0; i < selection.at.size(); ++i)

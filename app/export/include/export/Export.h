@@ -48,13 +48,15 @@ void SetDuration(Series& s, double dSeconds);
 // envelope of step 1 (one per column, as tracing leaves it) has none.
 std::optional<double> DurationOf(const Series& s);
 
-enum class Format { kCsv, kTxt, kJson, kWav, kWavetable, kWt, kBreakpoints, kMidi, kSfz };
+enum class Format {
+  kCsv, kTxt, kJson, kWav, kWavetable, kWt, kBreakpoints, kMidi, kSfz, kVitalLfo
+};
 
 // "csv", "txt", "json", "wav", "wavetable", "wt", "breakpoints", "midi",
-// "sfz".
+// "sfz", "vitallfo".
 std::optional<Format> FormatNamed(std::string_view name);
-// From the extension of path: .csv, .txt, .json, .wav, .wt, .mid, .sfz (any
-// case).
+// From the extension of path: .csv, .txt, .json, .wav, .wt, .mid, .sfz,
+// .vitallfo (any case).
 std::optional<Format> FormatOfPath(std::string_view path);
 const char* FormatName(Format f);
 
