@@ -4,6 +4,7 @@
 // whose program is not installed skips, naming it (tools/install-deps
 // installs them all).
 #include <cmath>
+#include <regex>
 
 #include "CliTestUtil.h"
 #include "WavReader.h"
@@ -327,4 +328,29 @@ TEST_F(Tools, MidoReadsTheControllerTrack) {
   EXPECT_GT(nEvents, 50);
   EXPECT_NE(r.out.find("end 800\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("seconds 2.0\n"), std::string::npos) << r.out;
+}
+
+TEST_F(Tools, SclangHoldsAndLoopsWhereTheExportSays) {
+  if (!Have("sclang")) GTEST_SKIP() << "sclang is not installed (tools/install-deps)";
+  const D v = Trace("envelope.bmp");
+  ASSERT_EQ(Run("export e.env -o held.scd --format breakpoints --style supercollider "
+                "--duration 0.319 --sustain 0.2").code, 0);
+  ASSERT_EQ(Run("export e.env -o looped.scd --format breakpoints --style supercollider "
+                "--duration 0.319 --loop 100ms:250ms").code, 0);
+  WriteFile(Path("nodes.scd"),
+            "var h = thisProcess.interpreter.executeFile(\"held.scd\");\n"
+            "var l = thisProcess.interpreter.executeFile(\"looped.scd\");\n"
+            "var at = { |e, i| e.times.keep(i).sum };\n"
+            "[\"held\", at.(h, h.releaseNode).asStringPrec(12), h.levels[h.releaseNode].asStringPrec(17),"
+            " h.loopNode.isNil].postln;\n"
+            "[\"looped\", at.(l, l.loopNode).asStringPrec(12), at.(l, l.releaseNode).asStringPrec(12)]"
+            ".postln;\n"
+            "0.exit;\n");
+  const Result r = Tool("sclang nodes.scd");
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.out, m, std::regex(R"(\[ held, 0\.2, ([0-9.e+-]+), true \])")))
+      << r.out;
+  EXPECT_EQ(std::stod(m[1]), v[200]) << "the level held is the envelope's at 0.2 s";
+  EXPECT_NE(r.out.find("[ looped, 0.1, 0.25 ]"), std::string::npos) << r.out;
 }

@@ -1,5 +1,5 @@
-// Multi-frame wavetables read by libsndfile, the library most samplers and
-// editors read WAV files with, one frame at a time.
+// WAV files read by libsndfile, the library most samplers and editors read
+// them with: multi-frame wavetables one frame at a time, a sample loop.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -75,5 +75,32 @@ TEST(WavetableSndfile, ReadsEveryFrameInTurn) {
     EXPECT_EQ(sf_readf_float(file, got.data(), 1), 0) << "nothing after the last frame";
     sf_close(file);
   }
+#endif
+}
+
+TEST(WavetableSndfile, ReadsTheSampleLoopOfAnEnvelopeWav) {
+#ifndef IMGENV_HAVE_SNDFILE
+  GTEST_SKIP() << "libsndfile is not installed (libsndfile1-dev, tools/install-deps)";
+#else
+  exports::ExportSettings s;
+  s.eFormat = exports::Format::kWav;
+  s.iRate = 8000;
+  s.duration = 1.0;
+  s.loop = std::pair{0.2, 0.6};
+  Memory memory{exports::Encode({{1, 2, 3, 4, 5, 6}, 0, 0.2}, s)};
+  SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};
+  SF_INFO info{};
+  SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &memory);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  SF_INSTRUMENT instrument{};
+  ASSERT_EQ(sf_command(file, SFC_GET_INSTRUMENT, &instrument, sizeof instrument), SF_TRUE);
+  ASSERT_EQ(instrument.loop_count, 1);
+  EXPECT_EQ(instrument.loops[0].mode, SF_LOOP_FORWARD);
+  // Values 1 and 3 of 6 (0.2 s and 0.6 s) over 8000 samples: the smpl
+  // chunk's end is the last sample played, libsndfile's the one after it.
+  EXPECT_EQ(instrument.loops[0].start, std::uint32_t(std::llround(1 * 7999.0 / 5)));
+  EXPECT_EQ(instrument.loops[0].end, std::uint32_t(std::llround(3 * 7999.0 / 5)) + 1);
+  EXPECT_EQ(instrument.basenote, 60);
+  sf_close(file);
 #endif
 }

@@ -6,12 +6,12 @@ _imgenv_options() {
     trace) echo "-o --outdir --threshold --linear --range --plot -j --jobs --memory --region --pen
                  --pen-tolerance --edge --trim --auto -v --verbose --duration --points --format
                  --decimal --rate --normalise --amplitude --size --keep-dc --seamless --values
-                 --max-error --floor --segments --style --cc --tempo --ppq -h --help" ;;
+                 --max-error --floor --segments --style --sustain --loop --cc --tempo --ppq -h --help" ;;
     info) echo "-h --help" ;;
     dump) echo "--start --count -h --help" ;;
     plot) echo "-o --size --scale --grid -h --help" ;;
     export) echo "-o --format --decimal --rate --normalise --amplitude --size --keep-dc --seamless
-                  --values --max-error --floor --segments --style --cc --tempo --ppq
+                  --values --max-error --floor --segments --style --sustain --loop --cc --tempo --ppq
                   --duration --points -h --help" ;;
     render) echo "-o --tone --duration --rate -h --help" ;;
     fit) echo "--json --sustain --values --floor --duration -h --help" ;;
@@ -43,7 +43,7 @@ _imgenv() {
     -o | --plot) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     --threshold | --range | -j | --jobs | --memory | --start | --count | --size | --scale | --grid | \
       --pen-tolerance | --duration | --points | --rate | --max-error | --floor | --segments | --tone | \
-      --cc | --tempo | --ppq)
+      --cc | --tempo | --ppq | --loop)
       return ;;  # a number: nothing to offer
   esac
   if [[ $cur == -* ]]; then

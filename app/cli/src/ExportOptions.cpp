@@ -57,7 +57,10 @@ exports::Scale ParseScale(const std::string& text) {
   return *scale;
 }
 
-double ParseDuration(const std::string& text) {
+namespace {
+
+// SECONDS, SECONDSs or MILLISECONDSms, as option names it.
+double ParseSeconds(const char* szOption, const std::string& text) {
   double dPerSecond = 1.0;
   std::string number = text;
   if (EndsWith(number, "ms")) {
@@ -67,7 +70,20 @@ double ParseDuration(const std::string& text) {
     number.resize(number.size() - 1);
   }
   // Divided, so that 700ms is 0.7 as 0.7 is (700 * 1e-3 is not).
-  const double d = ParseReal("--duration", number) / dPerSecond;
+  return ParseReal(szOption, number) / dPerSecond;
+}
+
+// A time from 0 on.
+double ParseTime(const char* szOption, const std::string& text) {
+  const double t = ParseSeconds(szOption, text);
+  if (!(t >= 0.0)) throw UsageError(std::string(szOption) + ": " + text + " is not a time from 0 on");
+  return t;
+}
+
+}  // namespace
+
+double ParseDuration(const std::string& text) {
+  const double d = ParseSeconds("--duration", text);
   if (!(d > 0.0)) throw UsageError("--duration: " + text + " is not a time above 0");
   return d;
 }
@@ -110,6 +126,13 @@ const char kFormatHelp[] =
     "                   power and amplitude values), supercollider (an Env, \\exp for\n"
     "                   power and amplitude values) or pd (a vline~ message,\n"
     "                   in milliseconds); default plain\n"
+    "  --sustain T      supercollider breakpoints, sfz: where the note is held\n"
+    "                   (the releaseNode, the release's start), in seconds\n"
+    "                   or milliseconds; auto: where the longest flat stretch\n"
+    "                   after the peak ends\n"
+    "  --loop A:B       supercollider breakpoints, wav: loop from A to B while\n"
+    "                   the note is held (loopNode and releaseNode, a smpl\n"
+    "                   loop)\n"
     "  --cc N           midi: the controller, 0 .. 127 (default 11, expression),\n"
     "                   set to 127 times the level\n"
     "  --tempo BPM      midi: quarter notes a minute (default 120)\n"
@@ -147,6 +170,24 @@ std::vector<Option> FormatOptions(exports::ExportChoice& c) {
       {{"--max-error"}, true, [&s](auto& v) { ParseMaxError(v, s); }},
       {{"--floor"}, true, [&s](auto& v) { s.dFloorDb = ParseFloor(v); }},
       {{"--segments"}, true, [&s](auto& v) { s.nSegments = ParseAtLeast("--segments", v, 1); }},
+      {{"--sustain"},
+       true,
+       [&s](auto& v) {
+         s.bSustainAuto = v == "auto";
+         s.sustain.reset();
+         if (!s.bSustainAuto) s.sustain = ParseTime("--sustain", v);
+       }},
+      {{"--loop"},
+       true,
+       [&s](auto& v) {
+         const std::size_t colon = v.find(':');
+         if (colon == std::string::npos)
+           throw UsageError("--loop: \"" + v + "\" is not START:END");
+         const double a = ParseTime("--loop", v.substr(0, colon));
+         const double b = ParseTime("--loop", v.substr(colon + 1));
+         if (!(b > a)) throw UsageError("--loop: " + v + " does not end after it starts");
+         s.loop = std::pair{a, b};
+       }},
       {{"--cc"},
        true,
        [&s](auto& v) {

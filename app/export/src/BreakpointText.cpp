@@ -99,7 +99,8 @@ void Csound(const Points& p, Output& out) {
   out.Text("\n");
 }
 
-// Env([levels], [durations]), with \exp for exponential segments.
+// Env([levels], [durations]), with \exp for exponential segments, then the
+// releaseNode and the loopNode where the settings give them.
 void SuperCollider(const Points& p, Output& out) {
   out.Text("Env([");
   for (std::size_t i = 0; i < p.Count(); ++i) {
@@ -111,7 +112,21 @@ void SuperCollider(const Points& p, Output& out) {
     if (i > 1) out.Text(", ");
     out.Number(p.Duration(i));
   }
-  out.Text(p.kept.bExponential ? "], \\exp)\n" : "])\n");
+  // The curve is an argument before the nodes, so a linear Env with them
+  // names it too.
+  if (p.kept.bExponential)
+    out.Text("], \\exp");
+  else
+    out.Text(p.kept.releaseNode ? "], \\lin" : "]");
+  if (p.kept.releaseNode) {
+    out.Text(", ");
+    out.Number(double(*p.kept.releaseNode));
+  }
+  if (p.kept.loopNode) {
+    out.Text(", ");
+    out.Number(double(*p.kept.loopNode));
+  }
+  out.Text(")\n");
 }
 
 // One vline~ message: the first level at once, then each segment as

@@ -19,12 +19,11 @@ namespace {
 
 // The values that a segment from value i can end at, in order: the slope to
 // each lies within the intervals of all the values before it.
-void Ends(const Tolerance& t, std::size_t i, std::vector<std::size_t>& ends) {
+void Ends(const Tolerance& t, std::size_t i, std::size_t last, std::vector<std::size_t>& ends) {
   ends.clear();
-  const std::size_t n = t.at.size();
   double lo = -std::numeric_limits<double>::infinity();
   double hi = std::numeric_limits<double>::infinity();
-  for (std::size_t j = i + 1; j < n; ++j) {
+  for (std::size_t j = i + 1; j <= last; ++j) {
     const double r = 1.0 / double(j - i);
     const double s = (t.at[j] - t.at[i]) * r;
     if (s >= lo && s <= hi) ends.push_back(j);
@@ -35,19 +34,18 @@ void Ends(const Tolerance& t, std::size_t i, std::vector<std::size_t>& ends) {
   if (ends.empty()) ends.push_back(i + 1);  // the next value: no value between
 }
 
-// The end of the segment from value i: of the farthest few ends, the one
-// whose own segment reaches farthest (the last value at once when it is an
-// end). Looking one segment ahead keeps a noisy curve from ending segments on
-// its outliers, where the next segment has little room.
-std::size_t Next(const Tolerance& t, std::size_t i, std::vector<std::size_t>& ends,
-                 std::vector<std::size_t>& further) {
-  Ends(t, i, ends);
-  const std::size_t n = t.at.size();
-  if (ends.back() + 1 == n) return n - 1;
+// The end of the segment from value i, up to value last: of the farthest few
+// ends, the one whose own segment reaches farthest (last at once when it is
+// an end). Looking one segment ahead keeps a noisy curve from ending
+// segments on its outliers, where the next segment has little room.
+std::size_t Next(const Tolerance& t, std::size_t i, std::size_t last,
+                 std::vector<std::size_t>& ends, std::vector<std::size_t>& further) {
+  Ends(t, i, last, ends);
+  if (ends.back() == last) return last;
   constexpr std::size_t kLookedAt = 8;
   std::size_t best = ends.back(), bestReach = 0;
   for (std::size_t c = ends.size(); c-- > 0 && ends.size() - c <= kLookedAt;) {
-    Ends(t, ends[c], further);
+    Ends(t, ends[c], last, further);
     if (further.back() > bestReach) {
       bestReach = further.back();
       best = ends[c];
@@ -69,22 +67,26 @@ std::vector<std::size_t> BreakpointIndices(const Tolerance& given) {
   for (const double x : given.at) dScale = std::max(dScale, std::fabs(x));
   const double dMargin = 16 * DBL_EPSILON * dScale;
   constexpr double kKept = 1.0 - 1e-9;
-  Tolerance t{given.at, given.lo, given.hi};
+  Tolerance t{given.at, given.lo, given.hi, {}};
   for (std::size_t k = 0; k < n; ++k) {
     const double x = t.at[k];
     t.lo[k] = std::min(x, x - (x - t.lo[k]) * kKept + dMargin);
     t.hi[k] = std::max(x, x + (t.hi[k] - x) * kKept - dMargin);
   }
+  std::vector<std::size_t> stops = given.through;
+  stops.push_back(n - 1);
+  std::sort(stops.begin(), stops.end());
   std::vector<std::size_t> ends, further;
-  for (std::size_t i = 0; i + 1 < n;) {
-    i = Next(t, i, ends, further);
+  for (std::size_t i = 0, s = 0; i + 1 < n;) {
+    while (stops[s] <= i) ++s;
+    i = Next(t, i, stops[s], ends, further);
     at.push_back(i);
   }
   return at;
 }
 
 std::vector<std::size_t> BreakpointIndices(const std::vector<double>& values, double e) {
-  Tolerance t{values, values, values};
+  Tolerance t{values, values, values, {}};
   for (std::size_t k = 0; k < values.size(); ++k) {
     t.lo[k] -= e;
     t.hi[k] += e;
@@ -96,7 +98,7 @@ std::vector<std::size_t> SegmentIndices(const std::vector<double>& values, int n
   // The error of the full range always gives one segment.
   const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
   return FewestErrorFor(nSegments, *hi - *lo, [&](double e) {
-    Tolerance t{values, values, values};
+    Tolerance t{values, values, values, {}};
     for (std::size_t k = 0; k < values.size(); ++k) {
       t.lo[k] -= e;
       t.hi[k] += e;

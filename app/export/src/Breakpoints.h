@@ -9,9 +9,11 @@
 namespace exports {
 
 // The values that the segments pass straight through, and for each the
-// interval (lo <= at <= hi) that the segments must pass through there.
+// interval (lo <= at <= hi) that the segments must pass through there; and
+// the indices that must be breakpoints.
 struct Tolerance {
   std::vector<double> at, lo, hi;
+  std::vector<std::size_t> through;
 };
 
 // The first and the last index and those between such that the straight

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Hold.h"
 #include "NelderMead.h"
 
 namespace exports {
@@ -184,19 +185,9 @@ Model FirstGuess(const Problem& p) {
   const std::vector<double>& t = p.Times();
   const std::size_t n = a.size();
   const std::size_t iPeak = std::size_t(std::max_element(a.begin(), a.end()) - a.begin());
-  std::size_t iFlat = std::min(iPeak + 1, n - 1), iFlatEnd = iFlat;
-  for (std::size_t i = iPeak + 1; i < n; ++i) {
-    double lo = p.Db(a[i]), hi = lo;
-    std::size_t j = i;
-    while (j + 1 < n) {
-      const double d = p.Db(a[j + 1]);
-      if (std::max(hi, d) - std::min(lo, d) > 1.0) break;
-      lo = std::min(lo, d);
-      hi = std::max(hi, d);
-      ++j;
-    }
-    if (j - i > iFlatEnd - iFlat) iFlat = i, iFlatEnd = j;
-  }
+  std::vector<double> db(n);
+  for (std::size_t k = 0; k < n; ++k) db[k] = p.Db(a[k]);
+  const auto [iFlat, iFlatEnd] = LongestFlatAfterPeak(db, 1.0);
   Model m;
   m.shapes = ShapesOf(p.Settings().eStages);
   m.curves.assign(m.shapes.size(), 0.0);

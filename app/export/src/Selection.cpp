@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Breakpoints.h"
+#include "Hold.h"
 
 namespace exports {
 
@@ -47,9 +48,9 @@ public:
     return 0.0;
   }
 
-  Tolerance At(double e) const {
+  Tolerance At(double e, const std::vector<std::size_t>& through) const {
     const std::size_t n = m_v.size();
-    Tolerance t{std::vector<double>(n), std::vector<double>(n), std::vector<double>(n)};
+    Tolerance t{std::vector<double>(n), std::vector<double>(n), std::vector<double>(n), through};
     const double dDistance = m_eUnit == ErrorUnit::kPercent ? e / 100.0 * m_dRange : e;
     const double dRatio = std::pow(10.0, e / m_dDbPerDecade);
     for (std::size_t k = 0; k < n; ++k) {
@@ -106,15 +107,24 @@ bool DrawsCurves(Style eStyle) { return eStyle == Style::kCsound || eStyle == St
 
 Selection SelectBreakpoints(const Series& s, const ExportSettings& settings, bool bCurvedTarget) {
   const Bound bound(s, settings, bCurvedTarget);
+  const Hold hold = HoldOf(s, settings);
+  std::vector<std::size_t> through;
+  for (const auto& k : {hold.sustain, hold.loopStart})
+    if (k) through.push_back(*k);
   Selection out;
   out.bExponential = bound.Exponential();
   if (settings.nSegments > 0)
     out.at = FewestErrorFor(settings.nSegments, bound.OneSegment(),
-                            [&](double e) { return bound.At(e); });
+                            [&](double e) { return bound.At(e, through); });
   else
-    out.at = BreakpointIndices(bound.At(settings.dMaxError));
+    out.at = BreakpointIndices(bound.At(settings.dMaxError, through));
   out.levels.reserve(out.at.size());
   for (const std::size_t k : out.at) out.levels.push_back(bound.Level(k));
+  auto position = [&](std::size_t k) {
+    return std::size_t(std::find(out.at.begin(), out.at.end(), k) - out.at.begin());
+  };
+  if (hold.sustain) out.releaseNode = position(*hold.sustain);
+  if (hold.loopStart) out.loopNode = position(*hold.loopStart);
   return out;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "export/Export.h"
@@ -13,6 +14,9 @@ struct Selection {
   std::vector<std::size_t> at;  // indices of the values kept, the first and the last
   std::vector<double> levels;   // the level written for each
   bool bExponential = false;    // segments straight in the logarithm of the level
+  // The breakpoints (positions in at) where the note is held and from where
+  // it loops, as the settings ask.
+  std::optional<std::size_t> releaseNode, loopNode;
 };
 
 // Checks what the error unit and the scale need of the values (none

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "export/Fit.h"
+#include "Hold.h"
 #include "Output.h"
 
 namespace exports {
@@ -15,6 +16,9 @@ void WriteSfz(const Series& s, const ExportSettings& settings, ByteSink& sink) {
   fitting.eStages = Stages::kDahdsr;
   fitting.eScale = settings.eScale;
   fitting.dFloorDb = settings.dFloorDb;
+  // The release begins where the note is held, from the start.
+  if (const Hold hold = HoldOf(timed, settings); hold.sustain)
+    fitting.sustainEnd = double(*hold.sustain) * timed.dStep;
   const EnvelopeFit fit = FitStages(timed, fitting);
   Output out(sink);
   out.Text("// The envelope's amplitude as DAHDSR stages, fitted by imgenv within ");

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Hold.h"
 #include "Output.h"
 #include "Scan.h"
 
@@ -94,6 +95,37 @@ void WriteWav(std::size_t nSamples, int iRate, const std::string& chunks,
   }
 }
 
+namespace {
+
+// The smpl chunk of the settings' loop over the m samples that s becomes,
+// or nothing: a sampler plays the loop while the note is held.
+std::string SampleLoop(const Series& s, const ExportSettings& settings, std::size_t m) {
+  if (!settings.loop) return "";
+  const Hold hold = HoldOf(s, settings);
+  const double dScale = s.values.size() > 1 ? double(m - 1) / double(s.values.size() - 1) : 1.0;
+  auto frame = [&](std::size_t k) { return static_cast<std::uint32_t>(std::llround(double(k) * dScale)); };
+  std::string b(60, '\0');
+  char* p = b.data();
+  Put32(p, 0);  // manufacturer
+  Put32(p, 0);  // product
+  Put32(p, static_cast<std::uint32_t>(std::llround(1e9 / settings.iRate)));  // ns a sample
+  Put32(p, 60);  // the unity note, middle C
+  Put32(p, 0);   // its fraction
+  Put32(p, 0);   // no SMPTE format
+  Put32(p, 0);   // nor offset
+  Put32(p, 1);   // one loop
+  Put32(p, 0);   // no sampler data
+  Put32(p, 0);   // the loop's cue point
+  Put32(p, 0);   // forward
+  Put32(p, frame(*hold.loopStart));
+  Put32(p, frame(*hold.sustain));  // its last sample, played
+  Put32(p, 0);  // no fraction
+  Put32(p, 0);  // for ever
+  return Chunk("smpl", b);
+}
+
+}  // namespace
+
 void WriteEnvelopeWav(const Series& s, const ExportSettings& settings, ByteSink& sink) {
   const std::size_t n = s.values.size();
   const double nWanted =
@@ -126,7 +158,7 @@ void WriteEnvelopeWav(const Series& s, const ExportSettings& settings, ByteSink&
   const auto m = static_cast<std::size_t>(nWanted);
   const Stretch stretch(v, n, m);
   WriteWav(
-      m, settings.iRate, "",
+      m, settings.iRate, SampleLoop(s, settings, m),
       [&](std::size_t first, float* out, std::size_t count) {
         if (m == n)  // one sample per value: a plain conversion
           for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<float>(v[first + i]);

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class Block;
@@ -101,6 +102,14 @@ struct ExportSettings {
   double dFloorDb = -90.0;
   int nSegments = 0;
   Style eStyle = Style::kPlain;
+  // supercollider breakpoints, sfz, wav: where a synthesizer holds the note
+  // (SuperCollider's releaseNode, SFZ's release start), in the axis's unit,
+  // or (bSustainAuto) where the longest flat stretch after the peak ends; and
+  // the loop from A to B while the note is held (loopNode to releaseNode, a
+  // WAV's smpl loop). Not both.
+  std::optional<double> sustain;
+  bool bSustainAuto = false;
+  std::optional<std::pair<double, double>> loop;
   // midi: the controller, the tempo in quarter notes a minute and the ticks
   // of a quarter note.
   int iCc = 11;
