@@ -211,6 +211,7 @@ TEST_F(Cli, EnvelopeCommandsReadStandardInput) {
 
 TEST_F(Cli, BinaryOutputIsKeptOffATerminal) {
   SaveEnvelope(Path("e.env"), {1, 100, 10, 1000}, 0, 0.25);
+  WriteFile(Path("curve.bmp"), Bitmap(5, 4, kCurve));
   // script runs the command with its standard output a terminal.
   const struct {
     const char* args;
@@ -221,8 +222,13 @@ TEST_F(Cli, BinaryOutputIsKeptOffATerminal) {
       {"export e.env -o - --format wt", 2},
       {"plot e.env -o -", 2},
       {"render e.env -o -", 2},
+      {"export e.env -o - --format midi --duration 1", 2},
+      {"trace curve.bmp -o -", 2},
+      {"trace curve.bmp -o - --plot -", 2},
+      {"trace curve.bmp -o c.env --plot -", 2},
       {"export e.env -o - --format csv", 0},
       {"export e.env -o - --format breakpoints", 0},
+      {"trace curve.bmp -o - --format csv", 0},
   };
   for (const auto& c : cases) {
     const Result r = RunShell("script -qec \"env QT_QPA_PLATFORM=none '" IMGENV_BINARY "' " +

@@ -59,10 +59,6 @@ const char kHelpEnd[] =
     "its old self or the whole new file. An OUT of - writes to standard output\n"
     "(give --format).\n";
 
-bool IsBinary(exports::Format f) {
-  return f == exports::Format::kWav || f == exports::Format::kMidi || exports::HoldsFrames(f);
-}
-
 // Several envelopes: the frames of one wavetable.
 void ExportFrames(const std::vector<std::string>& files, const std::string& out,
                   exports::Format eFormat, const exports::ExportChoice& choice) {
@@ -102,7 +98,7 @@ int ExportFile(const std::vector<std::string>& files, const std::string& out,
   for (const std::string& path : files)
     if (out != kStandardStream && fs::equivalent(path, out, ec))
       throw UsageError("-o " + out + " would replace the envelope file " + path);
-  if (!format || IsBinary(*format)) RefuseTerminal(out, "a binary file");
+  if (!format || exports::IsBinary(*format)) RefuseTerminal(out, "a binary file");
   if (files.size() > 1) {
     ExportFrames(files, out, *format, choice);
     return kExitSuccess;

@@ -154,6 +154,8 @@ std::string Encode(const Series& s, const ExportSettings& settings) {
 
 bool HoldsFrames(Format f) { return f == Format::kWavetable || f == Format::kWt; }
 
+bool IsBinary(Format f) { return f == Format::kWav || f == Format::kMidi || HoldsFrames(f); }
+
 void EncodeFrames(const std::vector<Series>& frames, const ExportSettings& settings,
                   ByteSink& out) {
   if (!HoldsFrames(settings.eFormat))

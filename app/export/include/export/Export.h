@@ -140,6 +140,8 @@ void EncodeFrames(const std::vector<Series>& frames, const ExportSettings& setti
 std::string EncodeFrames(const std::vector<Series>& frames, const ExportSettings& settings);
 // Whether the format holds frames of a wavetable.
 bool HoldsFrames(Format f);
+// Whether the format is bytes, not text: wav, wavetable, wt, midi.
+bool IsBinary(Format f);
 
 // The straight segments through some of the values of s: the first and the
 // last value always, and no value further than dMaxError from the segments.
