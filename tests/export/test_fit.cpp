@@ -95,6 +95,5 @@ TEST(Fit, RecoversTheStagesWithinTwoPercentAndHalfADecibel) {
     EXPECT_NEAR(fit.PeakDb(), 0.0, 0.5) << c.what;
     EXPECT_NEAR(fit.SustainDb(), 20 * std::log10(c.k.dSustain), 0.5) << c.what;
     EXPECT_LT(fit.dResidualDb, c.k.dNoiseDb + 0.3) << c.what;
-    printf("%s: residual %g\n", c.what, fit.dResidualDb);
   }
 }
