@@ -28,7 +28,7 @@ public:
         m_iWidth(width),
         m_iHeight(height),
         m_limit(lum::DarkLimit(dThreshold)),
-        m_uLightGrey(LightestDarkGrey(m_limit) + 1),
+        m_uLightGrey(static_cast<unsigned>(LightestDarkGrey(m_limit) + 1)),  // 0 .. 256
         m_found(static_cast<std::size_t>(width), 0),
         m_nPending(m_limit > 0 ? width : 0) {}
 
@@ -95,8 +95,9 @@ private:
     for (int x = xBegin; x < xEnd; ++x) {
       const std::uint8_t* q = p + kBytes * x;
       const std::uint32_t colour = q[kRed] | std::uint32_t{q[1]} << 8 | std::uint32_t{q[kBlue]} << 16;
-      if (m_found[x] || lum::Units(colour) >= m_limit) continue;
-      m_found[x] = 1;
+      std::uint8_t& found = m_found[static_cast<std::size_t>(x)];
+      if (found || lum::Units(colour) >= m_limit) continue;
+      found = 1;
       m_pValues[x] = m_iHeight - y;
       --m_nPending;
     }
