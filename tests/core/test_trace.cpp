@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include "BlockTestUtil.h"
 #include "Luminance.h"
 #include "ColumnScan.h"
@@ -286,4 +288,23 @@ TEST(ColumnScan, TheChunkTestAgreesWithThePixelRuleInEveryLayout) {
       ASSERT_EQ(Values(b), Values(expected)) << "round " << round << ", layout " << static_cast<int>(layout);
     }
   }
+}
+
+// A row of more than 2^29 pixels of 4 bytes, whose byte offsets pass the range
+// of int (the sanitized build fails on an overflow). The row is pages of zeros
+// mapped for reading only: address space, not memory. Its pixels are black,
+// and a threshold of 0 leaves every colour light, so the Block need not hold
+// the row's width.
+TEST(ColumnScan, ReadsARowOfMoreThanTwoGigabytes) {
+  const int width = (1 << 29) + 40;  // whole chunks and a few pixels more
+  const std::size_t nBytes = static_cast<std::size_t>(width) * 4;
+  void* pRow = ::mmap(nullptr, nBytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(pRow, MAP_FAILED);
+  Block b(1);
+  b[0] = 7.0;
+  trace::ColumnScan scan(b, width, 1, 0.0);
+  scan.Scan(pic::PixelRow{static_cast<const std::uint8_t*>(pRow), pic::PixelLayout::kRgbx32}, 0);
+  EXPECT_TRUE(scan.Done());
+  EXPECT_EQ(b[0], 7.0);
+  ::munmap(pRow, nBytes);
 }

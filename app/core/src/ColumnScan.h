@@ -11,6 +11,7 @@
 // test pixel by pixel.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -78,6 +79,8 @@ private:
     return (u[0] | u[1]) == 0;
   }
 
+  // Byte offsets are worked out in ptrdiff_t: at 4 bytes a pixel they pass the
+  // range of int beyond 2^29 pixels.
   template <int kBytes, int kRed, int kBlue>
   void ScanRow(const std::uint8_t* p, int y) {
     int x = 0;
@@ -85,7 +88,8 @@ private:
       Bytes16 grey;
       for (int i = 0; i < 16; ++i) grey[i] = static_cast<std::uint8_t>(m_uLightGrey);
       for (; x + kChunk <= m_iWidth; x += kChunk)
-        if (!AllLight<kBytes>(p + kBytes * x, grey)) ScanSpan<kBytes, kRed, kBlue>(p, x, x + kChunk, y);
+        if (!AllLight<kBytes>(p + kBytes * std::ptrdiff_t{x}, grey))
+          ScanSpan<kBytes, kRed, kBlue>(p, x, x + kChunk, y);
     }
     ScanSpan<kBytes, kRed, kBlue>(p, x, m_iWidth, y);
   }
@@ -93,7 +97,7 @@ private:
   template <int kBytes, int kRed, int kBlue>
   void ScanSpan(const std::uint8_t* p, int xBegin, int xEnd, int y) {
     for (int x = xBegin; x < xEnd; ++x) {
-      const std::uint8_t* q = p + kBytes * x;
+      const std::uint8_t* q = p + kBytes * std::ptrdiff_t{x};
       const std::uint32_t colour = q[kRed] | std::uint32_t{q[1]} << 8 | std::uint32_t{q[kBlue]} << 16;
       std::uint8_t& found = m_found[static_cast<std::size_t>(x)];
       if (found || lum::Units(colour) >= m_limit) continue;
