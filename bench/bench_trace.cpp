@@ -35,7 +35,7 @@ const std::vector<std::uint32_t>& Pixels() {
     for (int x = 0; x < kW; ++x) {
       const int a = CurveRow(x), b = CurveRow(x + 1 < kW ? x + 1 : x);
       for (int y = std::min(a, b); y <= std::max(a, b) + 2 && y < kH; ++y)
-        p[std::size_t(y) * kW + x] = 0x201818;
+        p[std::size_t(y) * kW + std::size_t(x)] = 0x201818;
     }
     return p;
   }();

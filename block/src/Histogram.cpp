@@ -97,7 +97,7 @@ Block& Block::Histogram(Block& bHist, int iKd, int iKf) const {
   if (iKd <= iKf)
     k += blk::CountHistogramChunks(m_pData.get() + iKd, iKf - iKd + 1, o, s, dLast, pCounts);
   for (; k <= iKf; ++k) {
-    const int b = BinOf(m_pData[k], o, s, dLast);
+    const int b = BinOf(m_pData.get()[k], o, s, dLast);
     if (b != kNoBin) pCounts[b] += 1.0;
   }
   return bHist;

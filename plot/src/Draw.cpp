@@ -78,7 +78,8 @@ std::vector<Column> ScanColumns(const double* p, int kd, int kf, int W, float fX
   std::vector<Column> cols(static_cast<std::size_t>(W));
   int s = kd;
   for (Column& col : cols) {
-    const double dOffset = std::trunc((&col - cols.data()) / static_cast<double>(fXs) + 0.5);
+    const double c = static_cast<double>(&col - cols.data());  // below W: exact
+    const double dOffset = std::trunc(c / static_cast<double>(fXs) + 0.5);
     const int e = dOffset >= static_cast<double>(kf - kd) ? kf : kd + static_cast<int>(dOffset);
     col = {s, e, blk::FindMaxMin(p, s, e)};
     s = e;

@@ -56,7 +56,8 @@ TEST(BlockCore, CopiesTakeOnlyTheElements) {
   d = b;
   EXPECT_EQ(Values(d), D({1, 2, 3}));
   EXPECT_NE(d.Data(), b.Data());
-  d = d;
+  const Block& self = d;  // as a caller reaches it, not as a typo the compiler flags
+  d = self;
   EXPECT_EQ(Values(d), D({1, 2, 3}));
 }
 
@@ -145,7 +146,8 @@ TEST(BlockCore, MovesTakeEverythingAndEmptyTheSource) {
   EXPECT_EQ(d.Data(), pElements);
   EXPECT_EQ(d.Origin(), 2.5);
   EXPECT_EQ(c.GetSize(), 0);
-  d = std::move(d);
+  Block& self = d;
+  d = std::move(self);
   EXPECT_EQ(Values(d), D({1, 2, 3}));
 }
 

@@ -100,7 +100,7 @@ TEST(BlockFile, LoadRefusalsLeaveTheBlockAlone) {
   const std::string short31 = TempPath("short.env");
   WriteBytes(short31, bytes.data(), 31);
   std::vector<std::string> badMagic;
-  for (int i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 4; ++i) {
     std::vector<unsigned char> copy = bytes;
     copy[i] ^= 0x20;
     badMagic.push_back(TempPath("magic" + std::to_string(i) + ".env"));

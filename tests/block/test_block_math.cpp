@@ -122,7 +122,7 @@ TEST(BlockMath, FindMaxMinTakesFirstOccurrences) {
 }
 
 // The plain scan of the definition, to compare the fast one against.
-static MaxMin PlainMaxMin(const D& v, int kd, int kf) {
+static MaxMin PlainMaxMin(const double* v, int kd, int kf) {
   MaxMin r{v[kd], v[kd], kd, kd};
   for (int k = kd + 1; k <= kf; ++k) {
     if (v[k] < r.dMin) r.dMin = v[k], r.iMin = k;
@@ -136,15 +136,15 @@ TEST(BlockMath, FastFindMaxMinMatchesThePlainScan) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (int trial = 0; trial < 300; ++trial) {
     const int n = 1 + static_cast<int>(rng() % 5000);
-    D v(n);
+    D v(static_cast<std::size_t>(n));
     // Few distinct values, so ties and signed zeros are common; NaNs too.
     for (double& x : v) {
-      const unsigned r = rng() % 11;
+      const auto r = rng() % 11;
       x = r == 0 ? nan : r == 1 ? -0.0 : r == 2 ? 0.0 : double(int(rng() % 9) - 4);
     }
-    const int kd = static_cast<int>(rng() % n);
-    const int kf = kd + static_cast<int>(rng() % (n - kd));
-    const MaxMin want = PlainMaxMin(v, kd, kf), got = blk::FindMaxMin(v.data(), kd, kf);
+    const int kd = static_cast<int>(rng() % v.size());
+    const int kf = kd + static_cast<int>(rng() % static_cast<std::size_t>(n - kd));
+    const MaxMin want = PlainMaxMin(v.data(), kd, kf), got = blk::FindMaxMin(v.data(), kd, kf);
     ASSERT_EQ(got.iMax, want.iMax) << trial;
     ASSERT_EQ(got.iMin, want.iMin) << trial;
     ASSERT_EQ(std::signbit(got.dMin), std::signbit(want.dMin)) << trial;

@@ -56,10 +56,12 @@ TEST(BandFilter, SecondOrderDesignAndImpulseResponse) {
 
   const D want = {0.277873, 0.315679, 0.196043, 0.0380113};
   f.Reset();
-  for (int i = 0; i < 4; ++i) EXPECT_NEAR(f.Tick(i == 0 ? 1.0 : 0.0), want[i], 1e-6) << i;
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(f.Tick(i == 0 ? 1.0 : 0.0), want[i], 1e-6) << i;
   Block impulse = MakeBlock({1, 0, 0, 0});
   f.FilterBlock(impulse, nullptr, nullptr, 0);  // resets by itself
-  for (int i = 0; i < 4; ++i) EXPECT_NEAR(impulse[i], want[i], 1e-6) << i;
+  const D got = Values(impulse);
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-6) << i;
 }
 
 TEST(BandFilter, EighthOrderResponseAtCentreAndEdges) {

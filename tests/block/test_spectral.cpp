@@ -19,8 +19,9 @@ namespace {
 // (a copy would lose the domain).
 void SetComplex(Block& b, const D& re, const D& im) {
   SetDomain(b, static_cast<int>(re.size() + im.size()), dmComp);
-  const int nk = static_cast<int>(re.size());
-  for (int k = 0; k < nk; ++k) b[k] = re[k], b[nk + k] = im[k];
+  int k = 0;  // the real parts first, then the imaginary ones
+  for (double x : re) b[k++] = x;
+  for (double x : im) b[k++] = x;
 }
 
 }  // namespace
@@ -82,9 +83,11 @@ TEST(PowerToDb, ConvertsAndFloorsNonPositiveValues) {
   for (const auto& c : cases) {
     Block b;
     b.SetSize(static_cast<int>(c.in.size()));
-    for (int k = 0; k < b.GetSize(); ++k) b[k] = c.in[k];
+    SetElements(b, c.in);
     b.PowerToDb();
-    for (int k = 0; k < b.GetSize(); ++k) EXPECT_DOUBLE_EQ(b[k], c.out[k]) << k;
+    const D got = Values(b);
+    ASSERT_EQ(got.size(), c.out.size());
+    for (std::size_t k = 0; k < got.size(); ++k) EXPECT_DOUBLE_EQ(got[k], c.out[k]) << k;
   }
   Block nan = MakeBlock({10, std::nan(""), 0.1});  // a NaN is not positive
   nan.PowerToDb();
@@ -126,7 +129,7 @@ TEST(FillGapsSmooth, FillsGapsBetweenAnchors) {
   for (const auto& c : cases) {
     Block b;
     b.SetSize(static_cast<int>(c.in.size()));
-    for (int k = 0; k < b.GetSize(); ++k) b[k] = c.in[k];
+    SetElements(b, c.in);
     b.FillGapsSmooth(c.bCircular);
     EXPECT_EQ(Values(b), c.out) << "circular " << c.bCircular << ", first " << c.in[0];
   }
@@ -333,7 +336,7 @@ TEST(Convolve, CentredOnTheMiddleTap) {
     Block x = MakeBlock({1, 0, 0, 0});
     Block k;
     k.SetSize(static_cast<int>(c.kernel.size()));
-    for (int m = 0; m < k.GetSize(); ++m) k[m] = c.kernel[m];
+    SetElements(k, c.kernel);
     k.SetCheckRange(false);
     x.Convolve(k, nullptr, nullptr, 0);
     EXPECT_EQ(Values(x), c.out) << c.kernel.size() << " taps";

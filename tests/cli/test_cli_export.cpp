@@ -61,7 +61,9 @@ TEST_F(Cli, ExportWavFiles) {
   // One second at 4 Hz: the amplitudes 0.25, 0.5, 1 stretched over 4 samples.
   const std::vector<double> expected = {0.25, 0.25 + 0.25 * 2 / 3, 0.5 + 0.5 / 3, 1.0};
   ASSERT_EQ(w.samples.size(), expected.size());
-  for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_FLOAT_EQ(w.samples[k], expected[k]) << k;
+  // The samples are 32-bit floats: compared at float precision.
+  for (std::size_t k = 0; k < expected.size(); ++k)
+    EXPECT_FLOAT_EQ(w.samples[k], static_cast<float>(expected[k])) << k;
   EXPECT_EQ(w.iFactSamples, 4u);
 
   ASSERT_EQ(Run("export e.env -o t.wav --format wavetable --size 512").code, 0);
@@ -74,7 +76,7 @@ TEST_F(Cli, ExportWavFiles) {
   ASSERT_EQ(w.samples.size(), 800u);
   EXPECT_EQ(w.iRate, 8000u);
   // sin(pi/2) at 1 kHz, under the amplitude 1/4 .. 1/2 of the first half.
-  EXPECT_FLOAT_EQ(w.samples[2], 0.25 + 0.25 * (4.0 / 799));
+  EXPECT_FLOAT_EQ(w.samples[2], static_cast<float>(0.25 + 0.25 * (4.0 / 799)));
   const float peak = *std::max_element(w.samples.begin(), w.samples.end());
   EXPECT_LE(peak, 1.0f);
   EXPECT_GT(peak, 0.99f);

@@ -26,10 +26,10 @@ struct Picture {
   int width, height;
   std::vector<std::uint32_t> pixels;
   Picture(int w, int h, std::uint32_t paper = kWhite)
-      : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, paper) {}
+      : width(w), height(h), pixels(static_cast<std::size_t>(w * h), paper) {}
   void Paint(int x, int y, int w, int h, std::uint32_t colour) {
     for (int j = y; j < y + h; ++j)
-      for (int i = x; i < x + w; ++i) pixels[static_cast<std::size_t>(j) * width + i] = colour;
+      for (int i = x; i < x + w; ++i) pixels[static_cast<std::size_t>(j * width + i)] = colour;
   }
   pic::TBitmap Bitmap() const {
     pic::TBitmap b;

@@ -21,6 +21,13 @@ inline Block MakeBlock(std::initializer_list<double> values) {
   return b;
 }
 
+// Sets the elements of b, of v's size already, to v.
+inline void SetElements(Block& b, const std::vector<double>& v) {
+  ASSERT_EQ(static_cast<std::size_t>(b.GetSize()), v.size());
+  int k = 0;
+  for (double x : v) b[k++] = x;
+}
+
 inline std::vector<double> Values(const Block& b) {
   return std::vector<double>(b.Data(), b.Data() + b.GetSize());
 }

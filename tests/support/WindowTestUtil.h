@@ -36,6 +36,8 @@ struct Picture {
   int width;
   int height;
   std::vector<std::uint32_t> pixels;
+  // Pixel (x, y) of the picture, both inside it.
+  std::uint32_t& At(int x, int y) { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
@@ -45,8 +47,8 @@ constexpr std::uint32_t kGrey = 0x707070;  // luminance 0.4375
 // White, with one pixel of colour ink per column at row rowOf(x).
 template <class RowOf>
 inline Picture Curve(int width, int height, RowOf rowOf, std::uint32_t ink = kBlack) {
-  Picture p{width, height, std::vector<std::uint32_t>(std::size_t(width) * height, kWhite)};
-  for (int x = 0; x < width; ++x) p.pixels[std::size_t(rowOf(x)) * width + x] = ink;
+  Picture p{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), kWhite)};
+  for (int x = 0; x < width; ++x) p.At(x, rowOf(x)) = ink;
   return p;
 }
 

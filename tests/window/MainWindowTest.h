@@ -36,7 +36,7 @@ inline Picture Ramp() {
 // A grey curve (luminance 0.4375) at rows 2 .. 4, a black one at row 15.
 inline Picture TwoCurves() {
   Picture p = Curve(30, 20, [](int) { return 15; });
-  for (int x = 0; x < 30; ++x) p.pixels[std::size_t(2 + x % 3) * 30 + x] = kGrey;
+  for (int x = 0; x < 30; ++x) p.At(x, 2 + x % 3) = kGrey;
   return p;
 }
 

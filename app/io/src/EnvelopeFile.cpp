@@ -60,7 +60,7 @@ EnvelopeReader::EnvelopeReader(const std::string& path)
         std::uint64_t(h.GetHeaderSize()) + 8 * std::uint64_t(h.GetSize());
     if (nNeeded > nBytes) {
       const std::uint64_t nHeld =
-          nBytes > std::uint64_t(h.GetHeaderSize()) ? (nBytes - h.GetHeaderSize()) / 8 : 0;
+          nBytes > std::uint64_t(h.GetHeaderSize()) ? (nBytes - std::uint64_t(h.GetHeaderSize())) / 8 : 0;
       throw Error(Kind::kUnusable, path, "is cut short: its header gives " + std::to_string(h.GetSize()) +
                       " values, the file holds " + std::to_string(nHeld));
     }

@@ -139,15 +139,17 @@ private:
   static inline thread_local double s_dDummy = 0.0;
 };
 
+// The elements are reached through the plain pointer: indices are int here as
+// everywhere in the interface, and k is inside [0, m_iSize).
 inline double& Block::operator[](int k) {
-  if (k >= 0 && k < m_iSize) return m_pData[k];
+  if (k >= 0 && k < m_iSize) return m_pData.get()[k];
   BLOCK_ASSERT(!m_bDoCheckRange, "Block.h", 230);
   s_dDummy = 0.0;
   return s_dDummy;
 }
 
 inline double Block::operator[](int k) const {
-  if (k >= 0 && k < m_iSize) return m_pData[k];
+  if (k >= 0 && k < m_iSize) return m_pData.get()[k];
   BLOCK_ASSERT(!m_bDoCheckRange, "Block.h", 230);
   return 0.0;
 }
