@@ -5,6 +5,8 @@
 #include "block/Block.h"
 #include "block/FindMaxMin.h"
 
+namespace blk {
+
 Block& Block::Fill(double dValue, int iKd, int iKf) {
   CheckVisit(iKd, iKf);
   double* const x = m_pData.get();
@@ -146,3 +148,5 @@ Block& Block::Diff() {
   }
   return *this;
 }
+
+}  // namespace blk

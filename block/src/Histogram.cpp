@@ -8,6 +8,8 @@
 #include "block/Block.h"
 #include "Simd.h"
 
+namespace blk {
+
 namespace {
 
 constexpr int kNoBin = -1;  // a NaN position
@@ -63,8 +65,6 @@ BLOCK_VECTOR_INLINE int CountChunksOf(const double* p, int n, double o, double s
 
 }  // namespace
 
-namespace blk {
-
 #if defined(BLOCK_VERSIONS)
 BLOCK_BASELINE int CountHistogramChunks(const double* p, int n, double o, double s,
                                         double dLast, double* pCounts) {
@@ -80,8 +80,6 @@ int CountHistogramChunks(const double* p, int n, double o, double s, double dLas
   return CountChunksOf<2>(p, n, o, s, dLast, pCounts);
 }
 #endif
-
-}  // namespace blk
 
 Block& Block::Histogram(Block& bHist, int iKd, int iKf) const {
   CheckVisit(iKd, iKf);
@@ -102,3 +100,5 @@ Block& Block::Histogram(Block& bHist, int iKd, int iKf) const {
   }
   return bHist;
 }
+
+}  // namespace blk

@@ -6,6 +6,8 @@
 #include "block/Block.h"
 #include "block/Spectral.h"
 
+namespace blk {
+
 int Log2(int N) {
   int M = 0;
   // In 64 bits, so that arguments above 2^30 end in the assertion and not in
@@ -128,3 +130,5 @@ Block& Block::FromPolar(const Block& bMag, const Block& bPhase) {
   }
   return *this;
 }
+
+}  // namespace blk

@@ -5,6 +5,8 @@
 
 #include "raster/Font.h"
 
+namespace raster {
+
 namespace {
 // Twice a step index times a delta of two ints needs more than 64 bits; GCC and
 // Clang both have this type, which ISO C++ does not name.
@@ -139,3 +141,5 @@ void TCanvas::TextOut(int x, int y, const std::string& s) {
     }
   }
 }
+
+}  // namespace raster

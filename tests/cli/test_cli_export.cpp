@@ -10,7 +10,7 @@ namespace {
 // An envelope file of the values at origin and step.
 void SaveEnvelope(const std::string& path, std::initializer_list<double> values, double origin,
                   double step) {
-  Block b = MakeBlock(values);
+  blk::Block b = MakeBlock(values);
   b.Origin() = origin;
   b.Step() = step;
   ASSERT_TRUE(b.Save(path.c_str()));
@@ -108,7 +108,7 @@ TEST_F(Cli, TraceTimeAndFormats) {
   const D v = Expected(0.5, 60, false);
   Result r = Run("trace curve.bmp --linear -o d.env --duration 250ms");
   ASSERT_EQ(r.code, 0) << r.err;
-  Block b;
+  blk::Block b;
   ASSERT_TRUE(b.Load(Path("d.env").c_str(), 0, -1));
   EXPECT_EQ(Values(b), v) << "the values stay";
   EXPECT_EQ(b.Origin(), 0.0);
@@ -191,7 +191,7 @@ TEST_F(Cli, FullDiskLeavesNoFile) {
     std::string dir;
     ~Unmount() { ::umount(dir.c_str()); }
   } unmount{full};
-  Block big(20000);
+  blk::Block big(20000);
   for (int k = 0; k < big.GetSize(); ++k) big[k] = 1.0 / (k + 3);
   ASSERT_TRUE(big.Save(Path("big.env").c_str()));
   for (const char* args : {"export big.env -o full/out.csv", "export big.env -o full/out.wav",

@@ -199,7 +199,7 @@ TEST_F(CliStress, AThousandDamagedPicturesInOneBatch) {
   for (const std::string& name : good) {
     pic::TBitmap bitmap;
     bitmap.LoadFromFile(dir + "/" + name);
-    Block trace, expected, stored;
+    blk::Block trace, expected, stored;
     TraceCurve(trace, bitmap, 0.5);
     ASSERT_TRUE(ShapeEnvelope(expected, trace, 60, true));
     const std::string env = fs::path(name).replace_extension(".env").string();

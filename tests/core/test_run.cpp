@@ -103,7 +103,7 @@ TEST(OptionRules, WhatEachChoiceMakesOfTheOptions) {
 
 TEST(Run, PlainOptionsGiveTheColumnScanAndOptionsAreNotIgnored) {
   const pic::TBitmap b = Bitmap(6, 8, {{1, 2, 4, 3}});
-  Block expected;
+  blk::Block expected;
   TraceCurve(expected, b, 0.5);
   const core::Result plain = core::Run(b, {});
   EXPECT_EQ(Values(plain.traced.trace), Values(expected));

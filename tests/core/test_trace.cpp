@@ -32,13 +32,13 @@ pic::TBitmap Picture(const std::vector<std::vector<std::uint32_t>>& rows) {
 }
 
 D Trace(const pic::TBitmap& bitmap, double dThreshold = 0.5) {
-  Block b;
+  blk::Block b;
   TraceCurve(b, bitmap, dThreshold);
   return Values(b);
 }
 
 D Filled(std::initializer_list<double> values) {
-  Block b = MakeBlock(values);
+  blk::Block b = MakeBlock(values);
   b.FillGaps();
   return Values(b);
 }
@@ -140,7 +140,7 @@ TEST(FillGaps, Cases) {
       {{}, {}},
   };
   for (const auto& c : cases) {
-    Block b(static_cast<int>(c.in.size()));
+    blk::Block b(static_cast<int>(c.in.size()));
     for (std::size_t k = 0; k < c.in.size(); ++k) b[static_cast<int>(k)] = c.in[k];
     EXPECT_EQ(&b.FillGaps(), &b);
     EXPECT_EQ(Values(b), c.out);
@@ -149,7 +149,7 @@ TEST(FillGaps, Cases) {
 }
 
 TEST(FillGaps, SuccessiveAdditions) {
-  Block b(12);
+  blk::Block b(12);
   b[0] = 1.0;
   b[11] = 2.1;
   b.FillGaps();
@@ -194,7 +194,7 @@ TEST(TraceCurve, GapsAreFilledAndSizesFollowThePicture) {
   flat.Assign(4, 0, {});
   EXPECT_EQ(Trace(flat), D({0, 0, 0, 0}));
 
-  Block b = MakeBlock({9, 9, 9, 9, 9, 9});
+  blk::Block b = MakeBlock({9, 9, 9, 9, 9, 9});
   b.Origin() = 3.0;
   TraceCurve(b, Picture({{K, W}}), 0.5);
   EXPECT_EQ(Values(b), D({1, 0}));
@@ -213,7 +213,7 @@ TEST(TraceCurve, SameAsTheColumnScan) {
     pic::TBitmap bitmap;
     bitmap.Assign(width, height, pixels);
 
-    Block expected(width);
+    blk::Block expected(width);
     for (int x = 0; x < width; ++x)
       for (int y = 0; y < height; ++y)
         if (IsDarkPixel(bitmap.Pixel(x, y), t)) {
@@ -259,7 +259,7 @@ TEST(ColumnScan, TheChunkTestAgreesWithThePixelRuleInEveryLayout) {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height));
     for (auto& p : pixels) p = rng() % 6 == 0 ? colour(kind) : colour(6);
 
-    Block expected(width);
+    blk::Block expected(width);
     for (int x = 0; x < width; ++x)
       for (int y = 0; y < height; ++y)
         if (IsDarkPixel(pixels[static_cast<std::size_t>(y * width + x)], t)) {
@@ -268,7 +268,7 @@ TEST(ColumnScan, TheChunkTestAgreesWithThePixelRuleInEveryLayout) {
         }
     for (const pic::PixelLayout layout : layouts) {
       const int nBytes = layout == pic::PixelLayout::kBgr24 ? 3 : 4;
-      Block b(width);
+      blk::Block b(width);
       trace::ColumnScan scan(b, width, height, t);
       std::vector<std::uint8_t> row(static_cast<std::size_t>(width * nBytes));
       for (int y = 0; y < height && !scan.Done(); ++y) {
@@ -300,7 +300,7 @@ TEST(ColumnScan, ReadsARowOfMoreThanTwoGigabytes) {
   const std::size_t nBytes = static_cast<std::size_t>(width) * 4;
   void* pRow = ::mmap(nullptr, nBytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   ASSERT_NE(pRow, MAP_FAILED);
-  Block b(1);
+  blk::Block b(1);
   b[0] = 7.0;
   trace::ColumnScan scan(b, width, 1, 0.0);
   scan.Scan(pic::PixelRow{static_cast<const std::uint8_t*>(pRow), pic::PixelLayout::kRgbx32}, 0);

@@ -85,15 +85,15 @@ inline QSize RasterSize(TForm1& form) {
 }
 
 // Draw's own picture of the envelope in a control of the given size.
-inline QImage DrawnByBlock(Block envelope, QSize size) {
-  TImage image(size.width(), size.height());
+inline QImage DrawnByBlock(blk::Block envelope, QSize size) {
+  raster::TImage image(size.width(), size.height());
   envelope.Draw(&image, 0.0, 0.0, 0, 0);
   return window::RasterToQImage(*image.Picture());
 }
 
 // The envelope of a trace in the given shape.
-inline Block Envelope(const Block& trace, double range, bool decibel) {
-  Block out;
+inline blk::Block Envelope(const blk::Block& trace, double range, bool decibel) {
+  blk::Block out;
   EXPECT_TRUE(ShapeEnvelope(out, trace, range, decibel));
   return out;
 }
@@ -105,7 +105,7 @@ inline QImage Blank(QSize size) {
 }
 
 inline std::vector<double> ReadEnvelope(const std::string& path) {
-  Block b;
+  blk::Block b;
   if (!b.Load(path.c_str(), 0, -1)) return {};
   return Values(b);
 }

@@ -87,7 +87,7 @@ protected:
 
   // The plot the form should show for its trace, controls and axis.
   QImage ExpectedPlot() {
-    Block envelope = Envelope(Form().Trace(), Form().RangeEdit->text().toDouble(),
+    blk::Block envelope = Envelope(Form().Trace(), Form().RangeEdit->text().toDouble(),
                               Form().LogCheckBox->isChecked());
     if (Form().DecibelAxis() && Form().LogCheckBox->isChecked()) envelope.PowerToDb();
     return DrawnByBlock(envelope, RasterSize(Form()));

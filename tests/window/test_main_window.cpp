@@ -462,7 +462,7 @@ TEST_F(MainWindowTest, ExportWritesTheChosenFormatBesideThePicture) {
   EXPECT_EQ(asked[1], "Export envelope");
   EXPECT_EQ(proposed[1], QString::fromStdString(out));
   // Three points over 0 .. 2 s: the first, the middle by interpolation, the last.
-  const Block env = Envelope(Form().Trace(), 60, true);
+  const blk::Block env = Envelope(Form().Trace(), 60, true);
   const double middle = (env.Data()[19] + env.Data()[20]) / 2;
   const std::string csv = ReadAll(out);
   EXPECT_NE(csv.find("0,1\n"), std::string::npos) << csv;

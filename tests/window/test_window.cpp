@@ -413,7 +413,7 @@ TEST(WindowDeathTest, AFailedAssertionIsShownThenEndsTheProgram) {
           std::fprintf(stderr, "[%s] %s\n", qPrintable(caption), qPrintable(text));
         });
         TForm1 form;
-        Block empty;
+        blk::Block empty;
         empty[0] = 1.0;
       },
       testing::ExitedWithCode(3),

@@ -24,7 +24,7 @@ namespace trace {
 
 class ColumnScan {
 public:
-  ColumnScan(Block& bTrace, int width, int height, double dThreshold)
+  ColumnScan(blk::Block& bTrace, int width, int height, double dThreshold)
       : m_pValues(width > 0 ? &bTrace[0] : nullptr),
         m_iWidth(width),
         m_iHeight(height),

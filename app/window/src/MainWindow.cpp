@@ -222,7 +222,7 @@ void TMainWindow::Replotted() {
   QString summary;
   if (const pic::TBitmap* picture = Form->Picture())
     summary = QString("%1 x %2 pixels, ").arg(picture->Width()).arg(picture->Height());
-  Block envelope;
+  blk::Block envelope;
   if (!Form->BuildEnvelope(envelope)) {
     m_envelope.clear();
     Summary->setText(summary + "no values");
