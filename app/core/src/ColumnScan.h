@@ -99,9 +99,9 @@ private:
     for (int x = xBegin; x < xEnd; ++x) {
       const std::uint8_t* q = p + kBytes * std::ptrdiff_t{x};
       const std::uint32_t colour = q[kRed] | std::uint32_t{q[1]} << 8 | std::uint32_t{q[kBlue]} << 16;
-      std::uint8_t& found = m_found[static_cast<std::size_t>(x)];
-      if (found || lum::Units(colour) >= m_limit) continue;
-      found = 1;
+      const auto k = static_cast<std::size_t>(x);
+      if (m_found[k] || lum::Units(colour) >= m_limit) continue;
+      m_found[k] = 1;
       m_pValues[x] = m_iHeight - y;
       --m_nPending;
     }
