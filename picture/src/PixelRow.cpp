@@ -4,7 +4,7 @@
 #include "BmpBytes.h"
 #include "picture/Picture.h"
 
-namespace platform {
+namespace pic {
 namespace {
 
 // Expanding rows is much of the time spent reading a picture; the compiler
@@ -52,4 +52,4 @@ void ExpandPixels(PixelRow row, int iWidth, std::uint32_t* pOut) {
   }
 }
 
-}  // namespace platform
+}  // namespace pic

@@ -16,7 +16,7 @@ void SaveAdsr(const std::string& path) {
                                                                                : 0.5 * (1 - (t - 0.7) / 0.3);
     v.push_back(std::max(a * a, 1e-9));
   }
-  Block b = MakeBlock({});
+  blk::Block b = MakeBlock({});
   b.SetSize(int(v.size()));
   std::copy(v.begin(), v.end(), &b[0]);
   b.Step() = 0.001;
@@ -60,7 +60,7 @@ TEST_F(Cli, FitPrintsTheStages) {
 
 TEST_F(Cli, FitRefusesWhatItCannotFit) {
   SaveAdsr(Path("adsr.env"));
-  Block columns = MakeBlock({1, 2, 3, 4, 5, 6, 7, 8, 9});
+  blk::Block columns = MakeBlock({1, 2, 3, 4, 5, 6, 7, 8, 9});
   ASSERT_TRUE(columns.Save(Path("columns.env").c_str()));
   const struct {
     const char* args;

@@ -124,7 +124,9 @@ TEST(BreakpointBounds, WithinTheDecibelsAndNearTheFewest) {
         }
         EXPECT_LE(nExp, nLinear) << iEnvelope << ", " << e << " dB";
         // A decay in dB is one exponential segment, and many straight ones.
-        if (iEnvelope == 0 && e == 0.5) EXPECT_LE(5 * nExp, nLinear);
+        if (iEnvelope == 0 && e == 0.5) {
+          EXPECT_LE(5 * nExp, nLinear);
+        }
       }
   }
 }
@@ -177,7 +179,7 @@ TEST(BreakpointBounds, RefusesWhatHasNoDecibels) {
     ExportSettings s = Breakpoints(c.eScale, Style::kPlain, 0.5);
     s.errorUnit = c.unit;
     s.dFloorDb = c.dFloorDb;
-    EXPECT_THROW(exports::Encode({c.values, 0, 1}, s), exports::ExportError) << c.what;
+    EXPECT_THROW(exports::Encode({c.values, 0, 1}, s), imgenv::Error) << c.what;
   }
   // Linear values take the old bound, 0.5% of the range, and may be negative.
   const std::string text =

@@ -11,7 +11,7 @@
 #include "OptimalSegments.h"
 #include "WavReader.h"
 
-using exports::ExportError;
+using imgenv::Error;
 using exports::ExportSettings;
 using exports::Format;
 using exports::Series;
@@ -78,8 +78,8 @@ TEST(Resample, LinearBetweenTheValues) {
       {{5}, 3, {5, 5, 5}},
   };
   for (const auto& c : cases) EXPECT_EQ(exports::Resample({c.in, 0, 1}, c.n).values, c.out);
-  EXPECT_THROW(exports::Resample({{1, 2}, 0, 1}, 1), ExportError);
-  EXPECT_THROW(exports::Resample({{}, 0, 1}, 4), ExportError);
+  EXPECT_THROW(exports::Resample({{1, 2}, 0, 1}, 1), imgenv::Error);
+  EXPECT_THROW(exports::Resample({{}, 0, 1}, 4), imgenv::Error);
 }
 
 TEST(TimeAxis, DurationSetsOriginAndStep) {
@@ -93,9 +93,9 @@ TEST(TimeAxis, DurationSetsOriginAndStep) {
   EXPECT_EQ(s.values, (D{1, 2, 3, 4, 5}));
   EXPECT_EQ(exports::DurationOf(s), 0.25);
   Series one{{1}, 0, 1};
-  EXPECT_THROW(exports::SetDuration(one, 1.0), ExportError);
-  EXPECT_THROW(exports::SetDuration(s, 0.0), ExportError);
-  EXPECT_THROW(exports::SetDuration(s, -1.0), ExportError);
+  EXPECT_THROW(exports::SetDuration(one, 1.0), imgenv::Error);
+  EXPECT_THROW(exports::SetDuration(s, 0.0), imgenv::Error);
+  EXPECT_THROW(exports::SetDuration(s, -1.0), imgenv::Error);
 }
 
 TEST(TextFormats, ShortestNumbersThatReadBack) {
@@ -197,7 +197,8 @@ TEST(Wavetable, OneCycleLessItsMeanWithItsClmChunk) {
     ASSERT_TRUE(w.bValid) << w.problem;
     ASSERT_EQ(w.samples.size(), std::size_t(size));
     EXPECT_EQ(w.iFactSamples, unsigned(size));
-    for (int k = 0; k < size; ++k) ASSERT_NEAR(w.samples[k], 2.0 * k / (size - 1) - 1, 1e-6) << k;
+    for (int k = 0; k < size; ++k)
+      ASSERT_NEAR(w.samples[static_cast<std::size_t>(k)], 2.0 * k / (size - 1) - 1, 1e-6) << k;
     EXPECT_EQ(w.samples.front(), -1.0f);
     EXPECT_EQ(w.samples.back(), 1.0f);
     const std::string text = "<!>" + std::to_string(size) + " 00000000 wavetable (imgenv)";
@@ -329,9 +330,9 @@ TEST(Tone, ASineUnderTheEnvelope) {
   }();
   ASSERT_TRUE(w.bValid) << w.problem;
   EXPECT_EQ(w.samples, rising);
-  EXPECT_THROW(exports::RenderTone({{1, -1}, 0, 1}, t), ExportError);
+  EXPECT_THROW(exports::RenderTone({{1, -1}, 0, 1}, t), imgenv::Error);
   t.dTone = 24000;
-  EXPECT_THROW(exports::RenderTone({{1, 1}, 0, 1}, t), ExportError);
+  EXPECT_THROW(exports::RenderTone({{1, 1}, 0, 1}, t), imgenv::Error);
 }
 
 TEST(Encode, RefusesWhatItCannotWrite) {
@@ -363,7 +364,7 @@ TEST(Encode, RefusesWhatItCannotWrite) {
       {"beyond float", {{1e39}, 0, 1}, As(Format::kWav)},
       {"rounds to a float infinity", {{-0x1.ffffffp127}, 0, 1}, As(Format::kWav)},
   };
-  for (const auto& c : cases) EXPECT_THROW(exports::Encode(c.s, c.settings), ExportError) << c.what;
+  for (const auto& c : cases) EXPECT_THROW(exports::Encode(c.s, c.settings), imgenv::Error) << c.what;
 }
 
 TEST(Formats, NamesAndExtensions) {

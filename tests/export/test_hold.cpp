@@ -137,6 +137,6 @@ TEST(Hold, RefusesWhatHoldsNothing) {
     ExportSettings settings = SuperCollider();
     settings.sustain = c.sustain;
     settings.loop = c.loop;
-    EXPECT_THROW(exports::Encode(s, settings), exports::ExportError) << c.what;
+    EXPECT_THROW(exports::Encode(s, settings), imgenv::Error) << c.what;
   }
 }

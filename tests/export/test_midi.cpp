@@ -125,7 +125,7 @@ TEST(Midi, PowerRatiosAsAmplitudesAndWhatItRefuses) {
     ExportSettings bad = Midi();
     bad.duration = 1.0;
     change(bad);
-    EXPECT_THROW(exports::Encode(series, bad), exports::ExportError);
+    EXPECT_THROW(exports::Encode(series, bad), imgenv::Error);
   };
   const Series good{{1, 2}, 0, 1};
   refused([](ExportSettings& b) { b.duration.reset(); }, good);

@@ -46,5 +46,5 @@ TEST(Sfz, TheFittedStagesAsAmpegOpcodes) {
   ASSERT_EQ(opcodes.size(), expected.size()) << text;
   for (const auto& [name, value] : expected) EXPECT_NEAR(opcodes[name], value, 0.02 * value) << name;
   s.duration.reset();
-  EXPECT_THROW(exports::Encode({v, 0, 1}, s), exports::ExportError) << "no time axis";
+  EXPECT_THROW(exports::Encode({v, 0, 1}, s), imgenv::Error) << "no time axis";
 }

@@ -85,12 +85,12 @@ TEST(WavetableFile, FramesInTheirOrderEachItsOwnCycle) {
     EXPECT_TRUE(std::equal(one.samples.begin(), one.samples.end(), all.samples.begin() + f * 256))
         << "frame " << f;
   }
-  EXPECT_THROW(exports::EncodeFrames(Frames(257), s), exports::ExportError) << "256 at most";
-  EXPECT_THROW(exports::EncodeFrames({}, s), exports::ExportError);
-  EXPECT_THROW(exports::EncodeFrames(frames, Table(Format::kCsv, 256)), exports::ExportError);
+  EXPECT_THROW(exports::EncodeFrames(Frames(257), s), imgenv::Error) << "256 at most";
+  EXPECT_THROW(exports::EncodeFrames({}, s), imgenv::Error);
+  EXPECT_THROW(exports::EncodeFrames(frames, Table(Format::kCsv, 256)), imgenv::Error);
   std::vector<Series> bad = frames;
   bad[3].values[7] = NAN;
-  EXPECT_THROW(exports::EncodeFrames(bad, s), exports::ExportError);
+  EXPECT_THROW(exports::EncodeFrames(bad, s), imgenv::Error);
 }
 
 TEST(WavetableFile, TheCycleLessItsMeanOrWithIt) {
@@ -143,6 +143,6 @@ TEST(WavetableFile, SurgeWtLayout) {
   EXPECT_EQ(std::memcmp(bytes.data() + 12, wav.samples.data(), 3 * 1024 * 4), 0)
       << "the same samples as the WAV";
   EXPECT_NO_THROW(exports::EncodeFrames(Frames(512), Table(Format::kWt, 256)));
-  EXPECT_THROW(exports::EncodeFrames(Frames(513), Table(Format::kWt, 256)), exports::ExportError);
+  EXPECT_THROW(exports::EncodeFrames(Frames(513), Table(Format::kWt, 256)), imgenv::Error);
   EXPECT_EQ(exports::FormatOfPath("a.WT"), Format::kWt);
 }

@@ -13,9 +13,9 @@
 #include "BlockTestUtil.h"
 #include "BmpFixture.h"
 
-using platform::PictureError;
-using platform::RowReader;
-using platform::TBitmap;
+using imgenv::Error;
+using pic::RowReader;
+using pic::TBitmap;
 using Rows = std::vector<std::vector<std::uint32_t>>;
 
 namespace {
@@ -62,7 +62,7 @@ Rows Load(const std::string& path) {
 std::string LoadError(const std::string& path) {
   try {
     Load(path);
-  } catch (const PictureError& e) {
+  } catch (const imgenv::Error& e) {
     return e.what();
   }
   return "(loaded)";
@@ -74,7 +74,7 @@ std::string RowReaderError(const std::string& path) {
     RowReader reader(path);
     reader.NextRow();
     reader.Finish();
-  } catch (const PictureError& e) {
+  } catch (const imgenv::Error& e) {
     return e.what();
   }
   return "(read)";
@@ -172,14 +172,14 @@ TEST(TBitmap, AFailedLoadKeepsThePreviousPicture) {
   try {
     bitmap.LoadFromFile(path);
     FAIL() << "loaded a cut-short file";
-  } catch (const PictureError& e) {
+  } catch (const imgenv::Error& e) {
     EXPECT_EQ(std::string(e.what()), path + " is cut short: 1 of 2 rows");
   }
   EXPECT_EQ(RowsOf(bitmap), (Rows{{W, K}}));
 
   // A damaged picture of the same size must not touch the pixels either.
-  EXPECT_THROW(bitmap.LoadFromFile(WriteFile("index.bmp", Pal8({{1, 5}}))), PictureError);
-  EXPECT_THROW(bitmap.LoadFromFile(WriteFile("rle.bmp", Pal8({{0, 0}}, 1, {1, 1, 2, 1, 0, 1}))), PictureError);
+  EXPECT_THROW(bitmap.LoadFromFile(WriteFile("index.bmp", Pal8({{1, 5}}))), imgenv::Error);
+  EXPECT_THROW(bitmap.LoadFromFile(WriteFile("rle.bmp", Pal8({{0, 0}}, 1, {1, 1, 2, 1, 0, 1}))), imgenv::Error);
   EXPECT_EQ(RowsOf(bitmap), (Rows{{W, K}}));
   bitmap.LoadFromFile(WriteFile("same.bmp", Pal8({{1, 0}})));
   EXPECT_EQ(RowsOf(bitmap), (Rows{{K, W}}));
@@ -189,7 +189,7 @@ TEST(TBitmap, AFailedLoadKeepsThePreviousPicture) {
 
 TEST(TBitmap, RefusesFilesItCannotRead) {
   const std::string missing = TempPath("missing.png");
-  EXPECT_EQ(LoadError(missing), missing + ": cannot open: No such file or directory");
+  EXPECT_EQ(LoadError(missing), "cannot open " + missing + ": No such file or directory");
   const std::string empty = WriteFile("empty.bmp", {});
   EXPECT_EQ(LoadError(empty), empty + " is empty");
   const std::string text = WriteFile("notes.txt", {'h', 'e', 'l', 'l', 'o', '\n'});
@@ -238,21 +238,6 @@ TEST(TBitmap, LibraryMessagesStayOffStandardError) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(rows, (Rows{{K, W}}));
   EXPECT_EQ(cut.rfind(cutPath + ": TIFF", 0), 0u) << cut;
-}
-
-TEST(ReadPictureSize, GivesTheSizeFromTheHeaders) {
-  QImage image(5, 3, QImage::Format_RGB32);
-  image.fill(qRgb(1, 2, 3));
-  for (const char* format : {"BMP", "PNG", "JPEG", "TIFF"}) {
-    const platform::PictureSize size = platform::ReadPictureSize(WriteFile("size", Encoded(image, format)));
-    EXPECT_EQ(size.iWidth, 5) << format;
-    EXPECT_EQ(size.iHeight, 3) << format;
-  }
-  const platform::PictureSize gif = platform::ReadPictureSize(WriteFile("size.gif", kTransparentGif));
-  EXPECT_EQ(gif.iWidth * 10 + gif.iHeight, 11);
-  const Bytes file = Pal8({{0, 1}, {1, 0}});
-  const std::string cut = WriteFile("cut.bmp", Prefix(file, file.size() - 4));
-  EXPECT_THROW(platform::ReadPictureSize(cut), PictureError);
 }
 
 // Qt's GIF reader would fill in a picture whose data is cut short.
@@ -432,7 +417,7 @@ TEST(RowReader, ReportsAFileCutShortWhileItIsRead) {
   try {
     reader.NextRow();  // the top row, stored last
     FAIL() << "no error";
-  } catch (const PictureError& e) {
+  } catch (const imgenv::Error& e) {
     EXPECT_EQ(std::string(e.what()), path + " was cut short while it was being read");
   }
 }

@@ -37,7 +37,7 @@ int Dump(const std::vector<std::string>& args) {
       [&](const std::vector<std::string>& files) {
         const EnvelopeInput input(OneEnvelopeFile(files, "dump"));
         return input.Run([&](const std::string& path) {
-          const EnvelopeReader file(path);
+          const io::EnvelopeReader file(path);
           const int n = file.Count();
           if (iStart > n)
             throw UsageError("--start " + std::to_string(iStart) + " lies beyond the " +
@@ -51,11 +51,11 @@ int Dump(const std::vector<std::string>& args) {
               out += '\n';
             }
             if (out.size() > 1 << 16) {
-              WriteOut(out);
+              io::WriteOut(out);
               out.clear();
             }
           });
-          WriteOut(out);
+          io::WriteOut(out);
           return kExitSuccess;
         });
       });

@@ -59,28 +59,34 @@ const char kHelpEnd[] =
     "its old self or the whole new file. An OUT of - writes to standard output\n"
     "(give --format).\n";
 
+// The error, naming path when it is one of values that names no file.
+imgenv::Error Naming(const imgenv::Error& e, const std::string& path) {
+  if (e.Kind() != imgenv::ErrorKind::kValue || !e.Path().empty()) return e;
+  return imgenv::Error(imgenv::ErrorKind::kValue, path, e.Reason());
+}
+
 // Several envelopes: the frames of one wavetable.
 void ExportFrames(const std::vector<std::string>& files, const std::string& out,
                   exports::Format eFormat, const exports::ExportChoice& choice) {
-  std::vector<Block> envelopes;
+  std::vector<blk::Block> envelopes;
   for (const std::string& operand : files) {
     const EnvelopeInput input(operand);
     envelopes.push_back(input.Run([&](const std::string& path) {
-      EnvelopeFile file = ReadEnvelopeFile(path);
+      io::EnvelopeFile file = io::ReadEnvelopeFile(path);
       try {
         ApplyTime(file.values, choice);
-      } catch (const exports::ExportError& e) {
-        throw FileError(path + ": " + e.what());
+      } catch (const imgenv::Error& e) {
+        throw Naming(e, path);
       }
       return std::move(file.values);
     }));
   }
   try {
-    Output output(out);
+    io::Output output(out);
     WriteFrames(envelopes, eFormat, choice, output);
     output.Commit();
-  } catch (const exports::ExportError& e) {
-    throw FileError(out + ": " + e.what());
+  } catch (const imgenv::Error& e) {
+    throw Naming(e, out);
   }
 }
 
@@ -88,7 +94,7 @@ int ExportFile(const std::vector<std::string>& files, const std::string& out,
                const exports::ExportChoice& choice) {
   if (files.empty()) throw UsageError("no envelope file given; see imgenv export --help");
   if (out.empty()) throw UsageError("no output given; name it with -o OUT");
-  if (out == kStandardStream && !choice.format)
+  if (out == io::kStandardStream && !choice.format)
     throw UsageError("-o - has no extension to tell the format; give --format");
   const auto format = OutputFormat(choice, out, false);
   if (files.size() > 1 && !(format && exports::HoldsFrames(*format)))
@@ -96,7 +102,7 @@ int ExportFile(const std::vector<std::string>& files, const std::string& out,
                      " given; several are the frames of a wavetable (--format wavetable or wt)");
   std::error_code ec;
   for (const std::string& path : files)
-    if (out != kStandardStream && fs::equivalent(path, out, ec))
+    if (out != io::kStandardStream && fs::equivalent(path, out, ec))
       throw UsageError("-o " + out + " would replace the envelope file " + path);
   if (!format || exports::IsBinary(*format)) RefuseTerminal(out, "a binary file");
   if (files.size() > 1) {
@@ -105,17 +111,18 @@ int ExportFile(const std::vector<std::string>& files, const std::string& out,
   }
   const EnvelopeInput input(files[0]);
   return input.Run([&](const std::string& path) {
-    EnvelopeFile file = ReadEnvelopeFile(path);
+    io::EnvelopeFile file = io::ReadEnvelopeFile(path);
     try {
       ApplyTime(file.values, choice);
-      Output output(out);
+      io::Output output(out);
       if (format)
         WriteExport(file.values, *format, choice, output);
       else
-        WriteEnvelope(file.values, output);
+        io::WriteEnvelope(file.values, output);
       output.Commit();
-    } catch (const exports::ExportError& e) {
-      throw FileError(path + ": " + e.what());
+    } catch (const imgenv::Error& e) {
+      // The values that cannot be written are the input's.
+      throw Naming(e, path);
     }
     return kExitSuccess;
   });

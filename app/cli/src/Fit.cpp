@@ -88,16 +88,17 @@ int FitFile(const std::vector<std::string>& operands, Choice c) {
   const std::vector<std::string> files(operands.begin() + 1, operands.end());
   const EnvelopeInput input(OneEnvelopeFile(files, "fit"));
   return input.Run([&](const std::string& path) {
-    EnvelopeFile file = ReadEnvelopeFile(path);
+    io::EnvelopeFile file = io::ReadEnvelopeFile(path);
     exports::Series s = exports::SeriesOf(file.values);
+    if (c.duration) exports::SetDuration(s, *c.duration);
+    if (!exports::DurationOf(s))
+      throw UsageError(input.Name() + " has no time axis (one value a column); give --duration T");
     try {
-      if (c.duration) exports::SetDuration(s, *c.duration);
-      if (!exports::DurationOf(s))
-        throw UsageError(input.Name() + " has no time axis (one value a column); give --duration T");
       const exports::EnvelopeFit fit = exports::FitStages(s, c.settings);
-      WriteOut(c.bJson ? Json(fit) : Text(fit));
-    } catch (const exports::ExportError& e) {
-      throw FileError(path + ": " + e.what());
+      io::WriteOut(c.bJson ? Json(fit) : Text(fit));
+    } catch (const imgenv::Error& e) {
+      if (e.Kind() != imgenv::ErrorKind::kValue || !e.Path().empty()) throw;
+      throw imgenv::Error(imgenv::ErrorKind::kValue, path, e.Reason());
     }
     return kExitSuccess;
   });

@@ -12,6 +12,7 @@
 #include "Options.h"
 #include "StandardStreams.h"
 #include "io/StandardOutput.h"
+#include "block/BlockFileHeader.h"
 
 namespace cli {
 
@@ -29,11 +30,11 @@ const char kHelp[] =
     "Options:\n"
     "  -h, --help   show this help\n";
 
-const char* DomainName(Domain eDomain) {
+const char* DomainName(blk::Domain eDomain) {
   switch (eDomain) {
-    case dmTime: return "time";
-    case dmComp: return "complex";
-    case dmHalf: return "half";
+    case blk::dmTime: return "time";
+    case blk::dmComp: return "complex";
+    case blk::dmHalf: return "half";
   }
   return "unknown, read as time";
 }
@@ -83,8 +84,8 @@ std::string Line(const char* szLabel, const std::string& value) {
   return buf + value + "\n";
 }
 
-std::string Describe(const EnvelopeReader& file, const std::string& name) {
-  const BlockFileHeader& h = file.Header();
+std::string Describe(const io::EnvelopeReader& file, const std::string& name) {
+  const blk::BlockFileHeader& h = file.Header();
   std::string out = name + "\n";
   out += Line("count", std::to_string(h.GetSize()));
   out += Line("header size", std::to_string(h.GetHeaderSize()));
@@ -112,8 +113,8 @@ int Info(const std::vector<std::string>& args) {
   return RunCommand({"info", kHelp}, args, {}, [](const std::vector<std::string>& files) {
     const EnvelopeInput input(OneEnvelopeFile(files, "info"));
     return input.Run([&](const std::string& path) {
-      const EnvelopeReader file(path);
-      WriteOut(Describe(file, input.Name()));
+      const io::EnvelopeReader file(path);
+      io::WriteOut(Describe(file, input.Name()));
       return kExitSuccess;
     });
   });

@@ -105,17 +105,18 @@ int Plot(const std::vector<std::string>& args) {
         const std::string& operand = OneEnvelopeFile(files, "plot");
         if (out.empty()) throw UsageError("no picture to write: give -o OUT.png");
         std::error_code ec;
-        if (out != kStandardStream && std::filesystem::equivalent(operand, out, ec))
+        if (out != io::kStandardStream && std::filesystem::equivalent(operand, out, ec))
           throw UsageError("-o " + out + " would replace the envelope file itself");
         RefuseTerminal(out, "a PNG picture");
         const EnvelopeInput input(operand);
         return input.Run([&](const std::string& path) {
-          const EnvelopeReader file(path);
+          const io::EnvelopeReader file(path);
           const int n = file.Count();
           if (n < 2)
-            throw FileError(path + " holds " + (n == 0 ? "no values" : "one value") +
-                            ": a plot needs at least two");
-          Output picture(out);
+            throw imgenv::Error(imgenv::ErrorKind::kUnusable, path,
+                                std::string("holds ") + (n == 0 ? "no values" : "one value") +
+                                    ": a plot needs at least two");
+          io::Output picture(out);
           WritePlotOf(file, s, picture);
           picture.Commit();
           return kExitSuccess;

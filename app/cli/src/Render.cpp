@@ -38,17 +38,19 @@ const char kHelp[] =
 // The tone of the envelope file at path into out.
 int WriteTone(const std::string& path, const std::string& out, exports::ToneSettings tone,
               std::optional<double> duration) {
-  EnvelopeFile file = ReadEnvelopeFile(path);
+  io::EnvelopeFile file = io::ReadEnvelopeFile(path);
   const exports::Series s = exports::SeriesOf(file.values);
   tone.dDuration = duration ? *duration : exports::DurationOf(s).value_or(2.0);
   try {
     const std::vector<float> samples = exports::RenderTone(s, tone);
-    Output output(out);
+    io::Output output(out);
     exports::OutputSink sink(output);
     exports::EncodeWav(samples, tone.iRate, sink);
     output.Commit();
-  } catch (const exports::ExportError& e) {
-    throw FileError(path + ": " + e.what());
+  } catch (const imgenv::Error& e) {
+    // The values that cannot be written are the input's.
+    if (e.Kind() != imgenv::ErrorKind::kValue || !e.Path().empty()) throw;
+    throw imgenv::Error(imgenv::ErrorKind::kValue, path, e.Reason());
   }
   return kExitSuccess;
 }

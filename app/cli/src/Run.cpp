@@ -103,7 +103,7 @@ bool IsCommand(const std::string& name) { return FindCommand(name) || name == "h
 int Run(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   const std::vector<std::string> args(argv + (argc > 1 ? 2 : 1), argv + argc);
-  RemoveTempFilesOnSignals();
+  io::RemoveTempFilesOnSignals();
   if (const Entry* e = FindCommand(command)) return e->run(args);
   if (command == "help") return Help(args);
   if (IsOverviewOption(command)) {

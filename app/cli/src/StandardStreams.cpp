@@ -13,7 +13,7 @@ const char kStandardInput[] = "standard input";
 }  // namespace
 
 EnvelopeInput::EnvelopeInput(const std::string& operand) : m_operand(operand) {
-  if (operand != kStandardStream) return;
+  if (operand != io::kStandardStream) return;
   if (::isatty(STDIN_FILENO) == 1)
     throw UsageError("- reads an envelope from standard input, which is a terminal: pipe one in");
   m_copy.emplace();
@@ -29,7 +29,7 @@ std::string EnvelopeInput::Named(std::string message) const {
 }
 
 void RefuseTerminal(const std::string& out, const char* szWhat) {
-  if (out == kStandardStream && ::isatty(STDOUT_FILENO) == 1)
+  if (out == io::kStandardStream && ::isatty(STDOUT_FILENO) == 1)
     throw UsageError(std::string("-o - would write ") + szWhat +
                      " to a terminal: redirect standard output or name a file");
 }

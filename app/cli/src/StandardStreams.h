@@ -6,8 +6,8 @@
 #include <string>
 
 #include "io/AnonymousFile.h"
-#include "io/FileError.h"
 #include "Options.h"
+#include "picture/Error.h"
 
 namespace cli {
 
@@ -16,22 +16,21 @@ namespace cli {
 // readers check a regular file and read it where they please).
 class EnvelopeInput {
 public:
-  // Throws UsageError for "-" on a terminal, FileError when standard input
-  // cannot be read.
+  // Throws UsageError for "-" on a terminal, imgenv::Error when standard
+  // input cannot be read.
   explicit EnvelopeInput(const std::string& operand);
 
   // The file to open, and its name for the user.
   const std::string& Path() const { return m_copy ? m_copy->Path() : m_operand; }
   std::string Name() const { return m_copy ? "standard input" : m_operand; }
 
-  // f(Path()), its FileError and UsageError naming "standard input" where
-  // they name the copy.
+  // f(Path()), its errors naming "standard input" where they name the copy.
   template <class F>
   auto Run(F&& f) const {
     try {
       return f(Path());
-    } catch (const FileError& e) {
-      throw FileError(Named(e.what()));
+    } catch (const imgenv::Error& e) {
+      throw imgenv::Error(e.Kind(), Named(e.Path()), Named(e.Reason()), e.Errno());
     } catch (const UsageError& e) {
       throw UsageError(Named(e.what()));
     }
@@ -41,7 +40,7 @@ private:
   std::string Named(std::string message) const;
 
   std::string m_operand;
-  std::optional<AnonymousFile> m_copy;
+  std::optional<io::AnonymousFile> m_copy;
 };
 
 // Throws UsageError when out is "-" and standard output is a terminal:

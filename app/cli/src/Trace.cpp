@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include "core/Envelope.h"
+#include "core/OptionRules.h"
+#include "core/Run.h"
 #include "io/AnonymousFile.h"
 #include "cli/Cli.h"
 #include "Command.h"
@@ -38,16 +40,13 @@ namespace {
 
 struct Settings {
   exports::ExportChoice output;  // the time axis and the format
-  double dThreshold = 0.5;
-  bool bDecibel = true;
-  double dRange = 60.0;
+  core::Request request;  // the trace and its shaping
   std::string out;     // -o
   std::string outdir;  // --outdir
   std::string plot;    // --plot: a file, or a folder
   bool bPlotFolder = false;
   int nJobs = 0;       // 0: one per core
   std::uint64_t nMemory = 0;  // 0: from the machine's memory
-  trace::TraceOptions options;
   bool bVerbose = false;
 };
 
@@ -113,7 +112,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 // --plot names a folder when it is one, is meant as one (a final /, the
 // --outdir folder), or must be one for several pictures.
 bool PlotIsFolder(const Settings& s, std::size_t nPictures) {
-  if (s.plot == kStandardStream) return false;
+  if (s.plot == io::kStandardStream) return false;
   std::error_code ec;
   if (fs::is_directory(s.plot, ec) || s.plot.back() == '/') return true;
   if (!s.outdir.empty() && Key(s.plot) == Key(s.outdir)) return true;
@@ -123,7 +122,7 @@ bool PlotIsFolder(const Settings& s, std::size_t nPictures) {
 // The checks of the command line as a whole, before anything is touched.
 void CheckCommandLine(const std::vector<std::string>& pictures, Settings& s) {
   if (pictures.empty()) throw UsageError("no picture given; see imgenv trace --help");
-  const bool bStdin = std::find(pictures.begin(), pictures.end(), kStandardStream) != pictures.end();
+  const bool bStdin = std::find(pictures.begin(), pictures.end(), io::kStandardStream) != pictures.end();
   if (bStdin && pictures.size() > 1)
     throw UsageError("- reads the one picture from standard input: give no other picture with it");
   if (!s.out.empty() && !s.outdir.empty()) throw UsageError("-o and --outdir exclude each other");
@@ -139,7 +138,7 @@ void CheckCommandLine(const std::vector<std::string>& pictures, Settings& s) {
     RefuseTerminal(s.out, "a binary file");
   RefuseTerminal(s.plot, "a PNG picture");
   if (s.plot.empty()) return;
-  if (s.out == kStandardStream && s.plot == kStandardStream)
+  if (s.out == io::kStandardStream && s.plot == io::kStandardStream)
     throw UsageError("-o - and --plot - cannot both write to standard output");
   s.bPlotFolder = PlotIsFolder(s, pictures.size());
   if (s.bPlotFolder && bStdin)
@@ -159,8 +158,8 @@ std::vector<Job> PlanJobs(const std::vector<std::string>& pictures, const Settin
   for (const std::string& picture : pictures) owners.emplace(Key(picture), "the picture " + picture);
   auto claim = [&](const std::string& output, const std::string& what,
                    const std::string& picture) -> std::string {
-    if (output == kStandardStream) return {};
-    if (picture != kStandardStream && SameFile(output, picture))
+    if (output == io::kStandardStream) return {};
+    if (picture != io::kStandardStream && SameFile(output, picture))
       return picture + ": the " + what + " " + output + " would replace the picture itself" +
              (what == "envelope" ? "; use -o or --outdir" : "");
     const auto [it, bNew] = owners.emplace(Key(output), "the " + what + " of " + picture);
@@ -176,30 +175,16 @@ std::vector<Job> PlanJobs(const std::vector<std::string>& pictures, const Settin
   return jobs;
 }
 
-// message with every mention of the path read in place of standard input
-// named as the user knows it.
-std::string NameStandardInput(std::string message, const std::string& source) {
-  for (std::size_t at; (at = message.find(source)) != std::string::npos;)
-    message.replace(at, source.size(), kStandardInput);
-  return message;
-}
-
 // Traces, shapes and saves one picture; on failure job.error says why and
 // nothing has been written.
 void RunJob(Job& job, const Settings& s) {
+  const std::string& shown = job.source != job.picture ? std::string(kStandardInput) : job.picture;
   TraceOutcome outcome =
-      TracePicture(job.source, job.output, job.plot,
-                   {s.dThreshold, s.bDecibel, s.dRange, s.options, s.output});
+      TracePicture(job.source, shown, job.output, job.plot, {s.request, s.output});
   job.error = std::move(outcome.error);
   if (job.error.empty()) job.warnings = std::move(outcome.warnings);
   if (s.bVerbose && job.error.empty()) job.used = std::move(outcome.used);
   job.note = std::move(outcome.note);
-  if (job.source != job.picture) {
-    job.error = NameStandardInput(job.error, job.source);
-    job.note = NameStandardInput(job.note, job.source);
-    for (std::string& w : job.warnings) w = NameStandardInput(w, job.source);
-    job.used = NameStandardInput(job.used, job.source);
-  }
   job.nValues = outcome.nValues;
 }
 
@@ -247,21 +232,21 @@ private:
 // values, a few doubles per column.
 std::uint64_t Footprint(const Job& job) {
   if (!job.error.empty()) return 0;
-  const std::optional<platform::PictureFootprint> f = platform::PeekPicture(job.source);
+  const std::optional<pic::PictureFootprint> f = pic::PeekPicture(job.source);
   return f ? f->nBytes + 32 * static_cast<std::uint64_t>(f->iWidth) : 0;
 }
 
 int RunAll(std::vector<Job>& jobs, const Settings& s) {
   // Standard output may carry the envelope or the plot: then the summary
   // goes beside the errors.
-  std::FILE* summary = s.out == kStandardStream || s.plot == kStandardStream ? stderr : stdout;
+  std::FILE* summary = s.out == io::kStandardStream || s.plot == io::kStandardStream ? stderr : stdout;
   Progress progress(static_cast<int>(jobs.size()), summary);
   const int nThreads = s.nJobs > 0 ? s.nJobs : static_cast<int>(std::thread::hardware_concurrency());
   if (nThreads > 1 && jobs.size() > 1) {
     // Qt takes the first thread that uses it for its main thread.
     std::vector<std::string> pictures;
     for (const Job& job : jobs) pictures.push_back(job.picture);
-    platform::LoadQtPartFor(pictures);
+    pic::LoadQtPartFor(pictures);
   }
   MemoryBudget budget(s.nMemory > 0 ? s.nMemory : DefaultMemoryBudget());
   RunJobs(
@@ -293,13 +278,13 @@ int RunAll(std::vector<Job>& jobs, const Settings& s) {
 
 int TraceAll(const std::vector<std::string>& pictures, Settings& s) {
   CheckCommandLine(pictures, s);
-  const bool bStdin = pictures[0] == kStandardStream;
+  const bool bStdin = pictures[0] == io::kStandardStream;
   if (bStdin && ::isatty(STDIN_FILENO) == 1)
     throw UsageError("- reads a picture from standard input, which is a terminal: pipe one in");
-  if (!s.outdir.empty()) MakeFolder("--outdir", s.outdir);
-  if (s.bPlotFolder) MakeFolder("--plot", s.plot);
+  if (!s.outdir.empty()) io::MakeFolder("--outdir", s.outdir);
+  if (s.bPlotFolder) io::MakeFolder("--plot", s.plot);
   std::vector<Job> jobs = PlanJobs(pictures, s);
-  std::optional<AnonymousFile> input;
+  std::optional<io::AnonymousFile> input;
   if (bStdin) {
     input.emplace();
     input->ReadAll(STDIN_FILENO, kStandardInput);
@@ -312,37 +297,32 @@ int TraceAll(const std::vector<std::string>& pictures, Settings& s) {
 
 int Trace(const std::vector<std::string>& args) {
   Settings s;
+  trace::TraceOptions& given = s.request.options;
   bool bAuto = false;
   std::optional<trace::Edge> edge;
   std::vector<Option> options = {
       {{"-o"}, true, [&](auto& v) { s.out = v; }},
       {{"--outdir"}, true, [&](auto& v) { s.outdir = v; }},
-      {{"--threshold"}, true, [&](auto& v) { s.dThreshold = ParseThreshold(v); }},
-      {{"--linear"}, false, [&](auto&) { s.bDecibel = false; }},
-      {{"--range"}, true, [&](auto& v) { s.dRange = ParseRange(v); }},
+      {{"--threshold"}, true, [&](auto& v) { given.dThreshold = ParseThreshold(v); }},
+      {{"--linear"}, false, [&](auto&) { s.request.shaping.bDecibel = false; }},
+      {{"--range"}, true, [&](auto& v) { s.request.shaping.dRange = ParseRange(v); }},
       {{"-j", "--jobs"}, true, [&](auto& v) { s.nJobs = ParseCount("--jobs", v, 1, kMaxJobs); }},
       {{"--memory"}, true, [&](auto& v) { s.nMemory = ParseMemorySize("--memory", v); }},
       {{"--plot"}, true, [&](auto& v) { s.plot = v; }},
       {{"--auto"}, false, [&](auto&) { bAuto = true; }},
-      {{"--region"}, true, [&](auto& v) { ParseRegion(v, s.options); }},
-      {{"--pen"}, true, [&](auto& v) { ParsePen(v, s.options); }},
+      {{"--region"}, true, [&](auto& v) { ParseRegion(v, given); }},
+      {{"--pen"}, true, [&](auto& v) { ParsePen(v, given); }},
       {{"--pen-tolerance"}, true,
-       [&](auto& v) { s.options.dPenTolerance = ParsePenTolerance(v); }},
+       [&](auto& v) { given.dPenTolerance = ParsePenTolerance(v); }},
       {{"--edge"}, true, [&](auto& v) { edge = ParseEdge(v); }},
-      {{"--trim"}, false, [&](auto&) { s.options.bTrim = true; }},
+      {{"--trim"}, false, [&](auto&) { given.bTrim = true; }},
       {{"-v", "--verbose"}, false, [&](auto&) { s.bVerbose = true; }}};
   for (auto* more : {&TimeOptions, &FormatOptions})
     for (Option& o : more(s.output)) options.push_back(std::move(o));
   return RunCommand(
       {"trace", TraceHelp(RangeLimit())}, args, std::move(options),
       [&](const std::vector<std::string>& pictures) {
-        if (bAuto) {  // what was given beside --auto stays
-          if (!s.options.region) s.options.bRegionAuto = true;
-          if (!s.options.pen) s.options.bPenAuto = true;
-          s.options.edge = trace::TraceOptions::Auto().edge;
-          s.options.bTrim = true;
-        }
-        if (edge) s.options.edge = *edge;
+        given = core::FromCommandLine(given, bAuto, edge);
         return TraceAll(pictures, s);
       });
 }

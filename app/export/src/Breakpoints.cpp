@@ -119,14 +119,14 @@ std::vector<Breakpoint> PointsAt(const Series& s, const std::vector<std::size_t>
 }  // namespace
 
 std::vector<Breakpoint> Simplify(const Series& s, double dMaxError) {
-  if (s.values.empty()) throw ExportError("an envelope of no values has no breakpoints");
-  if (!(dMaxError >= 0.0)) throw ExportError("the largest error must not be below 0");
+  if (s.values.empty()) throw imgenv::Error(imgenv::ErrorKind::kValue, "", "an envelope of no values has no breakpoints");
+  if (!(dMaxError >= 0.0)) throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the largest error must not be below 0");
   return PointsAt(s, BreakpointIndices(s.values, dMaxError));
 }
 
 std::vector<Breakpoint> SimplifyToSegments(const Series& s, int nSegments) {
-  if (s.values.empty()) throw ExportError("an envelope of no values has no breakpoints");
-  if (nSegments < 1) throw ExportError("the number of segments must be at least 1");
+  if (s.values.empty()) throw imgenv::Error(imgenv::ErrorKind::kValue, "", "an envelope of no values has no breakpoints");
+  if (nSegments < 1) throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the number of segments must be at least 1");
   return PointsAt(s, SegmentIndices(s.values, nSegments));
 }
 

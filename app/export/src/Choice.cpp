@@ -12,7 +12,7 @@ std::string ExtensionOf(const ExportChoice& c) {
   return "." + *c.format;
 }
 
-void ApplyTime(Block& bEnvelope, const ExportChoice& c) {
+void ApplyTime(blk::Block& bEnvelope, const ExportChoice& c) {
   if (c.nPoints == 0 && !c.duration) return;
   Series s = SeriesOf(bEnvelope);
   if (c.nPoints > 0) s = Resample(s, c.nPoints);
@@ -23,7 +23,7 @@ void ApplyTime(Block& bEnvelope, const ExportChoice& c) {
   bEnvelope.Step() = s.dStep;
 }
 
-void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& c, ByteSink& out) {
+void WriteExport(blk::Block& bEnvelope, Format eFormat, const ExportChoice& c, ByteSink& out) {
   const Series s = SeriesOf(bEnvelope);
   ExportSettings settings = c.settings;
   settings.eFormat = eFormat;
@@ -33,21 +33,21 @@ void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& c, ByteSi
   Encode(s, settings, out);
 }
 
-void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& c,
-                 cli::PendingFile& output) {
+void WriteExport(blk::Block& bEnvelope, Format eFormat, const ExportChoice& c,
+                 io::PendingFile& output) {
   PendingSink sink(output);
   WriteExport(bEnvelope, eFormat, c, sink);
 }
 
-void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& c, cli::Output& output) {
+void WriteExport(blk::Block& bEnvelope, Format eFormat, const ExportChoice& c, io::Output& output) {
   OutputSink sink(output);
   WriteExport(bEnvelope, eFormat, c, sink);
 }
 
-void WriteFrames(std::vector<Block>& envelopes, Format eFormat, const ExportChoice& c,
-                 cli::Output& output) {
+void WriteFrames(std::vector<blk::Block>& envelopes, Format eFormat, const ExportChoice& c,
+                 io::Output& output) {
   std::vector<Series> frames;
-  for (Block& b : envelopes) frames.push_back(SeriesOf(b));
+  for (blk::Block& b : envelopes) frames.push_back(SeriesOf(b));
   ExportSettings settings = c.settings;
   settings.eFormat = eFormat;
   OutputSink sink(output);

@@ -11,6 +11,7 @@
 #include "Vital.h"
 #include "Scan.h"
 #include "Selection.h"
+#include "ValueError.h"
 #include "TextFormats.h"
 #include "Wav.h"
 #include "Wavetable.h"
@@ -48,7 +49,7 @@ constexpr struct {
 } kScales[] = {{Scale::kPower, "power"}, {Scale::kAmplitude, "amplitude"}, {Scale::kLinear, "linear"}};
 
 void CheckSettings(const Series& s, const ExportSettings& settings) {
-  if (s.values.empty()) throw ExportError("the envelope holds no values");
+  if (s.values.empty()) throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the envelope holds no values");
   // A WAV of the values as they are takes floats: one scan checks both.
   const bool bFloats =
       settings.eFormat == Format::kWav && !settings.bAmplitude && !settings.bNormalise;
@@ -56,22 +57,22 @@ void CheckSettings(const Series& s, const ExportSettings& settings) {
   const std::size_t k =
       bFloats ? FirstBeyondFloat(v, s.values.size()) : FirstNotFinite(v, s.values.size());
   if (k < s.values.size() && !std::isfinite(s.values[k]))
-    throw ExportError("value " + std::to_string(k) + " is not a finite number");
+    throw imgenv::Error(imgenv::ErrorKind::kValue, "", "value " + std::to_string(k) + " is not a finite number");
   if (k < s.values.size())
-    throw ExportError("value " + std::to_string(k) +
+    throw imgenv::Error(imgenv::ErrorKind::kValue, "", "value " + std::to_string(k) +
                       " is too large for a 32-bit float WAV; normalising helps");
   if (!std::isfinite(s.dOrigin) || !std::isfinite(s.dStep))
-    throw ExportError("the time axis (origin and step) is not finite");
-  if (settings.iRate < 1) throw ExportError("the rate must be at least 1 sample per second");
+    throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the time axis (origin and step) is not finite");
+  if (settings.iRate < 1) throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the rate must be at least 1 sample per second");
   const int size = settings.iTableSize;
   if (size < 256 || size > 4096 || (size & (size - 1)) != 0)
-    throw ExportError("the wavetable size " + std::to_string(size) +
+    throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the wavetable size " + std::to_string(size) +
                       " is not a power of two from 256 to 4096");
   if (!(settings.dMaxError >= 0.0) || !std::isfinite(settings.dMaxError))
-    throw ExportError("the largest error must be a number not below 0");
-  if (settings.nSegments < 0) throw ExportError("the number of segments must be at least 1");
+    throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the largest error must be a number not below 0");
+  if (settings.nSegments < 0) throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the number of segments must be at least 1");
   if (settings.duration && !(*settings.duration > 0.0 && std::isfinite(*settings.duration)))
-    throw ExportError("the duration must be a number of seconds above 0");
+    throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the duration must be a number of seconds above 0");
 }
 
 class StringSink : public ByteSink {
@@ -138,7 +139,7 @@ void Encode(const Series& s, const ExportSettings& settings, ByteSink& out) {
     case Format::kVitalLfo: WriteVitalLfo(s, settings, out); break;
     case Format::kBreakpoints:
       if (settings.eStyle != Style::kPlain && !(s.dStep > 0.0) && s.values.size() > 1)
-        throw ExportError("the time axis does not go forward (step " + std::to_string(s.dStep) +
+        throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the time axis does not go forward (step " + std::to_string(s.dStep) +
                           "); give it a duration");
       WriteBreakpoints(s, SelectBreakpoints(s, settings, DrawsCurves(settings.eStyle)),
                        settings.eStyle, out);
@@ -159,13 +160,13 @@ bool IsBinary(Format f) { return f == Format::kWav || f == Format::kMidi || Hold
 void EncodeFrames(const std::vector<Series>& frames, const ExportSettings& settings,
                   ByteSink& out) {
   if (!HoldsFrames(settings.eFormat))
-    throw ExportError(std::string("several envelopes make no ") + FormatName(settings.eFormat) +
+    throw ValueError(std::string("several envelopes make no ") + FormatName(settings.eFormat) +
                       " file: only a wavetable holds frames");
   for (std::size_t k = 0; k < frames.size(); ++k) {
     try {
       CheckSettings(frames[k], settings);
-    } catch (const ExportError& e) {
-      throw ExportError("frame " + std::to_string(k + 1) + ": " + e.what());
+    } catch (const imgenv::Error& e) {
+      throw ValueError("frame " + std::to_string(k + 1) + ": " + e.Reason());
     }
   }
   if (settings.eFormat == Format::kWavetable)

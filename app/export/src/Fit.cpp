@@ -12,6 +12,7 @@
 
 #include "Hold.h"
 #include "NelderMead.h"
+#include "ValueError.h"
 
 namespace exports {
 
@@ -71,17 +72,17 @@ class Problem {
 public:
   Problem(const Series& s, const FitSettings& settings) : m_settings(settings) {
     const std::size_t n = s.values.size();
-    if (n < 8) throw ExportError("a fit needs at least 8 values");
-    if (!(s.dStep > 0.0)) throw ExportError("the time axis does not go forward; give it a duration");
+    if (n < 8) throw ValueError("a fit needs at least 8 values");
+    if (!(s.dStep > 0.0)) throw ValueError("the time axis does not go forward; give it a duration");
     const double dLargest = *std::max_element(s.values.begin(), s.values.end());
-    if (!(dLargest > 0.0)) throw ExportError("no value is above 0: the envelope is silent");
+    if (!(dLargest > 0.0)) throw ValueError("no value is above 0: the envelope is silent");
     m_dLargest = dLargest;
     m_t.resize(n);
     m_level.resize(n);
     double dLowest = 1.0;
     for (std::size_t k = 0; k < n; ++k) {
       if (s.values[k] < 0.0 && settings.eScale != Scale::kLinear)
-        throw ExportError("value " + std::to_string(k) + " is negative: not a level");
+        throw ValueError("value " + std::to_string(k) + " is negative: not a level");
       const double r = std::max(0.0, s.values[k] / dLargest);
       m_level[k] = settings.eScale == Scale::kPower ? std::sqrt(r) : r;
       m_t[k] = double(k) * s.dStep;

@@ -1,4 +1,5 @@
 #include "Hold.h"
+#include "ValueError.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,7 @@ std::size_t IndexAt(const Series& s, double t, const char* szWhat) {
   const double k = std::round((t - s.dOrigin) / s.dStep);
   const double dLast = double(s.values.size() - 1);
   if (!(s.dStep > 0.0) || !(k >= 0.0 && k <= dLast))
-    throw ExportError(std::string(szWhat) + " " + std::to_string(t) +
+    throw ValueError(std::string(szWhat) + " " + std::to_string(t) +
                       " lies outside the envelope, from " + std::to_string(s.dOrigin) + " to " +
                       std::to_string(s.dOrigin + dLast * s.dStep));
   return static_cast<std::size_t>(k);
@@ -52,12 +53,12 @@ std::pair<std::size_t, std::size_t> LongestFlatAfterPeak(const std::vector<doubl
 Hold HoldOf(const Series& s, const ExportSettings& settings) {
   Hold hold;
   if ((settings.sustain || settings.bSustainAuto) && settings.loop)
-    throw ExportError("a loop holds the note from its end on: give a sustain or a loop, not both");
+    throw ValueError("a loop holds the note from its end on: give a sustain or a loop, not both");
   if (settings.loop) {
     hold.loopStart = IndexAt(s, settings.loop->first, "the loop's start");
     hold.sustain = IndexAt(s, settings.loop->second, "the loop's end");
     if (*hold.sustain <= *hold.loopStart)
-      throw ExportError("the loop must end after it starts, a value or more later");
+      throw ValueError("the loop must end after it starts, a value or more later");
   } else if (settings.sustain) {
     hold.sustain = IndexAt(s, *settings.sustain, "the sustain");
   } else if (settings.bSustainAuto) {

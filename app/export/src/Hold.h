@@ -16,7 +16,7 @@ struct Hold {
 
 // The settings' sustain (a time, or the end of the longest flat stretch after
 // the peak: within 1 dB for power ratios and amplitudes, 1% of the range for
-// linear values) and loop as indices of s. Throws ExportError for a time
+// linear values) and loop as indices of s. Throws imgenv::Error for a time
 // outside the envelope, a loop that does not go forward, or both.
 Hold HoldOf(const Series& s, const ExportSettings& settings);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Stretch.h"
+#include "ValueError.h"
 
 namespace exports {
 
@@ -38,9 +39,9 @@ public:
     m_dHigh = *hi;
     if (eScale == Scale::kLinear) return;
     if (m_dLow < 0.0)
-      throw ExportError("value " + std::to_string(lo - s.values.begin()) + " is negative: not " +
+      throw ValueError("value " + std::to_string(lo - s.values.begin()) + " is negative: not " +
                         (eScale == Scale::kPower ? "a power ratio" : "an amplitude"));
-    if (!(m_dHigh > 0.0)) throw ExportError("no value is above 0: the envelope is silent");
+    if (!(m_dHigh > 0.0)) throw ValueError("no value is above 0: the envelope is silent");
   }
 
   double Of(double v) const {
@@ -61,17 +62,17 @@ private:
 
 void WriteMidi(const Series& s, const ExportSettings& settings, ByteSink& sink) {
   if (settings.iCc < 0 || settings.iCc > 127)
-    throw ExportError("the controller " + std::to_string(settings.iCc) + " is not one of 0 .. 127");
+    throw ValueError("the controller " + std::to_string(settings.iCc) + " is not one of 0 .. 127");
   if (settings.iPpq < 1 || settings.iPpq > 0x7FFF)
-    throw ExportError("the resolution must be 1 .. 32767 ticks a quarter note");
+    throw ValueError("the resolution must be 1 .. 32767 ticks a quarter note");
   if (!(settings.dTempo >= 1.0 && settings.dTempo <= 1000.0))
-    throw ExportError("the tempo must be 1 .. 1000 quarter notes a minute");
+    throw ValueError("the tempo must be 1 .. 1000 quarter notes a minute");
   if (!settings.duration || s.values.size() < 2)
-    throw ExportError("MIDI events need a time axis; give the envelope a duration");
+    throw ValueError("MIDI events need a time axis; give the envelope a duration");
   const double dTicksPerSecond = settings.iPpq * settings.dTempo / 60.0;
   const double dTicks = std::round(*settings.duration * dTicksPerSecond);
   if (!(dTicks <= kMostTicks))
-    throw ExportError("the envelope lasts more ticks than a MIDI file counts; a slower tempo or "
+    throw ValueError("the envelope lasts more ticks than a MIDI file counts; a slower tempo or "
                       "a coarser resolution will do");
   const Level level(s, settings.eScale);
   const auto nTicks = static_cast<std::uint32_t>(dTicks);

@@ -11,7 +11,7 @@ namespace exports {
 // amplitude of power ratios and amplitudes relative to the largest, linear
 // values from their smallest to their largest) changes, the envelope
 // interpolated linearly between its values, from tick 0 to the tick of its
-// end; then the end of the track. Throws ExportError.
+// end; then the end of the track. Throws imgenv::Error.
 void WriteMidi(const Series& s, const ExportSettings& settings, ByteSink& sink);
 
 }  // namespace exports

@@ -12,6 +12,7 @@
 
 #include "Breakpoints.h"
 #include "Hold.h"
+#include "ValueError.h"
 
 namespace exports {
 
@@ -29,7 +30,7 @@ public:
     const auto [lo, hi] = std::minmax_element(m_v.begin(), m_v.end());
     m_dRange = *hi - *lo;
     if (m_eUnit == ErrorUnit::kDb && m_eScale == Scale::kLinear)
-      throw ExportError("an error in dB needs values that are power ratios or amplitudes");
+      throw ValueError("an error in dB needs values that are power ratios or amplitudes");
     if (m_eScale != Scale::kLinear) CheckLevels(*hi, settings.dFloorDb);
   }
 
@@ -79,16 +80,16 @@ private:
     const char* szWhat = m_eScale == Scale::kPower ? "a power ratio" : "an amplitude";
     for (std::size_t k = 0; k < m_v.size(); ++k)
       if (m_v[k] < 0.0)
-        throw ExportError("value " + std::to_string(k) + " is negative: not " + szWhat +
+        throw ValueError("value " + std::to_string(k) + " is negative: not " + szWhat +
                           "; linear values take an error in % or in their own unit");
-    if (!(dPeak > 0.0)) throw ExportError("no value is above 0: the envelope is silent");
+    if (!(dPeak > 0.0)) throw ValueError("no value is above 0: the envelope is silent");
     if (!(dFloorDb < 0.0) || !std::isfinite(dFloorDb))
-      throw ExportError("the floor must be a number of dB below 0");
+      throw ValueError("the floor must be a number of dB below 0");
     m_dDbPerDecade = m_eScale == Scale::kPower ? 10.0 : 20.0;
     m_dPeak = dPeak;
     m_dFloor = dPeak * std::pow(10.0, dFloorDb / m_dDbPerDecade);
     // Far below the peak the floor can fall out of the doubles.
-    if (!(m_dFloor > 0.0)) throw ExportError("the floor lies too far below the largest value");
+    if (!(m_dFloor > 0.0)) throw ValueError("the floor lies too far below the largest value");
   }
 
   const std::vector<double>& m_v;
@@ -129,7 +130,7 @@ Selection SelectBreakpoints(const Series& s, const ExportSettings& settings, boo
 }
 
 BreakpointList BreakpointsFor(const Series& s, const ExportSettings& settings) {
-  if (s.values.empty()) throw ExportError("an envelope of no values has no breakpoints");
+  if (s.values.empty()) throw ValueError("an envelope of no values has no breakpoints");
   const Selection selection = SelectBreakpoints(s, settings, DrawsCurves(settings.eStyle));
   BreakpointList list;
   list.bExponential = selection.bExponential;

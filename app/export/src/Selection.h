@@ -22,7 +22,7 @@ struct Selection {
 // Checks what the error unit and the scale need of the values (none
 // negative and one above 0 for decibels) and selects, with exponential
 // segments for power ratios and amplitudes where the target draws curves.
-// Throws ExportError.
+// Throws imgenv::Error.
 Selection SelectBreakpoints(const Series& s, const ExportSettings& settings, bool bCurvedTarget);
 // Whether the style's target draws exponential segments: Csound's expseg,
 // SuperCollider's \exp.

@@ -5,11 +5,12 @@
 #include "export/Fit.h"
 #include "Hold.h"
 #include "Output.h"
+#include "ValueError.h"
 
 namespace exports {
 
 void WriteSfz(const Series& s, const ExportSettings& settings, ByteSink& sink) {
-  if (!settings.duration) throw ExportError("SFZ stages need a time axis; give the envelope a duration");
+  if (!settings.duration) throw ValueError("SFZ stages need a time axis; give the envelope a duration");
   Series timed = s;
   SetDuration(timed, *settings.duration);
   FitSettings fitting;

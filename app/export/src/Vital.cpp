@@ -5,11 +5,12 @@
 
 #include "Output.h"
 #include "Selection.h"
+#include "ValueError.h"
 
 namespace exports {
 
 void WriteVitalLfo(const Series& s, const ExportSettings& settings, ByteSink& sink) {
-  if (s.values.size() < 2) throw ExportError("an LFO shape needs at least 2 values");
+  if (s.values.size() < 2) throw ValueError("an LFO shape needs at least 2 values");
   Selection kept = SelectBreakpoints(s, settings, true);
   if (kept.at.size() > std::size_t(kMostVitalPoints)) {
     ExportSettings fewer = settings;

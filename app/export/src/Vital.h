@@ -15,7 +15,7 @@ constexpr int kMostVitalPoints = 100;
 // ratios and amplitudes are levels (amplitudes of the largest) with
 // exponential segments, each segment's power the curve ln(b / a); linear
 // values run from their smallest (the bottom) to their largest, straight.
-// Throws ExportError.
+// Throws imgenv::Error.
 void WriteVitalLfo(const Series& s, const ExportSettings& settings, ByteSink& sink);
 
 }  // namespace exports

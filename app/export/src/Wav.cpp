@@ -9,6 +9,7 @@
 #include "Hold.h"
 #include "Output.h"
 #include "Scan.h"
+#include "ValueError.h"
 
 namespace exports {
 
@@ -47,9 +48,9 @@ std::string Chunk(const char* id, std::string_view bytes) {
 }
 
 void CheckWavSize(double nSamples, const std::string& chunks) {
-  if (!(nSamples >= 1.0)) throw ExportError("a WAV file needs at least one sample");
+  if (!(nSamples >= 1.0)) throw ValueError("a WAV file needs at least one sample");
   if (HeaderBytes(chunks) + 4.0 * nSamples > double(UINT32_MAX))
-    throw ExportError("the WAV file would hold " + std::to_string(std::llround(nSamples)) +
+    throw ValueError("the WAV file would hold " + std::to_string(std::llround(nSamples)) +
                       " samples, more than the 4 GiB a WAV file can; a shorter duration or a "
                       "lower rate will do");
 }
@@ -138,21 +139,21 @@ void WriteEnvelopeWav(const Series& s, const ExportSettings& settings, ByteSink&
     if (settings.bAmplitude)
       for (std::size_t k = 0; k < n; ++k) {
         if (shaped[k] < 0.0)
-          throw ExportError("amplitudes: value " + std::to_string(k) +
+          throw imgenv::Error(imgenv::ErrorKind::kValue, "", "amplitudes: value " + std::to_string(k) +
                             " is negative and has no square root");
         shaped[k] = std::sqrt(shaped[k]);
       }
     if (settings.bNormalise) {
       const double dMax = *std::max_element(shaped.begin(), shaped.end());
       if (!(dMax > 0.0))
-        throw ExportError("normalising: the largest value is not above 0; it cannot become 1");
+        throw imgenv::Error(imgenv::ErrorKind::kValue, "", "normalising: the largest value is not above 0; it cannot become 1");
       for (double& x : shaped) x /= dMax;
     }
     v = shaped.data();
     // Encode checked the values as they were against the float range.
     const std::size_t kBeyond = FirstBeyondFloat(v, n);
     if (kBeyond < n)
-      throw ExportError("value " + std::to_string(kBeyond) +
+      throw imgenv::Error(imgenv::ErrorKind::kValue, "", "value " + std::to_string(kBeyond) +
                         " is too large for a 32-bit float WAV; normalising helps");
   }
   const auto m = static_cast<std::size_t>(nWanted);

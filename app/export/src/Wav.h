@@ -19,7 +19,7 @@ using SampleSource = std::function<void(std::size_t iFirst, float* out, std::siz
 // size.
 std::string Chunk(const char* id, std::string_view bytes);
 
-// Throws ExportError when nSamples does not fit a WAV file (4 GiB) or is 0.
+// Throws imgenv::Error when nSamples does not fit a WAV file (4 GiB) or is 0.
 void CheckWavSize(double nSamples, const std::string& chunks);
 
 // The file: fmt, fact, the chunks given (whole chunks, each from Chunk), then

@@ -13,6 +13,7 @@
 
 #include "Stretch.h"
 #include "Wav.h"
+#include "ValueError.h"
 
 namespace exports {
 
@@ -27,9 +28,9 @@ std::string Le32(std::uint32_t v) {
 std::string Le16(std::uint16_t v) { return {char(v & 0xFF), char(v >> 8)}; }
 
 void CheckFrames(const std::vector<Series>& frames, std::size_t nMost, const char* szFormat) {
-  if (frames.empty()) throw ExportError("a wavetable needs at least one envelope");
+  if (frames.empty()) throw ValueError("a wavetable needs at least one envelope");
   if (frames.size() > nMost)
-    throw ExportError(std::to_string(frames.size()) + " envelopes: a " + szFormat +
+    throw ValueError(std::to_string(frames.size()) + " envelopes: a " + szFormat +
                       " holds at most " + std::to_string(nMost) + " frames");
 }
 

@@ -13,16 +13,11 @@
 #include <utility>
 #include <vector>
 
-class Block;
+#include "picture/Error.h"
+
+namespace blk { class Block; }
 
 namespace exports {
-
-// An envelope that cannot be written in the asked form; the message says why
-// but names no file (the caller knows which one).
-class ExportError : public std::runtime_error {
-public:
-  using std::runtime_error::runtime_error;
-};
 
 // The values of an envelope and its time axis: value k lies at
 // dOrigin + k * dStep.
@@ -33,16 +28,16 @@ struct Series {
 };
 
 // The elements, origin and step of b.
-Series SeriesOf(Block& b);
+Series SeriesOf(blk::Block& b);
 
 // nPoints values by linear interpolation over s, the first and the last kept
 // exactly (nPoints equal to the size of s gives the values unchanged); the
-// step follows, so that the axis spans the same time. Throws ExportError when
+// step follows, so that the axis spans the same time. Throws imgenv::Error when
 // nPoints is below 2 or s is empty.
 Series Resample(const Series& s, int nPoints);
 
 // The axis from 0 at the first value to dSeconds at the last. Throws
-// ExportError when s has fewer than 2 values or dSeconds is not above 0.
+// imgenv::Error when s has fewer than 2 values or dSeconds is not above 0.
 void SetDuration(Series& s, double dSeconds);
 
 // The time from the first value to the last, when the axis says it: an
@@ -128,13 +123,13 @@ public:
 };
 
 // Checks the settings and s (finite values; what the format needs) before
-// the first byte goes out, then writes s in the format. Throws ExportError.
+// the first byte goes out, then writes s in the format. Throws imgenv::Error.
 void Encode(const Series& s, const ExportSettings& settings, ByteSink& out);
 std::string Encode(const Series& s, const ExportSettings& settings);
 
 // Several envelopes as the frames of one wavetable, in their order: the
 // formats wavetable (at most 256 frames) and wt (at most 512). Throws
-// ExportError, also for another format.
+// imgenv::Error, also for another format.
 void EncodeFrames(const std::vector<Series>& frames, const ExportSettings& settings,
                   ByteSink& out);
 std::string EncodeFrames(const std::vector<Series>& frames, const ExportSettings& settings);
@@ -158,7 +153,7 @@ std::vector<Breakpoint> SimplifyToSegments(const Series& s, int nSegments);
 // (Csound expseg, SuperCollider \exp) for power and amplitude values in
 // Csound and SuperCollider, straight ones otherwise. Levels below the floor
 // are written as the floor where the segments are exponential. Throws
-// ExportError.
+// imgenv::Error.
 struct BreakpointList {
   std::vector<Breakpoint> points;
   bool bExponential = false;
@@ -172,7 +167,7 @@ struct ToneSettings {
   double dDuration = 2.0;
   int iRate = 48000;
 };
-// Throws ExportError when a value is negative or not finite, or the settings
+// Throws imgenv::Error when a value is negative or not finite, or the settings
 // are out of range.
 std::vector<float> RenderTone(const Series& s, const ToneSettings& settings);
 // The samples as a mono 32-bit float WAV file.

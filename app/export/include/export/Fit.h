@@ -53,7 +53,7 @@ struct EnvelopeFit {
 };
 
 // Fits the stages to s (at least 8 values, a time axis going forward, power
-// ratios and amplitudes not negative, one value above 0). Throws ExportError.
+// ratios and amplitudes not negative, one value above 0). Throws imgenv::Error.
 EnvelopeFit FitStages(const Series& s, const FitSettings& settings);
 
 }  // namespace exports
