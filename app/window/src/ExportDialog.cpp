@@ -33,7 +33,7 @@ struct StyleItem {
 
 constexpr StyleItem kStyles[] = {
     {exports::Style::kPlain, "Lines of time and value"},
-    {exports::Style::kCsound, "Csound linseg"},
+    {exports::Style::kCsound, "Csound expseg (linseg without Log)"},
     {exports::Style::kSuperCollider, "SuperCollider Env"},
     {exports::Style::kPd, "Pd vline~"},
 };
