@@ -286,3 +286,15 @@ TEST(ColumnScan, TheChunkTestAgreesWithThePixelRuleInEveryLayout) {
     }
   }
 }
+
+// A row may hold every pixel of the largest picture: the offsets of its last
+// pixels lie beyond what int holds (2^31 bytes from pixel 2^29 on, at 4 bytes
+// a pixel).
+TEST(ColumnScan, PixelOffsetsReachTheEndOfTheLongestRow) {
+  constexpr int kLast = static_cast<int>(pic::kMaxPicturePixels - 1);
+  static_assert(kLast == (1 << 30) - 1);
+  EXPECT_EQ(trace::PixelOffset<4>(kLast), 4294967292u);
+  EXPECT_EQ(trace::PixelOffset<3>(kLast), 3221225469u);
+  EXPECT_EQ(trace::PixelOffset<4>(1 << 29), 2147483648u);
+  EXPECT_EQ(trace::PixelOffset<4>((1 << 29) - 1), 2147483644u);
+}

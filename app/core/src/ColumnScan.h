@@ -11,6 +11,7 @@
 // test pixel by pixel.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -20,6 +21,14 @@
 #include "picture/Picture.h"
 
 namespace trace {
+
+// The offset of pixel x in a row of kBytes-byte pixels, in bytes: a row may be
+// as long as the largest picture (pic::kMaxPicturePixels), beyond what int
+// holds at 4 bytes a pixel from 2^29 pixels on.
+template <int kBytes>
+constexpr std::size_t PixelOffset(int x) {
+  return static_cast<std::size_t>(kBytes) * static_cast<std::size_t>(x);
+}
 
 class ColumnScan {
 public:
@@ -85,7 +94,7 @@ private:
       Bytes16 grey;
       for (int i = 0; i < 16; ++i) grey[i] = static_cast<std::uint8_t>(m_uLightGrey);
       for (; x + kChunk <= m_iWidth; x += kChunk)
-        if (!AllLight<kBytes>(p + kBytes * x, grey)) ScanSpan<kBytes, kRed, kBlue>(p, x, x + kChunk, y);
+        if (!AllLight<kBytes>(p + PixelOffset<kBytes>(x), grey)) ScanSpan<kBytes, kRed, kBlue>(p, x, x + kChunk, y);
     }
     ScanSpan<kBytes, kRed, kBlue>(p, x, m_iWidth, y);
   }
@@ -93,7 +102,7 @@ private:
   template <int kBytes, int kRed, int kBlue>
   void ScanSpan(const std::uint8_t* p, int xBegin, int xEnd, int y) {
     for (int x = xBegin; x < xEnd; ++x) {
-      const std::uint8_t* q = p + kBytes * x;
+      const std::uint8_t* q = p + PixelOffset<kBytes>(x);
       const std::uint32_t colour = q[kRed] | std::uint32_t{q[1]} << 8 | std::uint32_t{q[kBlue]} << 16;
       if (m_found[x] || lum::Units(colour) >= m_limit) continue;
       m_found[x] = 1;
