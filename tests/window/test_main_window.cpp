@@ -477,6 +477,28 @@ TEST_F(MainWindowTest, ExportWritesTheChosenFormatBesideThePicture) {
   EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(MainWindowTest, BreakpointsAreExponentialForPowersAndStraightForHeights) {
+  OpenByShortcut(WriteBmp("bp.bmp", Ramp()));
+  const auto exportCsound = [&](const std::string& name) {
+    WhenShown<window::TExportDialog>([](window::TExportDialog& d) {
+      d.SetFormat(exports::Format::kBreakpoints);
+      d.StyleBox->setCurrentIndex(1);  // Csound
+      d.DurationCheck->setChecked(true);
+      d.DurationBox->setValue(1.0);
+      d.accept();
+    });
+    const std::string out = TempPath(name);
+    answers.push_back(QString::fromStdString(out));
+    win->ExportAction->trigger();
+    return ReadAll(out);
+  };
+  EXPECT_EQ(exportCsound("powers.txt").rfind("aenv expseg ", 0), 0u) << "Log: power ratios";
+  QTest::mouseClick(Form().LogCheckBox, Qt::LeftButton, {}, QPoint(6, 8));
+  ASSERT_FALSE(Form().LogCheckBox->isChecked());
+  EXPECT_EQ(exportCsound("heights.txt").rfind("aenv linseg ", 0), 0u) << "no Log: heights";
+  EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(MainWindowTest, RenderToneSavesAWavFileOfTheChosenLength) {
   OpenByShortcut(WriteBmp("tone.bmp", Ramp()));
   const std::string out = TempPath("tone.wav");

@@ -23,6 +23,7 @@
 #include "Format.h"
 #include "MemoryLimit.h"
 #include "Options.h"
+#include "StandardStreams.h"
 #include "io/Output.h"
 #include "TraceFlags.h"
 #include "TraceHelp.h"
@@ -133,6 +134,9 @@ void CheckCommandLine(const std::vector<std::string>& pictures, Settings& s) {
                      "or -o - for standard output");
   if (!s.out.empty() && s.out.back() == '/')
     throw UsageError("-o " + s.out + ": names a folder; use --outdir");
+  if (const auto f = OutputFormat(s.output, s.out, true); !f || exports::IsBinary(*f))
+    RefuseTerminal(s.out, "a binary file");
+  RefuseTerminal(s.plot, "a PNG picture");
   if (s.plot.empty()) return;
   if (s.out == io::kStandardStream && s.plot == io::kStandardStream)
     throw UsageError("-o - and --plot - cannot both write to standard output");

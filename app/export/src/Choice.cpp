@@ -8,6 +8,7 @@ std::string ExtensionOf(const ExportChoice& c) {
   if (!c.format || *c.format == "env") return ".env";
   if (*c.format == "wavetable") return ".wav";
   if (*c.format == "breakpoints") return ".txt";
+  if (*c.format == "midi") return ".mid";
   return "." + *c.format;
 }
 
@@ -26,6 +27,7 @@ void WriteExport(blk::Block& bEnvelope, Format eFormat, const ExportChoice& c, B
   const Series s = SeriesOf(bEnvelope);
   ExportSettings settings = c.settings;
   settings.eFormat = eFormat;
+  if (c.scale) settings.eScale = *c.scale;
   // The duration given now counts even where the axis would not tell it.
   settings.duration = c.duration ? c.duration : DurationOf(s);
   Encode(s, settings, out);
@@ -40,6 +42,16 @@ void WriteExport(blk::Block& bEnvelope, Format eFormat, const ExportChoice& c,
 void WriteExport(blk::Block& bEnvelope, Format eFormat, const ExportChoice& c, io::Output& output) {
   OutputSink sink(output);
   WriteExport(bEnvelope, eFormat, c, sink);
+}
+
+void WriteFrames(std::vector<blk::Block>& envelopes, Format eFormat, const ExportChoice& c,
+                 io::Output& output) {
+  std::vector<Series> frames;
+  for (blk::Block& b : envelopes) frames.push_back(SeriesOf(b));
+  ExportSettings settings = c.settings;
+  settings.eFormat = eFormat;
+  OutputSink sink(output);
+  EncodeFrames(frames, settings, sink);
 }
 
 }  // namespace exports

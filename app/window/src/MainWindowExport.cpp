@@ -1,6 +1,7 @@
 // The File menu's way out to other tools: Export... and Render tone....
 #include <stdexcept>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,7 +39,9 @@ void TMainWindow::ExportEnvelope() {
   options.SetFormat(m_exportFormat);
   if (options.exec() != QDialog::Accepted) return;
   m_exportFormat = options.Format();
-  const exports::ExportChoice choice = options.Choice();
+  exports::ExportChoice choice = options.Choice();
+  // Without Log the envelope is the heights in pixels, no power ratios.
+  if (!Form->LogCheckBox->isChecked()) choice.scale = exports::Scale::kLinear;
   const QString extension = QString::fromStdString(exports::ExtensionOf(choice));
   TFileDialog save(TFileDialog::Kind::Save, "Export envelope",
                    {QString("%1 files (*%2)").arg(exports::FormatName(m_exportFormat), extension)},
