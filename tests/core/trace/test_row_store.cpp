@@ -105,10 +105,10 @@ TEST(RowStore, GivesUpBeyondItsBudget) {
 
 namespace {
 
-// A chart: a frame around the middle half of the picture, a grid, and a wavy
-// curve three pixels thick with lighter edges, crossing the pieces of 32
-// pixels that the store keeps. Pictures of 400 to 599 pixels each way are
-// sampled at every other column and row from the second on.
+// A chart: a frame around the middle half of the picture, grid lines across,
+// and a wavy curve three pixels thick with lighter edges, crossing the pieces
+// of 32 pixels that the store keeps. Pictures of 400 to 599 pixels each way
+// are sampled at every other column and row from the second on.
 Picture Chart(int width, int height) {
   Picture p(width, height, kPaper);
   const int x0 = width / 4, x1 = width - width / 4, y0 = height / 4, y1 = height - height / 4;
