@@ -9,8 +9,11 @@
 #include <new>
 
 #include "block/Block.h"
+#include "block/BlockFileHeader.h"
 #include "Elements.h"
 #include "FileSpace.h"
+
+namespace blk {
 
 static_assert(std::endian::native == std::endian::little,
               "the element array is written as it lies in memory");
@@ -136,3 +139,5 @@ bool Block::Load(const char* szFile, int iStart, int iCount) {
   m_eDomain = header.GetDomain();
   return true;
 }
+
+}  // namespace blk

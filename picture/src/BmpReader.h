@@ -27,9 +27,6 @@ namespace pic {
 
 class BmpReader {
 public:
-  // Whether the bytes start with the bitmap signature "BM".
-  static bool HasSignature(const std::uint8_t* pBytes, std::size_t nBytes);
-
   // Reads and checks the headers and, for uncompressed pictures, every pixel
   // byte and palette index; run-length data is checked by Decode. The bytes
   // must outlive the reader. sName names the file in messages.

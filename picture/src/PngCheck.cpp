@@ -7,6 +7,7 @@
 
 #include <png.h>
 
+#include "PictureFormat.h"
 #include "PngLimit.h"
 #include "picture/Picture.h"
 
@@ -53,11 +54,6 @@ bool ReadAll(png_structp png, png_infop info, Reading& r) {
     for (png_uint_32 y = 0; y < nHeight; ++y) png_read_row(png, r.pRow, nullptr);
   png_read_end(png, info);
   return true;
-}
-
-bool IsPng(const std::uint8_t* pBytes, std::size_t nBytes) {
-  static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  return nBytes >= 8 && std::memcmp(pBytes, kSignature, 8) == 0;
 }
 
 std::uint32_t Little32(const std::uint8_t* p) {

@@ -42,7 +42,7 @@ const struct Fixture {
 
 D PlainTrace(const std::string& path) {
   pic::RowReader rows(path);
-  Block b;
+  blk::Block b;
   TraceCurve(b, rows, 0.5);
   return Values(b);
 }

@@ -23,6 +23,7 @@
 #include "io/EnvelopeFile.h"
 #include "TracePicture.h"
 #include "BmpReader.h"
+#include "PictureFormat.h"
 #include "picture/Picture.h"
 
 namespace fs = std::filesystem;
@@ -79,7 +80,7 @@ std::uint64_t GifCanvasPixels(const std::uint8_t* data, std::size_t size) {
 // The pixels the headers declare (0 when they say nothing), read as cheaply
 // as the formats allow and without a word on standard error.
 std::uint64_t DeclaredPixels(const std::uint8_t* data, std::size_t size) {
-  if (pic::BmpReader::HasSignature(data, size)) {
+  if (pic::IsBitmap(data, size)) {
     try {
       const pic::BmpReader bmp(data, size, "fuzz");
       return std::uint64_t(bmp.Width()) * std::uint64_t(bmp.Height());

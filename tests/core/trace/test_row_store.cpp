@@ -145,7 +145,7 @@ bool Kept(const Picture& p) {
   return store.Complete();
 }
 
-std::vector<double> Values(const trace::TraceResult& r) { return Values(r.trace); }
+std::vector<double> Values(const trace::TraceResult& r) { return ::Values(r.trace); }
 
 }  // namespace
 

@@ -15,8 +15,8 @@ double Luminance(int red, int green, int blue);
 bool IsDarkPixel(std::uint32_t colour, double dThreshold);
 
 // Traces bitmap into bTrace (resized to the bitmap's width), then fills gaps.
-void TraceCurve(Block& bTrace, const pic::TBitmap& bitmap, double dThreshold);
+void TraceCurve(blk::Block& bTrace, const pic::TBitmap& bitmap, double dThreshold);
 
 // The same straight from a picture file's rows, reading no further than the
 // deepest column needs.
-void TraceCurve(Block& bTrace, pic::RowReader& rows, double dThreshold);
+void TraceCurve(blk::Block& bTrace, pic::RowReader& rows, double dThreshold);
