@@ -95,7 +95,9 @@ TEST(Background, InkIsNotPaper) {
 // Light falling off across the sheet (a photo's vignette) by nearly half:
 // the paper found follows it, nowhere as far from the paper as ink is
 // (trace::kInkContrast), where one colour for the whole sheet would be 110
-// levels off in the corners.
+// levels off in the corners; and smoothly, blended between the tiles: from
+// pixel to pixel it changes hardly more than the light does (under a level),
+// without steps where the tiles meet.
 TEST(Background, FollowsUnevenLight) {
   auto paper = [](int x, int y) {
     const double light = 0.55 + 0.45 * (1 - std::hypot(x - 150.0, y - 100.0) / 180.0);
@@ -105,7 +107,27 @@ TEST(Background, FollowsUnevenLight) {
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 300; ++x) p.At(x, y) = paper(x, y);
   const trace::Samples s = p.Samples();
-  EXPECT_LT(Worst(Background(s), 300, 200, paper), trace::kInkContrast);
+  const Background b(s);
+  EXPECT_LT(Worst(b, 300, 200, paper), trace::kInkContrast);
+  float across = 0, down = 0;
+  for (int y = 0; y + 1 < 200; ++y) {
+    const Background::RowPaper row(b, y), next(b, y + 1);
+    for (int x = 0; x + 1 < 300; ++x) {
+      across = std::max(across, std::abs(row.At(x + 1).r - row.At(x).r));
+      down = std::max(down, std::abs(next.At(x).r - row.At(x).r));
+    }
+  }
+  EXPECT_LE(across, 2.0f);
+  EXPECT_LE(down, 2.0f);
+}
+
+// The paper of the whole picture: that of most of it, here of a sheet
+// photographed on a dark table that fills the left quarter.
+TEST(Background, TypicalIsThePaperOfMostOfThePicture) {
+  Picture p = Drawing(0xE0F0F8, 0x402010);
+  p.Paint(0, 0, 70, 200, 0x202830);
+  const trace::Samples s = p.Samples();
+  EXPECT_EQ(Background(s).Typical(), trace::ToRgb(0xE0F0F8));
 }
 
 // A scanner lid's shadow darkening the paper by half within 12 rows (columns)

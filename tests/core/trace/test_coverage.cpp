@@ -207,6 +207,14 @@ TEST(FindPen, TheColourOfTheStrokeAcrossThePlot) {
   Curve(two, 0, 60, kBlack, Grey(128), 80);
   EXPECT_EQ(PenOf(two), 0x0000C0u);
   EXPECT_EQ(PenOf(two, {0, 70, 60, 50}), kBlack);
+  EXPECT_EQ(PenOf(two, {0, 0, 60, 120}), kBlack);  // both in as many columns: the darker
+
+  // Faint specks of the paper in every column, the curve in 150 of them: the
+  // curve, for its contrast.
+  Picture specked(200, 120);
+  for (int x = 0; x < 200; ++x) specked.At(x, (x * 37) % 120) = Grey(0xC0);
+  Curve(specked, 50, 200, kBlue, kHalfBlue);
+  EXPECT_EQ(PenOf(specked), kBlue);
 
   EXPECT_EQ(PenOf(Picture(200, 120)), std::nullopt);  // paper only
 }

@@ -53,8 +53,8 @@ TEST(Lines, AHorizontalLineIsInkOverHalfTheWidth) {
       {"exactly half", 50, 149, kBlack, true},
       {"one column short of half", 50, 148, kBlack, false},
       {"two fifths", 20, 99, kBlack, false},
-      {"grey, ink", 0, 199, 0xE0E0E0, true},       // 31 below white: 53.7 from it
-      {"too faint to be ink", 0, 199, 0xF0F0F0, false},  // 26 from white
+      {"grey, ink", 0, 199, 0xE7E7E7, true},              // 24 below white: 41.6 from it
+      {"too faint to be ink", 0, 199, 0xE8E8E8, false},   // 23 below: 39.8
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,17 +110,39 @@ TEST(Lines, AWobblingLineIsOneBand) {
   EXPECT_EQ(lines.horizontal[0].last, 53);
 }
 
-// The contrast of the darkest strokes off the lines: the 90th percentile.
+// The contrast of the darkest strokes off the lines, their 90th percentile:
+// text beside the curve, a fifth of the ink, is of the darkest; a few specks
+// are not, nor the lines.
 TEST(Lines, InkContrastIsThatOfTheStrokesOffTheLines) {
+  const struct {
+    const char* name;
+    int textColumns;  // of black text, 8 rows high: 8 pixels a column
+    double expected;
+  } cases[] = {
+      {"a few specks", 3, std::sqrt(2.0) * 255},  // red on white: 0, 255 and 255 apart
+      {"text", 15, std::sqrt(3.0) * 255},
+  };
+  for (const auto& c : cases) {
+    Picture p(200, 120);
+    p.Paint(0, 100, 200, 1, kBlack);  // a line: left out
+    // 2 pixels a column of red, 400 in all, and 8 of black in some columns.
+    for (int x = 0; x < 200; ++x) p.Paint(x, 50 + static_cast<int>(std::lround(20 * std::sin(x / 15.0))), 1, 2, 0x0000FF);
+    p.Paint(150, 85, c.textColumns, 8, kBlack);
+    const trace::Lines lines = LinesOf(p);
+    ASSERT_EQ(lines.horizontal.size(), 1u) << c.name;
+    EXPECT_NEAR(lines.inkContrast, c.expected, 1e-3) << c.name;
+  }
+}
+
+// A band's strength is the contrast of the line's own row: ink beside the
+// line within its band (a curve passing near a grid line) does not count.
+TEST(Lines, ABandsStrengthIsItsOwnRows) {
   Picture p(200, 120);
-  p.Paint(0, 100, 200, 1, kBlack);  // a line: left out
-  for (int x = 0; x < 200; ++x) p.Paint(x, 50 + static_cast<int>(std::lround(20 * std::sin(x / 15.0))), 1, 2, 0x0000FF);
-  p.Paint(5, 5, 3, 3, 0xA0A0A0);  // a few fainter specks: below the percentile
+  p.Paint(0, 50, 200, 1, 0xB0B0B0);  // 79 below white
+  p.Paint(100, 51, 5, 2, kBlack);
   const trace::Lines lines = LinesOf(p);
   ASSERT_EQ(lines.horizontal.size(), 1u);
-  EXPECT_EQ(lines.horizontal[0].first, 98);
-  // Red on white: 0, 255 and 255 apart.
-  EXPECT_NEAR(lines.inkContrast, std::sqrt(2.0) * 255, 1e-3);
+  EXPECT_NEAR(lines.horizontal[0].strength, std::sqrt(3.0) * 79, 1e-3);
 }
 
 // Rows and columns at the edges mostly of another colour than the paper (a
@@ -181,7 +203,15 @@ TEST(Lines, ThePlotAreaLiesInsideTheFrame) {
        {23, 18, 164, 80}},
       // Lines that meet within 12 pixels: a frame; farther apart: not.
       {"axes a little apart", Found({Line(100, 400, 31, 189)}, {Line(20, 400, 15, 86)}), {23, 0, 177, 98}},
-      {"lines apart", Found({Line(100, 400, 40, 189)}, {Line(20, 400, 15, 80)}), {0, 0, 200, 120}},
+      // Farther apart in one way only: the vertical line left of the
+      // horizontal one's start, or right of its end; the horizontal line
+      // below the vertical one's end, or above its start.
+      {"apart left", Found({Line(100, 400, 40, 189)}, {Line(20, 400, 15, 100)}), {0, 0, 200, 120}},
+      {"apart right", Found({Line(100, 400, 20, 150)}, {Line(189, 400, 15, 100)}), {0, 0, 200, 120}},
+      {"apart below", Found({Line(100, 400, 20, 189)}, {Line(20, 400, 15, 80)}), {0, 0, 200, 120}},
+      {"apart above", Found({Line(15, 400, 20, 189)}, {Line(20, 400, 40, 100)}), {0, 0, 200, 120}},
+      // A line that meets none across is not the frame's, even beside one that does.
+      {"one apart", Found({top, Line(100, 400, 40, 189)}, {left}), {23, 18, 177, 102}},
       // Fainter than 0.6 of the strokes (a grid, ruled paper): no frame.
       {"faint", Found({Line(15, 170, 20, 189), Line(100, 170, 20, 189)}, {left, right}), {0, 0, 200, 120}},
       {"faint and strong", Found({Line(15, 170, 20, 189), bottom}, {left, right}), {23, 0, 164, 98}},

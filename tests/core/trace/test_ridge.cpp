@@ -59,10 +59,12 @@ TEST(StrokeCentres, AWideFlatStrokeAtItsMiddle) {
 }
 
 // A stroke 9 thick (rows 30 .. 38) with a peak at column 30: the peak's run
-// is longer than the stroke, its centre half a stroke (4) below its top.
+// is longer than the stroke, its centre half a stroke (4) below its top. The
+// stroke swells to 21 rows in the outer 35 columns: its width is that of its
+// thinnest fifth, where it runs flat.
 TEST(StrokeCentres, APeakHalfAStrokeBelowItsTop) {
   Stroke s(60, 60);
-  for (int x = 0; x < 60; ++x) s.Down(x, 30, 38);
+  for (int x = 0; x < 60; ++x) s.Down(x, 30, x < 18 || x >= 43 ? 50 : 38);
   s.Down(30, 22, 34), s.Down(30, 35, 38, 0.0f);
   for (const int x : {29, 31}) s.Down(x, 25, 36), s.Down(x, 37, 38, 0.0f);
   for (const int x : {28, 32}) s.Down(x, 28, 38);
@@ -78,8 +80,9 @@ TEST(StrokeCentres, APeakHalfAStrokeBelowItsTop) {
   EXPECT_EQ(c[29], 30.5);
   EXPECT_EQ(c[31], 30.5);
   // Far from it, flat: the middle.
-  EXPECT_EQ(c[5], 34);
-  EXPECT_EQ(c[50], 34);
+  EXPECT_EQ(c[22], 34);
+  EXPECT_EQ(c[5], 40);
+  EXPECT_EQ(c[50], 40);
 }
 
 // The same upside down: a trough's centre half a stroke above its bottom.

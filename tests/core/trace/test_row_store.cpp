@@ -78,37 +78,37 @@ TEST(RowStore, GivesEveryRowBackAsItWentIn) {
 // The budget in 32-bit words: a piece of one colour takes one, any other
 // piece one and then its pixels.
 TEST(RowStore, GivesUpBeyondItsBudget) {
-  // 40 pixels: a piece of 32 and one of 8.
-  const Row paper(40, kPaper);
+  // 39 pixels: a piece of 32 and one of 7.
+  const Row paper(39, kPaper);
   Row offInShortPiece = paper, offInWholePiece = paper;
-  offInShortPiece[39] = kInk;  // 1 + (1 + 8) words
+  offInShortPiece[38] = kInk;  // 1 + (1 + 7) words
   offInWholePiece[0] = kInk;   // (1 + 32) + 1 words
   Row topBytes = paper;
   for (std::size_t x = 0; x < topBytes.size(); ++x) topBytes[x] |= static_cast<std::uint32_t>(x) << 24;  // 2 words
   const std::vector<Row> rows = {paper, offInShortPiece, offInWholePiece, topBytes};
-  const std::size_t words = 2 + 10 + 34 + 2;
+  const std::size_t words = 2 + 9 + 34 + 2;
   {
-    RowStore store(40, 4, words);
+    RowStore store(39, 4, words);
     for (std::size_t y = 0; y < rows.size(); ++y) {
       EXPECT_FALSE(store.Complete()) << y << " rows";
       store.Add(rows[y].data());
     }
     EXPECT_TRUE(store.Complete());
-    Row out(40);
+    Row out(39);
     store.Row(2, out.data());
     EXPECT_EQ(out, offInWholePiece);
   }
-  RowStore store(40, 4, words - 1);
+  RowStore store(39, 4, words - 1);
   for (const Row& r : rows) store.Add(r.data());
   EXPECT_FALSE(store.Complete());
 }
 
 namespace {
 
-// A chart: a frame around the middle half of the picture, a grid, and a wavy
-// curve three pixels thick with lighter edges, crossing the pieces of 32
-// pixels that the store keeps. Pictures of 400 to 599 pixels each way are
-// sampled at every other column and row from the second on.
+// A chart: a frame around the middle half of the picture, grid lines across,
+// and a wavy curve three pixels thick with lighter edges, crossing the pieces
+// of 32 pixels that the store keeps. Pictures of 400 to 599 pixels each way
+// are sampled at every other column and row from the second on.
 Picture Chart(int width, int height) {
   Picture p(width, height, kPaper);
   const int x0 = width / 4, x1 = width - width / 4, y0 = height / 4, y1 = height - height / 4;

@@ -230,6 +230,7 @@ TEST(FollowCurve, TheRunsThatContinueTheCurve) {
        {"######",
         "......",
         "......",
+        "......",
         "######"},
        {0, 0, 0, 0, 0, 0}},
       {"text above the curve",
