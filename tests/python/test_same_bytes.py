@@ -2,7 +2,6 @@
 same options, on the examples and on pictures made here; export() writes
 what `imgenv trace -o OUT` writes in each format."""
 
-import numpy as np
 import pytest
 
 import imgenv
