@@ -65,14 +65,17 @@ const std::uint32_t* ArrayRows::NextRow() {
 }
 
 pic::PixelRow ArrayRows::NextPixels() {
-  // The plain trace reads red-first 4-byte pixels as they are, the fourth
-  // byte left out: right for opaque ones.
-  if (m_bPacked) {
-    const std::uint8_t* p = Row();
-    if (Opaque(p, m_array.iWidth)) {
-      ++m_y;
-      return {p, pic::PixelLayout::kRgbx32};
-    }
+  // The plain trace reads red-first pixels of 3 bytes, or of 4 whose fourth
+  // it leaves out (right for opaque ones), as they lie.
+  const PixelArray& a = m_array;
+  const std::uint8_t* p = Row();
+  if (a.nChannels == 3 && a.pixelStride == 3 && a.channelStride == 1) {
+    ++m_y;
+    return {p, pic::PixelLayout::kRgb24};
+  }
+  if (m_bPacked && Opaque(p, a.iWidth)) {
+    ++m_y;
+    return {p, pic::PixelLayout::kRgbx32};
   }
   return {reinterpret_cast<const std::uint8_t*>(NextRow()), pic::PixelLayout::kRgbx32};
 }

@@ -1,9 +1,10 @@
 // The pixels of an array of bytes, H x W x 3 (red, green, blue) or
 // H x W x 4 (with alpha), at any strides, read in place row by row: rows that
-// the trace can take as they are (opaque red-first pixels of 4 bytes side by
-// side) are handed out as they lie, the others converted into one row of
-// 0x00BBGGRR words, alpha composited over white as the picture reader
-// composites a picture's transparency. No copy of the whole array is made.
+// the trace can take as they are (red, green, blue side by side, or opaque
+// red-first pixels of 4 bytes) are handed out as they lie, the others
+// converted into one row of 0x00BBGGRR words, alpha composited over white as
+// the picture reader composites a picture's transparency. No copy of the
+// whole array is made.
 #pragma once
 
 #include <cstddef>
@@ -39,7 +40,7 @@ private:
   const std::uint8_t* Row() const;
 
   PixelArray m_array;
-  bool m_bPacked;  // 4 channels, each pixel's bytes side by side, pixels next to each other
+  bool m_bPacked;  // 4 channels side by side, pixels next to each other
   std::vector<std::uint32_t> m_row;
   int m_y = 0;
 };
