@@ -54,7 +54,8 @@ def test_bytes_of_a_picture_file(tmp_path, format):
 
 
 def views_of(rgb):
-    """The same pixels in arrays of other layouts: (name, array)."""
+    """Arrays of other layouts: (name, array). The first ones hold the same
+    pixels; the flipped ones are other pictures, read at negative strides."""
     bgr = np.ascontiguousarray(rgb[..., ::-1])
     opaque = np.concatenate([rgb, np.full(rgb.shape[:2] + (1,), 255, np.uint8)], axis=2)
     wide = np.zeros((rgb.shape[0], rgb.shape[1] * 2, 3), np.uint8)
@@ -63,16 +64,17 @@ def views_of(rgb):
     read_only.flags.writeable = False
     return [("rgb", rgb), ("channels reversed", bgr[..., ::-1]), ("fortran order", np.asfortranarray(rgb)),
             ("every other pixel", wide[:, ::2]), ("opaque rgba", opaque),
-            ("upside down twice", rgb[::-1][::-1]), ("read-only", read_only)]
+            ("upside down twice", rgb[::-1][::-1]), ("read-only", read_only),
+            ("upside down", rgb[::-1]), ("mirrored", rgb[:, ::-1]), ("rgba upside down", opaque[::-1]),
+            ("rgba mirrored", opaque[:, ::-1])]
 
 
 @pytest.mark.parametrize("options, args", [({}, []), ({"auto": True}, ["--auto"]),
                                            ({"region": (3, 2, 120, 80)}, ["--region", "3,2,120,80"])])
 def test_arrays_of_every_layout(tmp_path, options, args):
-    rgb = curve_rgb()
-    expected = cli_bytes(tmp_path, write_picture(tmp_path / "curve.png", rgb), *args)
-    for name, array in views_of(rgb):
-        assert saved_bytes(tmp_path, imgenv.trace(array, **options)) == expected, name
+    for name, array in views_of(curve_rgb()):
+        picture = write_picture(tmp_path / "view.png", np.ascontiguousarray(array))
+        assert saved_bytes(tmp_path, imgenv.trace(array, **options)) == cli_bytes(tmp_path, picture, *args), name
 
 
 @pytest.mark.parametrize("options, args", [({}, []), ({"auto": True}, ["--auto"])])
