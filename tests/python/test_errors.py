@@ -105,6 +105,7 @@ def test_arguments_of_other_types():
     assert "of dtype uint8, not float64" in raised(TypeError, imgenv.trace, np.zeros((4, 4, 3)))
     assert "list of paths" in raised(TypeError, imgenv.trace_many, PICTURE)
     assert "path of a picture, not bytes" in raised(TypeError, imgenv.trace_many, [b"x.png"])
+    assert "no path with a NUL byte" in raised(imgenv.UsageError, imgenv.trace, PICTURE + "\0.png")
     assert "unexpected keyword argument 'frames'" in \
         raised(TypeError, imgenv.export, imgenv.trace(PICTURE), "x.csv", frames=2)
 

@@ -136,7 +136,7 @@ is either its old self or the whole new file. Raises imgenv.Error.)")
       .def(py::pickle([](Envelope& e) { return py::make_tuple(FileBytes(e), Warnings(e)); },
                       [](const py::tuple& state) {
                         Envelope e = FromFileBytes(state[0].cast<std::string>());
-                        for (py::handle w : state[1]) e.warnings.push_back(w.cast<std::string>());
+                        for (py::handle w : state[1]) e.warnings.push_back(TextBytes(w));
                         return e;
                       }));
 

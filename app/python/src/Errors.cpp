@@ -38,6 +38,13 @@ py::str Text(const std::string& s) {
   return py::reinterpret_steal<py::str>(p);
 }
 
+std::string TextBytes(py::handle text) {
+  const py::object bytes = py::reinterpret_steal<py::object>(
+      PyUnicode_AsEncodedString(text.ptr(), "utf-8", "surrogateescape"));
+  if (!bytes) throw py::error_already_set();
+  return bytes.cast<std::string>();
+}
+
 py::object ExceptionOf(const Failure& failure) {
   return py::reinterpret_borrow<py::object>(TypeOf(failure.Type()))(Text(failure.what()));
 }

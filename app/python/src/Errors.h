@@ -19,5 +19,7 @@ pybind11::object ExceptionOf(const Failure& failure);
 // Text for Python: the bytes of file names that are no UTF-8 kept as
 // surrogates, as os.fsdecode keeps them.
 pybind11::str Text(const std::string& s);
+// The bytes of such text again.
+std::string TextBytes(pybind11::handle text);
 
 }  // namespace pyimgenv

@@ -77,7 +77,11 @@ std::string PathOf(const char* szFunction, py::handle path) {
     throw Failure(FailureType::kType, std::string(szFunction) + "() takes the path of a picture, not " +
                                           TypeName(path));
   const py::object os = py::module_::import("os");
-  return os.attr("fsencode")(path).cast<std::string>();
+  std::string bytes = os.attr("fsencode")(path).cast<std::string>();
+  // The system would end the name at the first NUL: another file.
+  if (bytes.find('\0') != std::string::npos)
+    throw Failure(FailureType::kUsage, std::string(szFunction) + "() takes no path with a NUL byte");
+  return bytes;
 }
 
 Source::Source(py::handle object) {
