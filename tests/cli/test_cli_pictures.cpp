@@ -18,9 +18,9 @@ std::pair<double, double> OriginAndStep(const std::string& path) {
 // A 40 x 30 picture with a black border all round and a stroke inside.
 std::string Framed() {
   std::vector<std::uint32_t> p(40 * 30, W);
-  for (int x = 0; x < 40; ++x) p[x] = p[29 * 40 + x] = K;
-  for (int y = 0; y < 30; ++y) p[y * 40] = p[y * 40 + 39] = K;
-  for (int x = 8; x < 32; ++x) p[(10 + x / 4) * 40 + x] = K;
+  for (std::size_t x = 0; x < 40; ++x) p[x] = p[29 * 40 + x] = K;
+  for (std::size_t y = 0; y < 30; ++y) p[y * 40] = p[y * 40 + 39] = K;
+  for (std::size_t x = 8; x < 32; ++x) p[(10 + x / 4) * 40 + x] = K;
   return Bitmap(40, 30, p);
 }
 
@@ -106,7 +106,7 @@ TEST_F(Cli, BadValuesOfThePictureOptions) {
 
 TEST_F(Cli, PenColourWithTolerance) {
   std::vector<std::uint32_t> p(6 * 5, W);
-  for (int x = 0; x < 6; ++x) p[1 * 6 + x] = K, p[3 * 6 + x] = 0x0000FF;  // black above red
+  for (std::size_t x = 0; x < 6; ++x) p[1 * 6 + x] = K, p[3 * 6 + x] = 0x0000FF;  // black above red
   WriteFile(Path("two.bmp"), Bitmap(6, 5, p));
   const Result r = Run("trace two.bmp --pen red --linear -v");
   EXPECT_EQ(r.code, 0) << r.err;

@@ -21,11 +21,11 @@ namespace {
 constexpr std::uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kRed = 0x0000FF;
 
 pic::TBitmap Bitmap(int width, int height, const std::vector<Rect>& strokes) {
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, kWhite);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height), kWhite);
   for (const Rect& r : strokes)
     for (int y = r.y; y < r.y + r.height; ++y)
       for (int x = r.x; x < r.x + r.width; ++x)
-        pixels[static_cast<std::size_t>(y) * width + x] = kBlack;
+        pixels[static_cast<std::size_t>(y * width + x)] = kBlack;
   pic::TBitmap b;
   b.Assign(width, height, std::move(pixels));
   return b;
@@ -103,7 +103,7 @@ TEST(OptionRules, WhatEachChoiceMakesOfTheOptions) {
 
 TEST(Run, PlainOptionsGiveTheColumnScanAndOptionsAreNotIgnored) {
   const pic::TBitmap b = Bitmap(6, 8, {{1, 2, 4, 3}});
-  Block expected;
+  blk::Block expected;
   TraceCurve(expected, b, 0.5);
   const core::Result plain = core::Run(b, {});
   EXPECT_EQ(Values(plain.traced.trace), Values(expected));

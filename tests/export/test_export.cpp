@@ -196,7 +196,8 @@ TEST(Wavetable, OneCycleFromMinusOneToOneWithItsClmChunk) {
     ASSERT_TRUE(w.bValid) << w.problem;
     ASSERT_EQ(w.samples.size(), std::size_t(size));
     EXPECT_EQ(w.iFactSamples, unsigned(size));
-    for (int k = 0; k < size; ++k) ASSERT_NEAR(w.samples[k], 2.0 * k / (size - 1) - 1, 1e-6) << k;
+    for (int k = 0; k < size; ++k)
+      ASSERT_NEAR(w.samples[static_cast<std::size_t>(k)], 2.0 * k / (size - 1) - 1, 1e-6) << k;
     EXPECT_EQ(w.samples.front(), -1.0f);
     EXPECT_EQ(w.samples.back(), 1.0f);
     EXPECT_EQ(w.chunks.at("clm "), "<!>" + std::to_string(size) + " 00000000 imgenv");

@@ -28,11 +28,11 @@ const char kHelp[] =
     "Options:\n"
     "  -h, --help   show this help\n";
 
-const char* DomainName(Domain eDomain) {
+const char* DomainName(blk::Domain eDomain) {
   switch (eDomain) {
-    case dmTime: return "time";
-    case dmComp: return "complex";
-    case dmHalf: return "half";
+    case blk::dmTime: return "time";
+    case blk::dmComp: return "complex";
+    case blk::dmHalf: return "half";
   }
   return "unknown, read as time";
 }
@@ -83,7 +83,7 @@ std::string Line(const char* szLabel, const std::string& value) {
 }
 
 std::string Describe(const io::EnvelopeReader& file) {
-  const BlockFileHeader& h = file.Header();
+  const blk::BlockFileHeader& h = file.Header();
   std::string out = file.Path() + "\n";
   out += Line("count", std::to_string(h.GetSize()));
   out += Line("header size", std::to_string(h.GetHeaderSize()));

@@ -10,12 +10,12 @@
 namespace cli {
 
 int MinPlotHeight() {
-  const TCanvas canvas(0, 0);
+  const raster::TCanvas canvas(0, 0);
   return 2 * (canvas.TextHeight("0") + 4) + 1;
 }
 
-void WritePlot(Block& bValues, const PlotSettings& s, const io::Output& file) {
-  TImage image(s.iWidth, s.iHeight);
+void WritePlot(blk::Block& bValues, const PlotSettings& s, const io::Output& file) {
+  raster::TImage image(s.iWidth, s.iHeight);
   bValues.Draw(&image, s.dYMin, s.dYMax, s.iDivX, s.iDivY);
   WritePng(*image.Picture(), file);
 }

@@ -34,7 +34,7 @@ TraceOutcome TracePicture(const std::string& picture, const std::string& shown,
   try {
     core::Result result = core::Run(picture, s.request);
     const trace::TraceResult& traced = result.traced;
-    Block& envelope = result.envelope;
+    blk::Block& envelope = result.envelope;
     if (traced.region.width == 0) {
       outcome.error = shown + ": the picture has no columns to trace";
       return outcome;

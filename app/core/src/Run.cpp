@@ -23,7 +23,7 @@ trace::TraceResult Plain(Source& source, int width, int height, double dThreshol
 
 template <class Source>
 Result RunOn(Source& source, const Request& request) {
-  Result result{Block(), Trace(source, request.options)};
+  Result result{blk::Block(), Trace(source, request.options)};
   const trace::TraceResult& t = result.traced;
   Shape(result.envelope, t.trace, t.iOrigin, request.options, request.shaping);
   return result;
@@ -47,7 +47,7 @@ trace::TraceResult Trace(trace::PictureRows& rows, const trace::TraceOptions& op
   return Plain(rows, rows.Width(), rows.Height(), options.dThreshold);
 }
 
-bool Shape(Block& bEnvelope, const Block& bTrace, int iOrigin, const trace::TraceOptions& options,
+bool Shape(blk::Block& bEnvelope, const blk::Block& bTrace, int iOrigin, const trace::TraceOptions& options,
            const Shaping& shaping) {
   if (!ShapeEnvelope(bEnvelope, bTrace, shaping.dRange, shaping.bDecibel)) return false;
   if (options.MovesOrigin()) bEnvelope.Origin() = iOrigin;

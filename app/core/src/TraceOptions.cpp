@@ -238,7 +238,7 @@ void Ends(const std::vector<int>& chosen, bool bTrim, TraceResult& result) {
   result.bNothing = first > last;
   result.iOrigin = result.region.x;
   if (!bTrim) return;
-  Block kept;
+  blk::Block kept;
   const int n = result.bNothing ? 0 : last - first + 1;
   kept.SetSize(n);
   if (n > 0) kept.CopyRange(result.trace, first, last, 0);

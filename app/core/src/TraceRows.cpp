@@ -3,7 +3,7 @@
 #include "ColumnScan.h"
 #include "core/Trace.h"
 
-void TraceCurve(Block& bTrace, pic::RowReader& rows, double dThreshold) {
+void TraceCurve(blk::Block& bTrace, pic::RowReader& rows, double dThreshold) {
   const int width = rows.Width(), height = rows.Height();
   bTrace.SetSize(width);
   trace::ColumnScan scan(bTrace, width, height, dThreshold);
@@ -12,7 +12,7 @@ void TraceCurve(Block& bTrace, pic::RowReader& rows, double dThreshold) {
   bTrace.FillGaps();
 }
 
-void TraceCurve(Block& bTrace, trace::PictureRows& rows, double dThreshold) {
+void TraceCurve(blk::Block& bTrace, trace::PictureRows& rows, double dThreshold) {
   const int width = rows.Width(), height = rows.Height();
   bTrace.SetSize(width);
   trace::ColumnScan scan(bTrace, width, height, dThreshold);

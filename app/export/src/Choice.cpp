@@ -11,7 +11,7 @@ std::string ExtensionOf(const ExportChoice& c) {
   return "." + *c.format;
 }
 
-void ApplyTime(Block& bEnvelope, const ExportChoice& c) {
+void ApplyTime(blk::Block& bEnvelope, const ExportChoice& c) {
   if (c.nPoints == 0 && !c.duration) return;
   Series s = SeriesOf(bEnvelope);
   if (c.nPoints > 0) s = Resample(s, c.nPoints);
@@ -22,7 +22,7 @@ void ApplyTime(Block& bEnvelope, const ExportChoice& c) {
   bEnvelope.Step() = s.dStep;
 }
 
-void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& c, ByteSink& out) {
+void WriteExport(blk::Block& bEnvelope, Format eFormat, const ExportChoice& c, ByteSink& out) {
   const Series s = SeriesOf(bEnvelope);
   ExportSettings settings = c.settings;
   settings.eFormat = eFormat;
@@ -31,13 +31,13 @@ void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& c, ByteSi
   Encode(s, settings, out);
 }
 
-void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& c,
+void WriteExport(blk::Block& bEnvelope, Format eFormat, const ExportChoice& c,
                  io::PendingFile& output) {
   PendingSink sink(output);
   WriteExport(bEnvelope, eFormat, c, sink);
 }
 
-void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& c, io::Output& output) {
+void WriteExport(blk::Block& bEnvelope, Format eFormat, const ExportChoice& c, io::Output& output) {
   OutputSink sink(output);
   WriteExport(bEnvelope, eFormat, c, sink);
 }

@@ -48,9 +48,9 @@ py::array Values(py::object self) {
 
 // An envelope file's bytes, as WriteEnvelope writes them.
 py::bytes FileBytes(Envelope& e) {
-  unsigned char header[BlockFileHeader::kSize];
-  Block& b = e.block;
-  BlockFileHeader::Encode(header, b.GetSize(), b.Origin(), b.Step(), b.GetDomain(), b.GetTag());
+  unsigned char header[blk::BlockFileHeader::kSize];
+  blk::Block& b = e.block;
+  blk::BlockFileHeader::Encode(header, b.GetSize(), b.Origin(), b.Step(), b.GetDomain(), b.GetTag());
   std::string bytes(reinterpret_cast<const char*>(header), sizeof header);
   if (b.GetSize() > 0) bytes.append(reinterpret_cast<const char*>(b.Data()), sizeof(double) * static_cast<std::size_t>(b.GetSize()));
   return py::bytes(bytes);
@@ -79,7 +79,7 @@ void Save(Envelope& e, py::handle target) {
 void Export(const Envelope& e, py::handle target, py::handle format, py::kwargs kwargs) {
   const exports::ExportChoice choice = ExportChoiceOf(format, kwargs);
   const std::string path = PathOf("export", target);
-  Block b(e.block);
+  blk::Block b(e.block);
   py::gil_scoped_release unlocked;
   Filed([&] {
     const std::optional<exports::Format> f = cli::OutputFormat(choice, path, false);

@@ -12,7 +12,7 @@
 namespace pyimgenv {
 
 struct Envelope {
-  Block block;
+  blk::Block block;
   std::vector<std::string> warnings;  // of its trace, as the command line words them
 };
 

@@ -24,7 +24,7 @@ QString TMainWindow::BesidePicture(const QString& extension) const {
   return picture.dir().filePath(picture.completeBaseName() + extension);
 }
 
-bool TMainWindow::EnvelopeToExport(Block& bOut) {
+bool TMainWindow::EnvelopeToExport(blk::Block& bOut) {
   if (Form->BuildEnvelope(bOut)) return true;
   ShowMessage(this, Severity::Information, AppTitle(),
               "There is nothing to export yet: load a picture first.");
@@ -32,7 +32,7 @@ bool TMainWindow::EnvelopeToExport(Block& bOut) {
 }
 
 void TMainWindow::ExportEnvelope() {
-  Block envelope;
+  blk::Block envelope;
   if (!EnvelopeToExport(envelope)) return;
   TExportDialog options(this);
   options.SetFormat(m_exportFormat);
@@ -63,7 +63,7 @@ void TMainWindow::ExportEnvelope() {
 }
 
 void TMainWindow::RenderTone() {
-  Block envelope;
+  blk::Block envelope;
   if (!EnvelopeToExport(envelope)) return;
   TToneDialog tone(this, exports::SeriesOf(envelope), BesidePicture(".wav"));
   tone.exec();

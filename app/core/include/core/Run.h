@@ -23,7 +23,7 @@ struct Request {
 };
 
 struct Result {
-  Block envelope;             // shaped; empty when the trace is
+  blk::Block envelope;             // shaped; empty when the trace is
   trace::TraceResult traced;  // its trace as traced, what it used, its warnings
 };
 
@@ -39,7 +39,7 @@ trace::TraceResult Trace(trace::PictureRows& rows, const trace::TraceOptions& op
 // (the picture column of value 0) when columns were cut off (a region,
 // trimmed ends). False, leaving bEnvelope as it was, when bTrace is empty.
 // Throws blk::FloatingPointError when a power lies beyond the double range.
-bool Shape(Block& bEnvelope, const Block& bTrace, int iOrigin, const trace::TraceOptions& options,
+bool Shape(blk::Block& bEnvelope, const blk::Block& bTrace, int iOrigin, const trace::TraceOptions& options,
            const Shaping& shaping);
 
 // Both at once.

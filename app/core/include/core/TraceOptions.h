@@ -51,7 +51,7 @@ struct TraceOptions {
 
 // What a trace used and found.
 struct TraceResult {
-  Block trace;                       // one value per traced column
+  blk::Block trace;                       // one value per traced column
   Rect region;                       // the rectangle traced
   std::optional<std::uint32_t> pen;  // the pen used; none: the darkness test
   double dPenTolerance = 0.0;
@@ -74,7 +74,7 @@ TraceResult TraceWithOptions(PictureRows& rows, const TraceOptions& options);
 
 // The warnings of a finished trace of a picture height high: a trace along the
 // top row, or along one straight row, in nearly every column.
-std::vector<std::string> CheckTrace(const Block& bTrace, int height);
+std::vector<std::string> CheckTrace(const blk::Block& bTrace, int height);
 
 // The hint of a trace that found nothing, e.g. "no pixel darker than 0.5:
 // nothing to trace; try --threshold or --auto".

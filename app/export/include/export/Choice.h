@@ -40,15 +40,15 @@ std::string ExtensionOf(const ExportChoice& choice);
 
 // bEnvelope resampled to the points and given the duration's axis. Throws
 // imgenv::Error.
-void ApplyTime(Block& bEnvelope, const ExportChoice& choice);
+void ApplyTime(blk::Block& bEnvelope, const ExportChoice& choice);
 
 // Writes bEnvelope (already through ApplyTime) in eFormat into out. Throws
 // what out throws, or imgenv::Error.
-void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& choice, ByteSink& out);
+void WriteExport(blk::Block& bEnvelope, Format eFormat, const ExportChoice& choice, ByteSink& out);
 // The same into output's temporary file, or to output.
-void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& choice,
+void WriteExport(blk::Block& bEnvelope, Format eFormat, const ExportChoice& choice,
                  io::PendingFile& output);
-void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& choice,
+void WriteExport(blk::Block& bEnvelope, Format eFormat, const ExportChoice& choice,
                  io::Output& output);
 
 }  // namespace exports

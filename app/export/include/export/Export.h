@@ -14,7 +14,7 @@
 
 #include "picture/Error.h"
 
-class Block;
+namespace blk { class Block; }
 
 namespace exports {
 
@@ -27,7 +27,7 @@ struct Series {
 };
 
 // The elements, origin and step of b.
-Series SeriesOf(Block& b);
+Series SeriesOf(blk::Block& b);
 
 // nPoints values by linear interpolation over s, the first and the last kept
 // exactly (nPoints equal to the size of s gives the values unchanged); the
