@@ -105,6 +105,8 @@ print("read in place")
 """
 
 
+@pytest.mark.skipif("asan" in os.environ.get("LD_PRELOAD", ""),
+                    reason="AddressSanitizer's shadow memory fits no address-space limit")
 def test_arrays_are_read_in_place():
     env = dict(os.environ, OPENBLAS_NUM_THREADS="1", OMP_NUM_THREADS="1")
     p = subprocess.run([sys.executable, "-c", READ_IN_PLACE], capture_output=True, text=True, env=env)
