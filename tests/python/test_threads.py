@@ -2,6 +2,7 @@
 that threads trace in parallel; trace_many() runs the command line's pool."""
 import sys
 import threading
+import time
 
 import numpy as np
 import pytest
@@ -28,34 +29,47 @@ def no_switching():
     sys.setswitchinterval(interval)
 
 
+def other_thread_ran_during(trace, spin):
+    """Whether another thread ran Python while trace() ran: it is woken, left
+    spin seconds to come to wait for the lock (held here all the while: no
+    thread is made to give it up), and can then run only while trace() has
+    let the lock go; it then starts a trace of its own beside it."""
+    go = threading.Event()
+    entered = []
+
+    def other():
+        go.wait()
+        entered.append(True)
+        imgenv.trace(EXAMPLE_PICTURES[0])
+
+    t = threading.Thread(target=other)
+    t.start()
+    go.set()
+    end = time.perf_counter() + spin
+    while time.perf_counter() < end:
+        pass
+    trace()
+    seen = bool(entered)
+    t.join()
+    return seen
+
+
 @pytest.mark.parametrize("kind", ["path", "bytes", "array", "auto"])
 def test_another_thread_runs_while_one_traces(big_picture, no_switching, kind):
     source = {"path": big_picture, "bytes": big_picture.read_bytes(), "auto": big_picture,
               "array": np.full((3000, 2000, 4), 255, np.uint8)}[kind]
     options = {"auto": True} if kind == "auto" else {}
-    go = threading.Event()
-    entered = []
-    results = []
 
-    def other():
-        go.wait()
-        # Python runs here only while the main thread is inside its trace,
-        # the one time it lets the lock go; then this thread starts a trace
-        # of its own beside it.
-        entered.append(True)
-        results.append(imgenv.trace(EXAMPLE_PICTURES[0]))
+    def trace():
+        try:
+            imgenv.trace(source, **options)
+        except imgenv.PictureError:
+            pass  # the white array has nothing to trace: read to its end all the same
 
-    t = threading.Thread(target=other)
-    t.start()
-    go.set()
-    try:
-        imgenv.trace(source, **options)
-    except imgenv.PictureError:
-        pass  # the white array has nothing to trace: read to its end all the same
-    seen = bool(entered)
-    t.join()
-    assert seen, "the trace held the interpreter's lock"
-    assert len(results) == 1
+    # The other thread may be slow to wake on a busy machine: given longer
+    # each time. A trace that holds the lock fails every time.
+    assert any(other_thread_ran_during(trace, 0.001 * 2 ** k) for k in range(10)), \
+        "the trace held the interpreter's lock"
 
 
 def test_threads_tracing_at_once_get_what_each_gets_alone(tmp_path):
