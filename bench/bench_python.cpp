@@ -43,6 +43,7 @@ void WriteBitmap(const std::string& path) {
   std::fclose(f);
 }
 
+// Written once, before any timing.
 const std::string& BitmapFile() {
   static const std::string path = [] {
     const std::string p = "/tmp/imgenv_bench_python.bmp";
@@ -60,10 +61,12 @@ core::Request Request(bool bAuto) {
 }
 
 void TracePath(benchmark::State& state) {
+  BitmapFile();
   for (auto _ : state) benchmark::DoNotOptimize(core::Run(BitmapFile(), Request(false)).envelope.Data());
 }
 
 void TracePathAuto(benchmark::State& state) {
+  BitmapFile();
   for (auto _ : state) benchmark::DoNotOptimize(core::Run(BitmapFile(), Request(true)).envelope.Data());
 }
 
@@ -92,6 +95,7 @@ void InMemoryThroughAFile(benchmark::State& state) {
 }
 
 void FourInSeries(benchmark::State& state) {
+  BitmapFile();
   for (auto _ : state)
     for (int i = 0; i < 4; ++i) benchmark::DoNotOptimize(core::Run(BitmapFile(), Request(false)).envelope.Data());
 }

@@ -13,6 +13,12 @@ picture = "/tmp/imgenv_peer_python.bmp"
 written = "/tmp/imgenv_peer_python_written.bmp"
 ct.draw_picture(picture, 8000, 4000)
 rgb = np.asarray(Image.open(picture))
+# Written again in one write, as bench_python writes it: how the file was
+# written changes how fast the system hands it out (its page cache's pieces).
+data = open(picture, "rb").read()
+os.remove(picture)
+with open(picture, "wb") as f:
+    f.write(data)
 
 
 def through_a_file():
