@@ -1,8 +1,11 @@
 // imgenv trace on real pictures: the options for regions, pens and edges,
-// the failure of a picture without a curve and the warning of a frame.
+// the failure of a picture without a curve or with damage at its end, and the
+// warning of a frame.
 #include "CliTestUtil.h"
 
 #include <cstring>
+
+#include "PngFixture.h"
 
 namespace {
 
@@ -113,4 +116,24 @@ TEST_F(Cli, PenColourWithTolerance) {
   EXPECT_EQ(r.out, "two.bmp: region 0,0,6,5, pen #ff0000 --pen-tolerance 20, edge top, origin 0\n"
                    "1 picture traced, 6 values written, 0 failed\n");
   EXPECT_EQ(Stored(Path("two.env")), D(6, 2.0));
+}
+
+// The plain trace reads the rows only down to the top row here, and stops;
+// the damage after the rows refuses the picture all the same, with or
+// without options, and nothing is written.
+TEST_F(Cli, APngDamagedAfterItsRowsFails) {
+  const Bytes top(6, 0x00), paper(6, 0xF0);
+  for (const DamagedPng& c : DamageAfterTheRows({top, paper, paper, paper})) {
+    WriteBytes(Path(c.name), c.bytes.data(), c.bytes.size());
+    for (const char* options : {"", " --auto", " --pen black"}) {
+      const Result r = Run(std::string("trace ") + c.name + options);
+      EXPECT_EQ(r.code, 1) << c.name << options;
+      EXPECT_EQ(r.err, std::string("imgenv trace: ") + c.name + ": " + c.reason + "\n") << options;
+      EXPECT_EQ(r.out, "0 pictures traced, 0 values written, 1 failed\n") << c.name << options;
+      std::vector<std::string> left;
+      for (const auto& e : fs::directory_iterator(m_dir)) left.push_back(e.path().filename().string());
+      EXPECT_EQ(left, std::vector<std::string>{c.name}) << options << ": only the picture stays";
+    }
+    fs::remove(Path(c.name));
+  }
 }
