@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -247,7 +248,7 @@ TEST(ColumnScan, TheChunkTestAgreesWithThePixelRuleInEveryLayout) {
     }
   };
   const pic::PixelLayout layouts[] = {pic::PixelLayout::kBgr24, pic::PixelLayout::kBgrx32,
-                                           pic::PixelLayout::kRgbx32};
+                                           pic::PixelLayout::kRgbx32, pic::PixelLayout::kRgb24};
   for (int round = 0; round < 300; ++round) {
     const int width = 1 + static_cast<int>(rng() % 150), height = 1 + static_cast<int>(rng() % 12);
     const int kind = static_cast<int>(rng() % 6);
@@ -267,7 +268,8 @@ TEST(ColumnScan, TheChunkTestAgreesWithThePixelRuleInEveryLayout) {
           break;
         }
     for (const pic::PixelLayout layout : layouts) {
-      const int nBytes = layout == pic::PixelLayout::kBgr24 ? 3 : 4;
+      const bool bRedFirst = layout == pic::PixelLayout::kRgbx32 || layout == pic::PixelLayout::kRgb24;
+      const int nBytes = layout == pic::PixelLayout::kBgr24 || layout == pic::PixelLayout::kRgb24 ? 3 : 4;
       blk::Block b(width);
       trace::ColumnScan scan(b, width, height, t);
       std::vector<std::uint8_t> row(static_cast<std::size_t>(width * nBytes));
@@ -276,14 +278,16 @@ TEST(ColumnScan, TheChunkTestAgreesWithThePixelRuleInEveryLayout) {
           const std::uint32_t c = pixels[static_cast<std::size_t>(y * width + x)];
           const std::uint8_t r = c & 0xFF, gr = (c >> 8) & 0xFF, bl = (c >> 16) & 0xFF;
           std::uint8_t* q = row.data() + static_cast<std::size_t>(x * nBytes);
-          if (layout == pic::PixelLayout::kRgbx32) {
-            q[0] = r, q[1] = gr, q[2] = bl, q[3] = static_cast<std::uint8_t>(rng());  // the fourth byte means nothing
-          } else {
-            q[0] = bl, q[1] = gr, q[2] = r;
-            if (nBytes == 4) q[3] = static_cast<std::uint8_t>(rng());
-          }
+          if (bRedFirst) q[0] = r, q[1] = gr, q[2] = bl;
+          else q[0] = bl, q[1] = gr, q[2] = r;
+          if (nBytes == 4) q[3] = static_cast<std::uint8_t>(rng());  // the fourth byte means nothing
         }
         scan.Scan(pic::PixelRow{row.data(), layout}, y);
+        // The words of the row are the picture's, whatever its layout.
+        std::vector<std::uint32_t> words(static_cast<std::size_t>(width));
+        pic::ExpandPixels({row.data(), layout}, width, words.data());
+        ASSERT_TRUE(std::equal(words.begin(), words.end(), pixels.begin() + static_cast<std::ptrdiff_t>(y * width)))
+            << "round " << round << ", layout " << static_cast<int>(layout);
       }
       ASSERT_EQ(Values(b), Values(expected)) << "round " << round << ", layout " << static_cast<int>(layout);
     }

@@ -64,27 +64,6 @@ struct Job {
 
 const char kStandardInput[] = "standard input";
 
-// Ranges are checked and shown to three decimals, all below the first range
-// whose powers overflow.
-double RangeLimit() { return std::floor(OverflowingRange() * 1000) / 1000; }
-
-double ParseThreshold(const std::string& text) {
-  const double d = ParseReal("--threshold", text);
-  if (!(d > 0 && d <= 1))
-    throw UsageError("--threshold " + text +
-                     ": give a threshold above 0 and at most 1 (1: every pixel darker than "
-                     "white is dark)");
-  return d;
-}
-
-double ParseRange(const std::string& text) {
-  const double d = ParseReal("--range", text);
-  if (!(d >= 0 && d < RangeLimit()))
-    throw UsageError("--range " + text + ": give a range of at least 0 and below " +
-                     Shortest(RangeLimit()) + " dB, beyond which the powers 10^(DB/10) overflow");
-  return d;
-}
-
 bool EndsInPng(const std::string& name) {
   return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".png") == 0;
 }

@@ -41,6 +41,7 @@ public:
       case pic::PixelLayout::kBgr24: ScanRow<3, 2, 0>(row.pBytes, y); break;
       case pic::PixelLayout::kBgrx32: ScanRow<4, 2, 0>(row.pBytes, y); break;
       case pic::PixelLayout::kRgbx32: ScanRow<4, 0, 2>(row.pBytes, y); break;
+      case pic::PixelLayout::kRgb24: ScanRow<3, 0, 2>(row.pBytes, y); break;
     }
   }
   void Scan(const std::uint32_t* row, int y) {

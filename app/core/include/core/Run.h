@@ -33,6 +33,7 @@ struct Result {
 // std::invalid_argument for a region that does not lie inside the picture.
 trace::TraceResult Trace(const std::string& picture, const trace::TraceOptions& options);
 trace::TraceResult Trace(const pic::TBitmap& bitmap, const trace::TraceOptions& options);
+trace::TraceResult Trace(trace::PictureRows& rows, const trace::TraceOptions& options);
 
 // The envelope of bTrace, traced with options: shaped, its origin iOrigin
 // (the picture column of value 0) when columns were cut off (a region,
@@ -44,5 +45,6 @@ bool Shape(blk::Block& bEnvelope, const blk::Block& bTrace, int iOrigin, const t
 // Both at once.
 Result Run(const std::string& picture, const Request& request);
 Result Run(const pic::TBitmap& bitmap, const Request& request);
+Result Run(trace::PictureRows& rows, const Request& request);
 
 }  // namespace core

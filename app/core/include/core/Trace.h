@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "block/Block.h"
+#include "core/PictureRows.h"
 #include "picture/Picture.h"
 
 // Luminance of a colour, channels 0..255: 0 (black) .. 0.99609375 (white).
@@ -20,3 +21,5 @@ void TraceCurve(blk::Block& bTrace, const pic::TBitmap& bitmap, double dThreshol
 // The same straight from a picture file's rows, reading no further than the
 // deepest column needs.
 void TraceCurve(blk::Block& bTrace, pic::RowReader& rows, double dThreshold);
+// The same on the rows the caller holds, as they are held.
+void TraceCurve(blk::Block& bTrace, trace::PictureRows& rows, double dThreshold);

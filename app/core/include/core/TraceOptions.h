@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "block/Block.h"
+#include "core/PictureRows.h"
 #include "picture/Picture.h"
 
 namespace trace {
@@ -68,6 +69,8 @@ TraceResult TraceWithOptions(const pic::TBitmap& bitmap, const TraceOptions& opt
 // chosen from the picture), without a decoded copy of the whole picture.
 // Throws imgenv::Error as RowReader does.
 TraceResult TraceWithOptions(const std::string& picture, const TraceOptions& options);
+// The same on the rows the caller holds.
+TraceResult TraceWithOptions(PictureRows& rows, const TraceOptions& options);
 
 // The warnings of a finished trace of a picture height high: a trace along the
 // top row, or along one straight row, in nearly every column.
