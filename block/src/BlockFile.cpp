@@ -13,6 +13,8 @@
 #include "Elements.h"
 #include "FileSpace.h"
 
+namespace blk {
+
 static_assert(std::endian::native == std::endian::little,
               "the element array is written as it lies in memory");
 static_assert(sizeof(double) == 8 && std::numeric_limits<double>::is_iec559);
@@ -137,3 +139,5 @@ bool Block::Load(const char* szFile, int iStart, int iCount) {
   m_eDomain = header.GetDomain();
   return true;
 }
+
+}  // namespace blk

@@ -3,6 +3,8 @@
 #include "block/Block.h"
 #include "block/SmoothStep.h"
 
+namespace blk {
+
 namespace {
 
 // p[jFrom..jTo] = curve of span nSpan from a to b at positions kFirst, kFirst + 1, ...
@@ -46,3 +48,5 @@ Block& Block::FillGapsSmooth(int bCircular) {
     FillCurve(p, iLeft + 1, n - 1, 1, n - (iLeft - iFirst), dLeft, p[iFirst]);
   return *this;
 }
+
+}  // namespace blk

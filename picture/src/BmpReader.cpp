@@ -233,7 +233,7 @@ void BmpReader::ReadSize(std::int64_t iWidth, std::int64_t iHeight) {
 
 void BmpReader::ReadMasks(std::size_t nAt) {
   static const char* const kNames[] = {"red", "green", "blue"};
-  for (int c = 0; c < 3; ++c) {
+  for (std::size_t c = 0; c < 3; ++c) {
     const std::uint32_t uMask = U32(m_pBytes + nAt + 4 * c);
     const std::uint32_t uLow = uMask ? uMask >> std::countr_zero(uMask) : 0;
     if ((uLow & (uLow + 1)) != 0)
@@ -295,7 +295,8 @@ void BmpReader::CheckPaletteIndices() const {
 }
 
 std::size_t BmpReader::RowBytes() const {
-  return static_cast<std::size_t>((static_cast<std::uint64_t>(m_iWidth) * m_iBits + 7) / 8);
+  return static_cast<std::size_t>(
+      (static_cast<std::uint64_t>(m_iWidth) * static_cast<std::uint64_t>(m_iBits) + 7) / 8);
 }
 
 std::uint64_t BmpReader::StoredRowOffset(int y) const {

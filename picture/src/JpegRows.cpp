@@ -223,7 +223,7 @@ PixelRow JpegRows::Convert() {
   const std::uint8_t* p = m_raw.data();
   for (int x = 0; x < Width(); ++x, p += 4) {
     const std::uint32_t k = p[3];
-    m_pixels[x] = (k * p[0] / 255) | (k * p[1] / 255) << 8 | (k * p[2] / 255) << 16;
+    m_pixels[static_cast<std::size_t>(x)] = (k * p[0] / 255) | (k * p[1] / 255) << 8 | (k * p[2] / 255) << 16;
   }
   return {reinterpret_cast<const std::uint8_t*>(m_pixels.data()), PixelLayout::kRgbx32};
 }

@@ -132,7 +132,7 @@ private:
   PixelRow Convert(const std::uint8_t* p);
   void BuildTable(int iColourType, int iDepth);
   bool Key(const std::uint8_t* p, int nChannels) const {
-    for (int c = 0; c < nChannels; ++c)
+    for (std::size_t c = 0; c < static_cast<std::size_t>(nChannels); ++c)
       if ((std::uint32_t{p[2 * c]} << 8 | p[2 * c + 1]) != m_key[c]) return false;
     return true;
   }
@@ -212,15 +212,15 @@ void PngRows::BuildTable(int iColourType, int iDepth) {
     for (int i = 0; i < 256; ++i) {
       const int k = i < nColours ? i : 0;
       const std::uint32_t a = k < nAlpha ? pAlpha[k] : 255;
-      m_table[i] = Rgb(OverWhite(pPalette[k].red, a), OverWhite(pPalette[k].green, a),
-                       OverWhite(pPalette[k].blue, a));
+      m_table[static_cast<std::size_t>(i)] =
+          Rgb(OverWhite(pPalette[k].red, a), OverWhite(pPalette[k].green, a), OverWhite(pPalette[k].blue, a));
     }
     return;
   }
   const int nColours = 1 << iDepth;
   for (int i = 0; i < 256; ++i) {
     const std::uint32_t c = static_cast<std::uint32_t>(std::min(i, nColours - 1) * 255 / (nColours - 1));
-    m_table[i] = Rgb(c, c, c);
+    m_table[static_cast<std::size_t>(i)] = Rgb(c, c, c);
   }
   if (png_get_valid(m_png, m_info, PNG_INFO_tRNS) && m_key[0] < 256) m_table[m_key[0]] = 0xFFFFFF;
 }

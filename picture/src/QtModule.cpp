@@ -80,7 +80,7 @@ const std::string& QtPartError() { return Once().sError; }
 
 namespace {
 
-QtDecoded Unloaded(const std::string& sName) {
+QtDecoded Unloaded() {
   QtDecoded failed;
   failed.sError = "this format is read by imgenv's Qt part, which cannot be loaded (" +
                   QtPartError() + ")";
@@ -91,7 +91,7 @@ QtDecoded Unloaded(const std::string& sName) {
 
 QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName) {
   const QtPart* pPart = LoadQtPart();
-  return pPart ? pPart->pDecode(pBytes, nBytes, sName) : Unloaded(sName);
+  return pPart ? pPart->pDecode(pBytes, nBytes, sName) : Unloaded();
 }
 
 bool PeekWithQt(const std::uint8_t* pBytes, std::size_t nBytes, int* pWidth, int* pHeight) {

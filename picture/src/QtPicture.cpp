@@ -84,15 +84,15 @@ void QuietLibtiff() {
   });
 }
 
-QtDecoded Failed(const std::string& sName, const QString& reason) {
+QtDecoded Failed(const QString& reason) {
   QtDecoded failed;
   failed.sError = reason.toStdString();
   return failed;
 }
 
-QtDecoded Refused(const std::string& sName, const QByteArray& format) {
-  return Failed(sName, QString("%1 pictures are not read, since damage in them goes unnoticed")
-                           .arg(QString::fromLatin1(format).toUpper()));
+QtDecoded Refused(const QByteArray& format) {
+  return Failed(QString("%1 pictures are not read, since damage in them goes unnoticed")
+                    .arg(QString::fromLatin1(format).toUpper()));
 }
 
 // A message of Qt's own classes ("QBuffer::seek: Invalid pos: 1054", "QImage:
@@ -141,7 +141,7 @@ void CompositeOverWhite(QImage& image) {
 constexpr int kTilePixels = 1 << 16;
 
 // The picture as 0x00BBGGRR pixels, alpha composited over white.
-QtDecoded Converted(const QImage& image, const std::string& sName) {
+QtDecoded Converted(const QImage& image) {
   const bool bAlpha = image.hasAlphaChannel();
   const QImage::Format eFormat = bAlpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888;
   const int w = image.width(), h = image.height();
@@ -151,14 +151,14 @@ QtDecoded Converted(const QImage& image, const std::string& sName) {
   try {
     decoded.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
   } catch (const std::bad_alloc&) {
-    return Failed(sName, "not enough memory to convert the picture");
+    return Failed("not enough memory to convert the picture");
   }
   const int nTileWidth = std::min(w, kTilePixels), nTileRows = std::max(1, kTilePixels / w);
   for (int y = 0; y < h; y += nTileRows)
     for (int x = 0; x < w; x += nTileWidth) {
       QImage tile = image.copy(x, y, std::min(nTileWidth, w - x), std::min(nTileRows, h - y))
                         .convertToFormat(eFormat);
-      if (tile.isNull()) return Failed(sName, "not enough memory to convert the picture");
+      if (tile.isNull()) return Failed("not enough memory to convert the picture");
       if (bAlpha) CompositeOverWhite(tile);
       for (int r = 0; r < tile.height(); ++r)
         ExpandPixels({tile.constScanLine(r), PixelLayout::kRgbx32}, tile.width(),
@@ -199,8 +199,8 @@ QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std
   QImageReader reader(&buffer);  // no format named: the content decides
   const QByteArray format = reader.format();
   warnings.Clear();
-  if (format.isEmpty()) return Failed(sName, "Unsupported image format");
-  if (!IsTrusted(format)) return Refused(sName, format);
+  if (format.isEmpty()) return Failed("Unsupported image format");
+  if (!IsTrusted(format)) return Refused(format);
   // Qt's PNG reading lets libpng print its errors, and its GIF reading fills
   // in what is missing: damaged data of both stops here first.
   try {
@@ -221,13 +221,12 @@ QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std
   if (size.isValid() &&
       static_cast<std::uint64_t>(size.width()) * static_cast<std::uint64_t>(size.height()) >
           kMaxPicturePixels)
-    return Failed(sName, QString("%1x%2 pixels exceed the limit of %3 pixels")
-                             .arg(size.width()).arg(size.height()).arg(kMaxPicturePixels));
+    return Failed(QString("%1x%2 pixels exceed the limit of %3 pixels")
+                      .arg(size.width()).arg(size.height()).arg(kMaxPicturePixels));
   QImage image = reader.read();
   if (!warnings.First().isEmpty() || image.isNull())
-    return Failed(sName, DamageOf(format, warnings.First(), size));
-
-  return Converted(image, sName);
+    return Failed(DamageOf(format, warnings.First(), size));
+  return Converted(image);
 }
 
 }  // namespace pic

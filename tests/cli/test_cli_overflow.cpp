@@ -8,7 +8,7 @@ namespace {
 
 void SaveEnvelope(const std::string& path, std::initializer_list<double> values, double origin,
                   double step) {
-  Block b = MakeBlock(values);
+  blk::Block b = MakeBlock(values);
   b.Origin() = origin;
   b.Step() = step;
   ASSERT_TRUE(b.Save(path.c_str()));

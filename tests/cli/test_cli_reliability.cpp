@@ -53,11 +53,11 @@ std::vector<std::string> Entries(const std::string& dir) {
 
 // An envelope file of the given header fields and values, byte for byte.
 std::string EnvelopeBytes(std::int32_t iCount, std::int32_t iHeaderSize, const D& values) {
-  unsigned char header[BlockFileHeader::kSize];
-  BlockFileHeader::Encode(header, iCount, 0.0, 1.0, dmTime, 0);
+  unsigned char header[blk::BlockFileHeader::kSize];
+  blk::BlockFileHeader::Encode(header, iCount, 0.0, 1.0, blk::dmTime, 0);
   for (int i = 0; i < 4; ++i) header[8 + i] = static_cast<unsigned char>(iHeaderSize >> (8 * i));
   std::string bytes(reinterpret_cast<const char*>(header), sizeof header);
-  if (iHeaderSize > BlockFileHeader::kSize) bytes.resize(static_cast<std::size_t>(iHeaderSize), '\0');
+  if (iHeaderSize > blk::BlockFileHeader::kSize) bytes.resize(static_cast<std::size_t>(iHeaderSize), '\0');
   bytes.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(double));
   return bytes;
 }
@@ -95,7 +95,7 @@ protected:
 };
 
 TEST_F(FullDisk, WritesThatFailAreReportedAndReplaceNothing) {
-  Block b(3000);
+  blk::Block b(3000);
   for (int k = 0; k < b.GetSize(); ++k) b[k] = std::sin(k * 0.01) * 10;
   ASSERT_TRUE(b.Save(Path("v.env").c_str()));
   WriteFile(Path("curve.bmp"), Bitmap(5, 4, kCurve));
@@ -124,7 +124,7 @@ TEST_F(FullDisk, WritesThatFailAreReportedAndReplaceNothing) {
 }
 
 TEST_F(Cli, InfoAndDumpCheckStandardOutput) {
-  Block b(200000);
+  blk::Block b(200000);
   for (int k = 0; k < b.GetSize(); ++k) b[k] = k * 0.25;
   ASSERT_TRUE(b.Save(Path("v.env").c_str()));
   const std::string imgenv = std::string("'") + IMGENV_BINARY + "'";
@@ -384,7 +384,7 @@ TEST_F(Cli, AnInterruptedPlotLeavesNoTemporaryFile) {
 // A file size limit: the write that passes it fails and is reported, and no
 // temporary file stays.
 TEST_F(Cli, AFileSizeLimitIsReported) {
-  Block b(20000);
+  blk::Block b(20000);
   for (int k = 0; k < b.GetSize(); ++k) b[k] = std::sin(k * 0.01) + 2;
   ASSERT_TRUE(b.Save(Path("v.env").c_str()));
   WriteFile(Path("old.csv"), "precious");
@@ -674,7 +674,7 @@ TEST_F(Cli, InfoCountsTheValuesThatAreNotFinite) {
 // however the values are taken in pieces.
 TEST_F(Cli, InfoKeepsTheFirstOfEqualExtremes) {
   for (const bool bNegativeFirst : {false, true}) {
-    Block b(20000);
+    blk::Block b(20000);
     for (int k = 0; k < b.GetSize(); ++k) b[k] = 5.0;
     b[8194] = bNegativeFirst ? -0.0 : 0.0;
     b[8197] = bNegativeFirst ? 0.0 : -0.0;

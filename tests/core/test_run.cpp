@@ -21,11 +21,11 @@ namespace {
 constexpr std::uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kRed = 0x0000FF;
 
 pic::TBitmap Bitmap(int width, int height, const std::vector<Rect>& strokes) {
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, kWhite);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height), kWhite);
   for (const Rect& r : strokes)
     for (int y = r.y; y < r.y + r.height; ++y)
       for (int x = r.x; x < r.x + r.width; ++x)
-        pixels[static_cast<std::size_t>(y) * width + x] = kBlack;
+        pixels[static_cast<std::size_t>(y * width + x)] = kBlack;
   pic::TBitmap b;
   b.Assign(width, height, std::move(pixels));
   return b;
@@ -103,7 +103,7 @@ TEST(OptionRules, WhatEachChoiceMakesOfTheOptions) {
 
 TEST(Run, PlainOptionsGiveTheColumnScanAndOptionsAreNotIgnored) {
   const pic::TBitmap b = Bitmap(6, 8, {{1, 2, 4, 3}});
-  Block expected;
+  blk::Block expected;
   TraceCurve(expected, b, 0.5);
   const core::Result plain = core::Run(b, {});
   EXPECT_EQ(Values(plain.traced.trace), Values(expected));
@@ -166,4 +166,72 @@ TEST(Run, ShapesAsTheRequestAsks) {
   EXPECT_DOUBLE_EQ(powers[0], 1.0);
   EXPECT_NEAR(powers[1], 1e4, 1e-8);
   EXPECT_NEAR(powers[2], 100.0, 1e-10);
+}
+
+namespace {
+
+// A picture that the caller holds: words for NextRow, blue-green-red bytes
+// for NextPixels (a layout of the reader's other than the words'), counting
+// what the trace asks for.
+class HeldRows final : public trace::PictureRows {
+public:
+  explicit HeldRows(const pic::TBitmap& b) : m_b(b), m_bgr(3 * static_cast<std::size_t>(b.Width())) {}
+  int Width() const override { return m_b.Width(); }
+  int Height() const override { return m_b.Height(); }
+  const std::uint32_t* NextRow() override {
+    ++nRows;
+    return m_b.ScanLine(m_y++);
+  }
+  pic::PixelRow NextPixels() override {
+    ++nPixelRows;
+    const std::uint32_t* row = m_b.ScanLine(m_y++);
+    for (int x = 0; x < Width(); ++x)
+      for (int c = 0; c < 3; ++c) m_bgr[3 * x + c] = static_cast<std::uint8_t>(row[x] >> (8 * (2 - c)));
+    return {m_bgr.data(), pic::PixelLayout::kBgr24};
+  }
+  void Rewind() override {
+    ++nRewinds;
+    m_y = 0;
+  }
+
+  int nRows = 0, nPixelRows = 0, nRewinds = 0;
+
+private:
+  const pic::TBitmap& m_b;
+  std::vector<std::uint8_t> m_bgr;
+  int m_y = 0;
+};
+
+}  // namespace
+
+// Rows the caller holds are traced as the same picture decoded: the plain
+// trace on the rows as they are held, reading no deeper than it needs; the
+// trace with options on the words, from the top again only when it chooses
+// from the picture.
+TEST(Run, RowsTheCallerHoldsGiveWhatTheDecodedPictureGives) {
+  const pic::TBitmap b = Bitmap(40, 30, {{0, 29, 40, 1}, {0, 0, 1, 30}, {1, 8, 11, 2}, {12, 4, 28, 3}});
+  core::Request plain, region, autos, pen;
+  region.options.region = Rect{1, 2, 30, 20};
+  autos.options = core::WithAuto({}, true);
+  pen.options.pen = kBlack;
+  pen.options.bTrim = true;
+  for (const core::Request* r : {&plain, &region, &autos, &pen}) {
+    HeldRows rows(b);
+    core::Result held = core::Run(rows, *r), decoded = core::Run(b, *r);
+    EXPECT_EQ(Values(held.envelope), Values(decoded.envelope));
+    EXPECT_EQ(held.envelope.Origin(), decoded.envelope.Origin());
+    EXPECT_EQ(held.traced.region, decoded.traced.region);
+    EXPECT_EQ(held.traced.warnings, decoded.traced.warnings);
+    if (r == &plain) {
+      // Every column has its dark pixel by row 8 of 30.
+      EXPECT_EQ(rows.nPixelRows, 9);
+      EXPECT_EQ(rows.nRows, 0);
+    } else {
+      EXPECT_EQ(rows.nPixelRows, 0);
+      EXPECT_GT(rows.nRows, 0);
+      if (r != &autos) {
+        EXPECT_EQ(rows.nRewinds, 0);
+      }
+    }
+  }
 }

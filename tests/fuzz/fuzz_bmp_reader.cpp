@@ -26,10 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reader.Decode(whole.data());
     for (std::uint32_t p : whole) FUZZ_CHECK((p >> 24) == 0);
     if (!reader.IsRunLength()) {
-      std::vector<std::uint32_t> row(w);
+      std::vector<std::uint32_t> row(static_cast<std::size_t>(w));
       for (int y = 0; y < h; ++y) {
         reader.ExpandRow(y, row.data());
-        for (int x = 0; x < w; ++x) FUZZ_CHECK(row[x] == whole[std::size_t(y) * w + x]);
+        const std::uint32_t* pWhole = whole.data() + std::size_t(y) * row.size();
+        for (std::size_t x = 0; x < row.size(); ++x) FUZZ_CHECK(row[x] == pWhole[x]);
       }
     }
   } catch (const imgenv::Error&) {

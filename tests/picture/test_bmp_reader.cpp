@@ -32,11 +32,12 @@ Rows Map(const Rows& rows, const std::function<std::uint32_t(std::uint32_t)>& f)
 Rows Decode(const Bytes& file) {
   const Bytes copy(file);
   const BmpReader reader(copy.data(), copy.size(), "pic.bmp");
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(reader.Width()) * reader.Height());
+  const auto w = static_cast<std::size_t>(reader.Width());
+  std::vector<std::uint32_t> pixels(w * static_cast<std::size_t>(reader.Height()));
   reader.Decode(pixels.data());
   Rows rows(static_cast<std::size_t>(reader.Height()));
   for (std::size_t y = 0; y < rows.size(); ++y)
-    rows[y].assign(pixels.begin() + y * reader.Width(), pixels.begin() + (y + 1) * reader.Width());
+    rows[y].assign(pixels.data() + y * w, pixels.data() + (y + 1) * w);
   return rows;
 }
 

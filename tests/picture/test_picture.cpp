@@ -5,7 +5,6 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 #include "BlockTestUtil.h"
 #include "BmpFixture.h"
 #include "GifFixture.h"
+#include "PngFixture.h"
 
 using imgenv::Error;
 using pic::RowReader;
@@ -91,34 +91,6 @@ Bytes Pal8(const Rows& indices, std::uint32_t compression = 0, Bytes rle = {}) {
   f.compression = compression;
   f.pixels = compression ? rle : PackRows(indices, 8);
   return f.Encode();
-}
-
-// A PNG of 8-bit greys from its chunks: type and data each, CRCs added.
-Bytes Png(const std::vector<std::pair<std::string, Bytes>>& chunks) {
-  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  auto put32 = [&](std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(v >> shift));
-  };
-  for (const auto& [type, data] : chunks) {
-    put32(static_cast<std::uint32_t>(data.size()));
-    Bytes body(type.begin(), type.end());
-    body.insert(body.end(), data.begin(), data.end());
-    png.insert(png.end(), body.begin(), body.end());
-    put32(static_cast<std::uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
-  }
-  return png;
-}
-
-Bytes Ihdr(std::uint8_t width, std::uint8_t height, bool bInterlaced) {
-  return {0, 0, 0, width, 0, 0, 0, height, 8, 0, 0, 0, static_cast<std::uint8_t>(bInterlaced)};
-}
-
-Bytes Deflated(const Bytes& raw) {
-  Bytes out(compressBound(static_cast<uLong>(raw.size())));
-  uLongf n = static_cast<uLongf>(out.size());
-  EXPECT_EQ(compress(out.data(), &n, raw.data(), static_cast<uLong>(raw.size())), Z_OK);
-  out.resize(n);
-  return out;
 }
 
 // An icon file of one 2 x 2 icon, the PNG given.

@@ -36,7 +36,7 @@ inline Picture Ramp() {
 // A grey curve (luminance 0.4375) at rows 2 .. 4, a black one at row 15.
 inline Picture TwoCurves() {
   Picture p = Curve(30, 20, [](int) { return 15; });
-  for (int x = 0; x < 30; ++x) p.pixels[std::size_t(2 + x % 3) * 30 + x] = kGrey;
+  for (int x = 0; x < 30; ++x) p.At(x, 2 + x % 3) = kGrey;
   return p;
 }
 
@@ -87,7 +87,7 @@ protected:
 
   // The plot the form should show for its trace, controls and axis.
   QImage ExpectedPlot() {
-    Block envelope = Envelope(Form().Trace(), Form().RangeEdit->text().toDouble(),
+    blk::Block envelope = Envelope(Form().Trace(), Form().RangeEdit->text().toDouble(),
                               Form().LogCheckBox->isChecked());
     if (Form().DecibelAxis() && Form().LogCheckBox->isChecked()) envelope.PowerToDb();
     return DrawnByBlock(envelope, RasterSize(Form()));

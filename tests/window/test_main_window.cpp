@@ -171,7 +171,7 @@ TEST_F(MainWindowTest, ARegionDraggedOnThePictureIsTracedAlone) {
 TEST_F(MainWindowTest, AClickOnTheCurveTracesItsColour) {
   constexpr std::uint32_t kRed = 0x0000FF;  // luminance 0.3: dark as well
   Picture p = Curve(30, 20, [](int) { return 12; });
-  for (int x = 0; x < 30; ++x) p.pixels[5 * 30 + x] = kRed;
+  for (int x = 0; x < 30; ++x) p.At(x, 5) = kRed;
   OpenByShortcut(WriteBmp("pens.bmp", p));
   EXPECT_EQ(Form().Trace().Data()[0], 15.0);  // the red line, first from the top
   QTest::mouseClick(View().Canvas(), Qt::LeftButton, {}, View().ToCanvas(7, 12).toPoint());
@@ -191,7 +191,7 @@ TEST_F(MainWindowTest, TheEdgeAndAutoTraceAgainAtOnce) {
   Picture p = Ramp();
   for (int x = 0; x < 40; ++x)
     for (int row : {37 - x, 38 - x})
-      if (row >= 0) p.pixels[std::size_t(row) * 40 + x] = kBlack;
+      if (row >= 0) p.At(x, row) = kBlack;
   OpenByShortcut(WriteBmp("thick.bmp", p));
   EXPECT_EQ(Form().Trace().Data()[10], 13.0);
   struct Case {
@@ -464,7 +464,7 @@ TEST_F(MainWindowTest, ExportWritesTheChosenFormatBesideThePicture) {
   EXPECT_EQ(asked[1], "Export envelope");
   EXPECT_EQ(proposed[1], QString::fromStdString(out));
   // Three points over 0 .. 2 s: the first, the middle by interpolation, the last.
-  const Block env = Envelope(Form().Trace(), 60, true);
+  const blk::Block env = Envelope(Form().Trace(), 60, true);
   const double middle = (env.Data()[19] + env.Data()[20]) / 2;
   const std::string csv = ReadAll(out);
   EXPECT_NE(csv.find("0,1\n"), std::string::npos) << csv;
@@ -550,6 +550,28 @@ TEST_F(MainWindowTest, SaveAndExportKeepAReadOnlyFileAndADevice) {
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1) << "a temporary file was left";
   fs::remove_all(folder);
+}
+
+TEST_F(MainWindowTest, BreakpointsAreExponentialForPowersAndStraightForHeights) {
+  OpenByShortcut(WriteBmp("bp.bmp", Ramp()));
+  const auto exportCsound = [&](const std::string& name) {
+    WhenShown<window::TExportDialog>([](window::TExportDialog& d) {
+      d.SetFormat(exports::Format::kBreakpoints);
+      d.StyleBox->setCurrentIndex(1);  // Csound
+      d.DurationCheck->setChecked(true);
+      d.DurationBox->setValue(1.0);
+      d.accept();
+    });
+    const std::string out = TempPath(name);
+    answers.push_back(QString::fromStdString(out));
+    win->ExportAction->trigger();
+    return ReadAll(out);
+  };
+  EXPECT_EQ(exportCsound("powers.txt").rfind("aenv expseg ", 0), 0u) << "Log: power ratios";
+  QTest::mouseClick(Form().LogCheckBox, Qt::LeftButton, {}, QPoint(6, 8));
+  ASSERT_FALSE(Form().LogCheckBox->isChecked());
+  EXPECT_EQ(exportCsound("heights.txt").rfind("aenv linseg ", 0), 0u) << "no Log: heights";
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(MainWindowTest, RenderToneSavesAWavFileOfTheChosenLength) {

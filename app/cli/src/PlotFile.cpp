@@ -15,7 +15,7 @@ namespace {
 
 // The height of each label band, as Draw makes it.
 int LabelHeight() {
-  const TCanvas canvas(0, 0);
+  const raster::TCanvas canvas(0, 0);
   return canvas.TextHeight("0") + 4;
 }
 
@@ -34,8 +34,8 @@ const char* ScaleProblem(double dBottom, double dTop, int iHeight) {
   return nullptr;
 }
 
-void WritePlot(Block& bValues, const PlotSettings& s, const io::Output& file) {
-  TImage image(s.iWidth, s.iHeight);
+void WritePlot(blk::Block& bValues, const PlotSettings& s, const io::Output& file) {
+  raster::TImage image(s.iWidth, s.iHeight);
   bValues.Draw(&image, s.dYMin, s.dYMax, s.iDivX, s.iDivY);
   WritePng(*image.Picture(), file);
 }

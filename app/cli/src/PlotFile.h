@@ -30,7 +30,7 @@ const char* ScaleProblem(double dBottom, double dTop, int iHeight);
 
 // Draws bValues (at least two elements) with the settings and writes the
 // picture as PNG into file. Throws imgenv::Error naming the file's target.
-void WritePlot(Block& bValues, const PlotSettings& s, const io::Output& file);
+void WritePlot(blk::Block& bValues, const PlotSettings& s, const io::Output& file);
 
 // The same for the values of an envelope file (at least two), read once
 // and never all held at a time. Values that are not finite are left out;

@@ -11,7 +11,7 @@
 namespace cli {
 
 struct PlotValues {
-  Block values;              // for Draw at the plot's width
+  blk::Block values;              // for Draw at the plot's width
   bool bAllFinite = true;    // no NaN, no infinity in the file
   bool bFirstFinite = true;  // the file's first value is finite
   bool bAnyFinite = false;

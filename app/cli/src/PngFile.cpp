@@ -41,7 +41,7 @@ void OnError(png_structp png, png_const_charp szMessage) {
 void OnWarning(png_structp, png_const_charp) {}
 
 // One row of 0x00BBGGRR pixels as R, G, B bytes.
-void ToRgb(const TColor* in, int n, png_byte* out) {
+void ToRgb(const raster::TColor* in, int n, png_byte* out) {
   for (int x = 0; x < n; ++x, out += 3) {
     out[0] = static_cast<png_byte>(in[x] & 0xFF);
     out[1] = static_cast<png_byte>((in[x] >> 8) & 0xFF);
@@ -51,7 +51,7 @@ void ToRgb(const TColor* in, int n, png_byte* out) {
 
 // The whole write between libpng's setjmp and its end; nothing here may need
 // a destructor, since an error jumps straight back.
-bool Encode(png_structp png, png_infop info, const TCanvas& raster, png_byte* pRow) {
+bool Encode(png_structp png, png_infop info, const raster::TCanvas& raster, png_byte* pRow) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, png_get_error_ptr(png), OnWrite, OnFlush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(raster.Width()),
@@ -68,7 +68,7 @@ bool Encode(png_structp png, png_infop info, const TCanvas& raster, png_byte* pR
 
 }  // namespace
 
-void WritePng(const TCanvas& raster, const io::Output& file) {
+void WritePng(const raster::TCanvas& raster, const io::Output& file) {
   Sink sink{&file, {}};
   std::vector<png_byte> row(3 * static_cast<std::size_t>(raster.Width()));
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);

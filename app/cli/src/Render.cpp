@@ -8,6 +8,7 @@
 #include "io/EnvelopeFile.h"
 #include "ExportOptions.h"
 #include "Options.h"
+#include "StandardStreams.h"
 #include "io/Output.h"
 #include "export/Export.h"
 
@@ -24,7 +25,7 @@ const char kHelp[] =
     "\n"
     "Writes a sine shaped by the envelope of FILE.env as a mono 32-bit float\n"
     "WAV file: the values are read as power ratios, their square roots are the\n"
-    "amplitudes, the largest 1.\n"
+    "amplitudes, the largest 1. FILE.env may be - for standard input.\n"
     "\n"
     "Options:\n"
     "  -o TONE.wav      the file to write (required); - for standard output\n"
@@ -56,11 +57,9 @@ void CheckRates(const exports::ToneSettings& tone, bool bToneGiven) {
                      " samples per second a 32-bit float WAV file can tell");
 }
 
-int RenderFile(const std::vector<std::string>& files, const std::string& out,
-               exports::ToneSettings tone, bool bToneGiven, std::optional<double> duration) {
-  const std::string& path = OneEnvelopeFile(files, "render");
-  if (out.empty()) throw UsageError("no output given; name it with -o TONE.wav");
-  CheckRates(tone, bToneGiven);
+// The tone of the envelope file at path into out.
+int WriteTone(const std::string& path, const std::string& out, exports::ToneSettings tone,
+              std::optional<double> duration) {
   io::EnvelopeFile file = io::ReadEnvelopeFile(path);
   const exports::Series s = exports::SeriesOf(file.values);
   tone.dDuration = duration ? *duration : exports::DurationOf(s).value_or(2.0);
@@ -76,6 +75,16 @@ int RenderFile(const std::vector<std::string>& files, const std::string& out,
     throw imgenv::Error(imgenv::ErrorKind::kValue, path, e.Reason());
   }
   return kExitSuccess;
+}
+
+int RenderFile(const std::vector<std::string>& files, const std::string& out,
+               exports::ToneSettings tone, bool bToneGiven, std::optional<double> duration) {
+  const std::string& operand = OneEnvelopeFile(files, "render");
+  if (out.empty()) throw UsageError("no output given; name it with -o TONE.wav");
+  CheckRates(tone, bToneGiven);
+  RefuseTerminal(out, "a WAV file");
+  const EnvelopeInput input(operand);
+  return input.Run([&](const std::string& path) { return WriteTone(path, out, tone, duration); });
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ const Entry kCommands[] = {
      "export FILE.env    write an envelope as CSV, text, JSON, WAV, a wavetable or breakpoints",
      Export},
     {"render", "render FILE.env    write a tone shaped by an envelope as a WAV file", Render},
+    {"fit", "fit adsr FILE.env  fit the stages of an envelope generator (also ahdsr, dahdsr)", Fit},
 };
 
 const Entry* FindCommand(const std::string& name) {

@@ -24,6 +24,7 @@
 #include "Format.h"
 #include "MemoryLimit.h"
 #include "Options.h"
+#include "StandardStreams.h"
 #include "io/Output.h"
 #include "TraceFlags.h"
 #include "TraceHelp.h"
@@ -63,27 +64,6 @@ struct Job {
 };
 
 const char kStandardInput[] = "standard input";
-
-// Ranges are checked and shown to three decimals, all below the first range
-// whose powers overflow.
-double RangeLimit() { return std::floor(OverflowingRange() * 1000) / 1000; }
-
-double ParseThreshold(const std::string& text) {
-  const double d = ParseReal("--threshold", text);
-  if (!(d > 0 && d <= 1))
-    throw UsageError("--threshold " + text +
-                     ": give a threshold above 0 and at most 1 (1: every pixel darker than "
-                     "white is dark)");
-  return d;
-}
-
-double ParseRange(const std::string& text) {
-  const double d = ParseReal("--range", text);
-  if (!(d >= 0 && d < RangeLimit()))
-    throw UsageError("--range " + text + ": give a range of at least 0 and below " +
-                     Shortest(RangeLimit()) + " dB, beyond which the powers 10^(DB/10) overflow");
-  return d;
-}
 
 bool EndsInPng(const std::string& name) {
   return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".png") == 0;
@@ -134,6 +114,9 @@ void CheckCommandLine(const std::vector<std::string>& pictures, Settings& s) {
                      "or -o - for standard output");
   if (!s.out.empty() && s.out.back() == '/')
     throw UsageError("-o " + s.out + ": names a folder; use --outdir");
+  if (const auto f = OutputFormat(s.output, s.out, true); !f || exports::IsBinary(*f))
+    RefuseTerminal(s.out, "a binary file");
+  RefuseTerminal(s.plot, "a PNG picture");
   if (s.plot.empty()) return;
   if (io::NamesStandardOutput(s.out) && io::NamesStandardOutput(s.plot))
     throw UsageError("-o " + s.out + " and --plot " + s.plot +

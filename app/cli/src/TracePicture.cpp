@@ -25,6 +25,19 @@ void CommitAfter(io::Output& plotFile, const std::string& envelope) {
   }
 }
 
+// The export's choice with the values heard as what the trace made of them:
+// heights in pixels (no decibels, a range of 0, a flat trace) are no power
+// ratios.
+exports::ExportChoice ScaleOfTrace(const TraceSettings& s, const blk::Block& trace) {
+  exports::ExportChoice c = s.out;
+  const double* v = trace.Data();
+  const bool bFlat = std::all_of(v, v + trace.GetSize(), [&](double d) { return d == v[0]; });
+  const core::Shaping& shaping = s.request.shaping;
+  if (!c.scale && (!shaping.bDecibel || shaping.dRange == 0.0 || bFlat))
+    c.scale = exports::Scale::kLinear;
+  return c;
+}
+
 }  // namespace
 
 TraceOutcome TracePicture(const std::string& picture, const std::string& shown,
@@ -34,7 +47,7 @@ TraceOutcome TracePicture(const std::string& picture, const std::string& shown,
   try {
     core::Result result = core::Run(picture, s.request);
     const trace::TraceResult& traced = result.traced;
-    Block& envelope = result.envelope;
+    blk::Block& envelope = result.envelope;
     if (traced.region.width == 0) {
       outcome.error = shown + ": the picture has no columns to trace";
       return outcome;
@@ -48,9 +61,17 @@ TraceOutcome TracePicture(const std::string& picture, const std::string& shown,
     // A duration given sets the origin to 0 after the picture's own.
     ApplyTime(envelope, s.out);
     io::Output envelopeFile(output);
-    if (const auto format = OutputFormat(s.out, output, true))
-      WriteExport(envelope, *format, s.out, envelopeFile);
-    else
+    if (const auto format = OutputFormat(s.out, output, true)) {
+      const exports::ExportChoice choice = ScaleOfTrace(s, traced.trace);
+      if (exports::HoldsFrames(*format)) {
+        // A cycle takes the drawn shape: the heights, not their power ratios.
+        blk::Block heights(traced.trace);
+        ApplyTime(heights, s.out);
+        WriteExport(heights, *format, choice, envelopeFile);
+      } else {
+        WriteExport(envelope, *format, choice, envelopeFile);
+      }
+    } else
       io::WriteEnvelope(envelope, envelopeFile);
     std::optional<io::Output> plotFile;
     if (!plot.empty() && envelope.GetSize() < 2) {

@@ -22,8 +22,8 @@ trace::TraceResult Plain(Source& source, int width, int height, double dThreshol
 }
 
 template <class Source>
-Result RunOn(const Source& source, const Request& request) {
-  Result result{Block(), Trace(source, request.options)};
+Result RunOn(Source& source, const Request& request) {
+  Result result{blk::Block(), Trace(source, request.options)};
   const trace::TraceResult& t = result.traced;
   Shape(result.envelope, t.trace, t.iOrigin, request.options, request.shaping);
   return result;
@@ -42,7 +42,12 @@ trace::TraceResult Trace(const pic::TBitmap& bitmap, const trace::TraceOptions& 
   return Plain(bitmap, bitmap.Width(), bitmap.Height(), options.dThreshold);
 }
 
-bool Shape(Block& bEnvelope, const Block& bTrace, int iOrigin, const trace::TraceOptions& options,
+trace::TraceResult Trace(trace::PictureRows& rows, const trace::TraceOptions& options) {
+  if (!options.IsPlain()) return trace::TraceWithOptions(rows, options);
+  return Plain(rows, rows.Width(), rows.Height(), options.dThreshold);
+}
+
+bool Shape(blk::Block& bEnvelope, const blk::Block& bTrace, int iOrigin, const trace::TraceOptions& options,
            const Shaping& shaping) {
   if (!ShapeEnvelope(bEnvelope, bTrace, shaping.dRange, shaping.bDecibel)) return false;
   if (options.MovesOrigin()) bEnvelope.Origin() = iOrigin;
@@ -52,5 +57,7 @@ bool Shape(Block& bEnvelope, const Block& bTrace, int iOrigin, const trace::Trac
 Result Run(const std::string& picture, const Request& request) { return RunOn(picture, request); }
 
 Result Run(const pic::TBitmap& bitmap, const Request& request) { return RunOn(bitmap, request); }
+
+Result Run(trace::PictureRows& rows, const Request& request) { return RunOn(rows, request); }
 
 }  // namespace core

@@ -24,7 +24,7 @@ std::string Number(double d) {
 
 }  // namespace
 
-std::vector<std::string> CheckTrace(const Block& bTrace, int height) {
+std::vector<std::string> CheckTrace(const blk::Block& bTrace, int height) {
   const int n = bTrace.GetSize();
   if (n < kFew || height < kFew) return {};
   const double* v = bTrace.Data();

@@ -62,6 +62,19 @@ private:
   std::unique_ptr<pic::RowReader> m_rows;
 };
 
+// The rows the caller holds.
+class CallerRows final : public Rows {
+public:
+  explicit CallerRows(PictureRows& rows) : m_rows(rows) {}
+  int Width() const override { return m_rows.Width(); }
+  int Height() const override { return m_rows.Height(); }
+  const std::uint32_t* Next() override { return m_rows.NextRow(); }
+  void Rewind() override { m_rows.Rewind(); }
+
+private:
+  PictureRows& m_rows;
+};
+
 // The rows of the first pass, kept for the second when they are plain
 // enough to keep in little room (a drawing on clean paper); else read again.
 class KeptRows final : public Rows {
@@ -225,7 +238,7 @@ void Ends(const std::vector<int>& chosen, bool bTrim, TraceResult& result) {
   result.bNothing = first > last;
   result.iOrigin = result.region.x;
   if (!bTrim) return;
-  Block kept;
+  blk::Block kept;
   const int n = result.bNothing ? 0 : last - first + 1;
   kept.SetSize(n);
   if (n > 0) kept.CopyRange(result.trace, first, last, 0);
@@ -271,6 +284,11 @@ TraceResult TraceWithOptions(const std::string& picture, const TraceOptions& opt
   TraceResult result = Trace(rows, options);
   rows.Finish();
   return result;
+}
+
+TraceResult TraceWithOptions(PictureRows& rows, const TraceOptions& options) {
+  CallerRows caller(rows);
+  return Trace(caller, options);
 }
 
 }  // namespace trace

@@ -6,11 +6,16 @@
 #include <cmath>
 
 #include "BreakpointText.h"
-#include "Breakpoints.h"
 #include "export/Export.h"
+#include "Midi.h"
 #include "Scan.h"
+#include "Selection.h"
+#include "Sfz.h"
 #include "TextFormats.h"
+#include "ValueError.h"
+#include "Vital.h"
 #include "Wav.h"
+#include "Wavetable.h"
 
 namespace exports {
 
@@ -25,7 +30,11 @@ constexpr Named kFormats[] = {{Format::kCsv, "csv"},
                               {Format::kJson, "json"},
                               {Format::kWav, "wav"},
                               {Format::kWavetable, "wavetable"},
-                              {Format::kBreakpoints, "breakpoints"}};
+                              {Format::kWt, "wt"},
+                              {Format::kBreakpoints, "breakpoints"},
+                              {Format::kMidi, "midi"},
+                              {Format::kSfz, "sfz"},
+                              {Format::kVitalLfo, "vitallfo"}};
 
 constexpr struct {
   Style eStyle;
@@ -34,6 +43,11 @@ constexpr struct {
                {Style::kCsound, "csound"},
                {Style::kSuperCollider, "supercollider"},
                {Style::kPd, "pd"}};
+
+constexpr struct {
+  Scale eScale;
+  const char* szName;
+} kScales[] = {{Scale::kPower, "power"}, {Scale::kAmplitude, "amplitude"}, {Scale::kLinear, "linear"}};
 
 // The shortest text that reads back as d.
 std::string Text(double d) {
@@ -82,16 +96,6 @@ void CheckSettings(const Series& s, const ExportSettings& settings) {
     throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the duration must be a number of seconds above 0");
 }
 
-std::vector<std::size_t> BreakpointsOf(const Series& s, const ExportSettings& settings) {
-  if (settings.nSegments > 0) return SegmentIndices(s.values, settings.nSegments);
-  double e = settings.dMaxError;
-  if (settings.bErrorPercent) {
-    const auto [lo, hi] = std::minmax_element(s.values.begin(), s.values.end());
-    e = e / 100.0 * (*hi - *lo);
-  }
-  return BreakpointIndices(s.values, e);
-}
-
 class StringSink : public ByteSink {
 public:
   void Put(std::string_view bytes) override { text.append(bytes); }
@@ -112,7 +116,9 @@ std::optional<Format> FormatOfPath(std::string_view path) {
     return std::nullopt;
   std::string extension(path.substr(dot + 1));
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (extension == "wavetable" || extension == "breakpoints") return std::nullopt;
+  if (extension == "wavetable" || extension == "breakpoints" || extension == "midi")
+    return std::nullopt;
+  if (extension == "mid") return Format::kMidi;
   return FormatNamed(extension);
 }
 
@@ -128,19 +134,36 @@ std::optional<Style> StyleNamed(std::string_view name) {
   return std::nullopt;
 }
 
+std::optional<Scale> ScaleNamed(std::string_view name) {
+  for (const auto& s : kScales)
+    if (name == s.szName) return s.eScale;
+  return std::nullopt;
+}
+
 void Encode(const Series& s, const ExportSettings& settings, ByteSink& out) {
   CheckSettings(s, settings);
   switch (settings.eFormat) {
-    case Format::kCsv: WriteCsv(s, out); break;
-    case Format::kTxt: WriteTxt(s, out); break;
+    case Format::kCsv: {
+      // The duration's end exactly: 0.7, not the 0.6999999999999998 of 7 * 0.1.
+      const double dLast = settings.duration ? s.dOrigin + *settings.duration
+                                             : s.dOrigin + double(s.values.size() - 1) * s.dStep;
+      WriteCsv(s, dLast, settings.bDecimalComma, out);
+      break;
+    }
+    case Format::kTxt: WriteTxt(s, settings.bDecimalComma, out); break;
     case Format::kJson: WriteJson(s, out); break;
     case Format::kWav: WriteEnvelopeWav(s, settings, out); break;
-    case Format::kWavetable: WriteWavetable(s, settings, out); break;
+    case Format::kWavetable: WriteWavetable({s}, settings, out); break;
+    case Format::kWt: WriteSurgeWavetable({s}, settings, out); break;
+    case Format::kMidi: WriteMidi(s, settings, out); break;
+    case Format::kSfz: WriteSfz(s, settings, out); break;
+    case Format::kVitalLfo: WriteVitalLfo(s, settings, out); break;
     case Format::kBreakpoints:
       if (settings.eStyle != Style::kPlain && !(s.dStep > 0.0) && s.values.size() > 1)
         throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the time axis does not go forward (step " + std::to_string(s.dStep) +
                           "); give it a duration");
-      WriteBreakpoints(s, BreakpointsOf(s, settings), settings.eStyle, out);
+      WriteBreakpoints(s, SelectBreakpoints(s, settings, DrawsCurves(settings.eStyle)),
+                       settings.eStyle, out);
       break;
   }
 }
@@ -148,6 +171,34 @@ void Encode(const Series& s, const ExportSettings& settings, ByteSink& out) {
 std::string Encode(const Series& s, const ExportSettings& settings) {
   StringSink sink;
   Encode(s, settings, sink);
+  return std::move(sink.text);
+}
+
+bool HoldsFrames(Format f) { return f == Format::kWavetable || f == Format::kWt; }
+
+bool IsBinary(Format f) { return f == Format::kWav || f == Format::kMidi || HoldsFrames(f); }
+
+void EncodeFrames(const std::vector<Series>& frames, const ExportSettings& settings,
+                  ByteSink& out) {
+  if (!HoldsFrames(settings.eFormat))
+    throw ValueError(std::string("several envelopes make no ") + FormatName(settings.eFormat) +
+                      " file: only a wavetable holds frames");
+  for (std::size_t k = 0; k < frames.size(); ++k) {
+    try {
+      CheckSettings(frames[k], settings);
+    } catch (const imgenv::Error& e) {
+      throw ValueError("frame " + std::to_string(k + 1) + ": " + e.Reason());
+    }
+  }
+  if (settings.eFormat == Format::kWavetable)
+    WriteWavetable(frames, settings, out);
+  else
+    WriteSurgeWavetable(frames, settings, out);
+}
+
+std::string EncodeFrames(const std::vector<Series>& frames, const ExportSettings& settings) {
+  StringSink sink;
+  EncodeFrames(frames, settings, sink);
   return std::move(sink.text);
 }
 

@@ -7,7 +7,7 @@
 
 namespace exports {
 
-Series SeriesOf(Block& b) {
+Series SeriesOf(blk::Block& b) {
   return Series{std::vector<double>(b.Data(), b.Data() + b.GetSize()), b.Origin(), b.Step()};
 }
 

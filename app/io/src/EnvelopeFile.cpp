@@ -38,29 +38,29 @@ EnvelopeReader::EnvelopeReader(const std::string& path)
   }
   try {
     const auto nBytes = static_cast<std::uint64_t>(st.st_size);
-    if (nBytes < BlockFileHeader::kSize)
+    if (nBytes < blk::BlockFileHeader::kSize)
       throw Error(Kind::kUnusable, path, "is not an envelope file: " + std::to_string(nBytes) +
                       " bytes, shorter than the 32-byte header");
-    unsigned char bytes[BlockFileHeader::kSize];
+    unsigned char bytes[blk::BlockFileHeader::kSize];
     ssize_t nRead;
     while ((nRead = ::pread(m_fd, bytes, sizeof bytes, 0)) < 0 && errno == EINTR) {}
     if (nRead < 0) throw imgenv::SystemError(Kind::kRead, path, errno);
-    if (nRead != BlockFileHeader::kSize) throw Error(Kind::kUnusable, path, "was cut short while read");
-    m_header = BlockFileHeader(bytes, nRead);
-    const BlockFileHeader& h = m_header;
+    if (nRead != blk::BlockFileHeader::kSize) throw Error(Kind::kUnusable, path, "was cut short while read");
+    m_header = blk::BlockFileHeader(bytes, nRead);
+    const blk::BlockFileHeader& h = m_header;
     if (!h.IsValid())
       throw Error(Kind::kUnusable, path, "is not an envelope file: it does not start with \"BLOW\"");
     if (h.GetSize() < 0)
       throw Error(Kind::kUnusable, path, "is damaged: its header gives " + std::to_string(h.GetSize()) +
                       " values");
-    if (h.GetHeaderSize() < BlockFileHeader::kSize)
+    if (h.GetHeaderSize() < blk::BlockFileHeader::kSize)
       throw Error(Kind::kUnusable, path, "is damaged: its header size is " +
                       std::to_string(h.GetHeaderSize()) + ", below the 32 bytes of the header");
     const std::uint64_t nNeeded =
         std::uint64_t(h.GetHeaderSize()) + 8 * std::uint64_t(h.GetSize());
     if (nNeeded > nBytes) {
       const std::uint64_t nHeld =
-          nBytes > std::uint64_t(h.GetHeaderSize()) ? (nBytes - h.GetHeaderSize()) / 8 : 0;
+          nBytes > std::uint64_t(h.GetHeaderSize()) ? (nBytes - std::uint64_t(h.GetHeaderSize())) / 8 : 0;
       throw Error(Kind::kUnusable, path, "is cut short: its header gives " + std::to_string(h.GetSize()) +
                       " values, the file holds " + std::to_string(nHeld));
     }
@@ -92,7 +92,7 @@ void EnvelopeReader::Read(std::int64_t k, std::size_t n, double* p) const {
 
 EnvelopeFile ReadEnvelopeFile(const std::string& path) {
   const EnvelopeReader reader(path);
-  EnvelopeFile file{reader.Header(), Block()};
+  EnvelopeFile file{reader.Header(), blk::Block()};
   // The library's own loader, for the attributes it keeps (domain, tag),
   // through the descriptor just checked: the file loaded is the file checked,
   // even when the name is given to another one meanwhile.
@@ -103,9 +103,9 @@ EnvelopeFile ReadEnvelopeFile(const std::string& path) {
   return file;
 }
 
-void WriteEnvelope(Block& bEnvelope, const Output& file) {
-  unsigned char header[BlockFileHeader::kSize];
-  BlockFileHeader::Encode(header, bEnvelope.GetSize(), bEnvelope.Origin(), bEnvelope.Step(),
+void WriteEnvelope(blk::Block& bEnvelope, const Output& file) {
+  unsigned char header[blk::BlockFileHeader::kSize];
+  blk::BlockFileHeader::Encode(header, bEnvelope.GetSize(), bEnvelope.Origin(), bEnvelope.Step(),
                           bEnvelope.GetDomain(), bEnvelope.GetTag());
   const auto n = static_cast<std::size_t>(bEnvelope.GetSize());
   file.Reserve(sizeof header + sizeof(double) * std::uint64_t{n});
@@ -113,7 +113,7 @@ void WriteEnvelope(Block& bEnvelope, const Output& file) {
   if (n > 0) file.Write(bEnvelope.Data(), n * sizeof(double));
 }
 
-void SaveReplacing(Block& bEnvelope, const std::string& target) {
+void SaveReplacing(blk::Block& bEnvelope, const std::string& target) {
   Output file(target);
   WriteEnvelope(bEnvelope, file);
   file.Commit();

@@ -157,7 +157,7 @@ void TForm1::CreateComponents() {
   AlignControls();
 }
 
-bool TForm1::BuildEnvelope(Block& bOut) {
+bool TForm1::BuildEnvelope(blk::Block& bOut) {
   const core::Shaping shaping{LogCheckBox->isChecked(),
                               TextToDouble(RangeEdit->text().toStdString())};
   return core::Shape(bOut, m_Trace, m_traced.iOrigin, m_options, shaping);
@@ -250,7 +250,7 @@ bool TForm1::ReadPicture(const QString& fileName, window::TBusyProgress& busy) {
 }
 
 void TForm1::LogCheckBoxClick(QObject*) {
-  Block bOut;
+  blk::Block bOut;
   if (!BuildEnvelope(bOut)) return;
   if (bOut.GetSize() < 2) {
     // A graph needs two points; the trace itself stays and can be saved.
@@ -276,12 +276,12 @@ void TForm1::SaveButtonClick(QObject*) {
     return;
   }
   if (!SaveDialog1.Execute(this)) return;
-  Block bOut;
+  blk::Block bOut;
   if (!BuildEnvelope(bOut)) return;
   SaveEnvelope(bOut, SaveDialog1.FileName());
 }
 
-void TForm1::SaveEnvelope(Block& bOut, const QString& fileName) {
+void TForm1::SaveEnvelope(blk::Block& bOut, const QString& fileName) {
   const std::string target = QFile::encodeName(fileName).toStdString();
   try {
     // A new version beside the old file, renamed over it once whole: a failed

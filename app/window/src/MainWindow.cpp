@@ -222,7 +222,7 @@ void TMainWindow::Replotted() {
   QString summary;
   if (const pic::TBitmap* picture = Form->Picture())
     summary = QString("%1 x %2 pixels, ").arg(picture->Width()).arg(picture->Height());
-  Block envelope;
+  blk::Block envelope;
   if (!Form->BuildEnvelope(envelope)) {
     m_envelope.clear();
     Summary->setText(summary + "no values");
@@ -256,7 +256,7 @@ void TMainWindow::ShowHover(int column, int height) {
   statusBar()->showMessage(QString("column %1, height %2: traced %3, envelope %4")
                                .arg(column)
                                .arg(height)
-                               .arg(Number(traced), Number(m_envelope[k])));
+                               .arg(Number(traced), Number(m_envelope[static_cast<std::size_t>(k)])));
 }
 
 void TMainWindow::ShowAbout() {

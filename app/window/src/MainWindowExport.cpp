@@ -1,6 +1,7 @@
 // The File menu's way out to other tools: Export... and Render tone....
 #include <stdexcept>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +25,7 @@ QString TMainWindow::BesidePicture(const QString& extension) const {
   return picture.dir().filePath(picture.completeBaseName() + extension);
 }
 
-bool TMainWindow::EnvelopeToExport(Block& bOut) {
+bool TMainWindow::EnvelopeToExport(blk::Block& bOut) {
   if (Form->BuildEnvelope(bOut)) return true;
   ShowMessage(this, Severity::Information, AppTitle(),
               "There is nothing to export yet: load a picture first.");
@@ -32,13 +33,15 @@ bool TMainWindow::EnvelopeToExport(Block& bOut) {
 }
 
 void TMainWindow::ExportEnvelope() {
-  Block envelope;
+  blk::Block envelope;
   if (!EnvelopeToExport(envelope)) return;
   TExportDialog options(this);
   options.SetFormat(m_exportFormat);
   if (options.exec() != QDialog::Accepted) return;
   m_exportFormat = options.Format();
-  const exports::ExportChoice choice = options.Choice();
+  exports::ExportChoice choice = options.Choice();
+  // Without Log the envelope is the heights in pixels, no power ratios.
+  if (!Form->LogCheckBox->isChecked()) choice.scale = exports::Scale::kLinear;
   // What the choice makes of the envelope is known before a file is asked
   // for: a choice that cannot be made is told first.
   try {
@@ -71,7 +74,7 @@ void TMainWindow::ExportEnvelope() {
 }
 
 void TMainWindow::RenderTone() {
-  Block envelope;
+  blk::Block envelope;
   if (!EnvelopeToExport(envelope)) return;
   TToneDialog tone(this, exports::SeriesOf(envelope), BesidePicture(".wav"));
   tone.exec();

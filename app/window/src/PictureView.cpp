@@ -159,7 +159,7 @@ void TPictureView::SetPicture(const pic::TBitmap* bitmap) {
   Fit();
 }
 
-void TPictureView::SetTrace(const Block& trace, int firstColumn, int baseline) {
+void TPictureView::SetTrace(const blk::Block& trace, int firstColumn, int baseline) {
   m_heights.assign(trace.Data(), trace.Data() + trace.GetSize());
   m_iFirstColumn = firstColumn;
   m_iBaseline = baseline;

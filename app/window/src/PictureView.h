@@ -10,7 +10,7 @@
 #include <QRect>
 #include <QScrollArea>
 
-class Block;
+namespace blk { class Block; }
 
 namespace pic {
 class TBitmap;
@@ -31,7 +31,7 @@ public:
   // firstColumn, counted up from the picture's row baseline (the bottom edge
   // of the traced region) as the tracer gives them; 0 where no curve was
   // found.
-  void SetTrace(const Block& trace, int firstColumn, int baseline);
+  void SetTrace(const blk::Block& trace, int firstColumn, int baseline);
   // The part of the picture that was traced, in its pixels.
   void SetRegion(const QRect& region);
   const QRect& Region() const { return m_region; }

@@ -23,7 +23,7 @@ struct Request {
 };
 
 struct Result {
-  Block envelope;             // shaped; empty when the trace is
+  blk::Block envelope;             // shaped; empty when the trace is
   trace::TraceResult traced;  // its trace as traced, what it used, its warnings
 };
 
@@ -33,16 +33,18 @@ struct Result {
 // std::invalid_argument for a region that does not lie inside the picture.
 trace::TraceResult Trace(const std::string& picture, const trace::TraceOptions& options);
 trace::TraceResult Trace(const pic::TBitmap& bitmap, const trace::TraceOptions& options);
+trace::TraceResult Trace(trace::PictureRows& rows, const trace::TraceOptions& options);
 
 // The envelope of bTrace, traced with options: shaped, its origin iOrigin
 // (the picture column of value 0) when columns were cut off (a region,
 // trimmed ends). False, leaving bEnvelope as it was, when bTrace is empty.
 // Throws blk::FloatingPointError when a power lies beyond the double range.
-bool Shape(Block& bEnvelope, const Block& bTrace, int iOrigin, const trace::TraceOptions& options,
+bool Shape(blk::Block& bEnvelope, const blk::Block& bTrace, int iOrigin, const trace::TraceOptions& options,
            const Shaping& shaping);
 
 // Both at once.
 Result Run(const std::string& picture, const Request& request);
 Result Run(const pic::TBitmap& bitmap, const Request& request);
+Result Run(trace::PictureRows& rows, const Request& request);
 
 }  // namespace core

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "block/Block.h"
+#include "core/PictureRows.h"
 #include "picture/Picture.h"
 
 namespace trace {
@@ -50,7 +51,7 @@ struct TraceOptions {
 
 // What a trace used and found.
 struct TraceResult {
-  Block trace;                       // one value per traced column
+  blk::Block trace;                       // one value per traced column
   Rect region;                       // the rectangle traced
   std::optional<std::uint32_t> pen;  // the pen used; none: the darkness test
   double dPenTolerance = 0.0;
@@ -68,10 +69,12 @@ TraceResult TraceWithOptions(const pic::TBitmap& bitmap, const TraceOptions& opt
 // chosen from the picture), without a decoded copy of the whole picture.
 // Throws imgenv::Error as RowReader does.
 TraceResult TraceWithOptions(const std::string& picture, const TraceOptions& options);
+// The same on the rows the caller holds.
+TraceResult TraceWithOptions(PictureRows& rows, const TraceOptions& options);
 
 // The warnings of a finished trace of a picture height high: a trace along the
 // top row, or along one straight row, in nearly every column.
-std::vector<std::string> CheckTrace(const Block& bTrace, int height);
+std::vector<std::string> CheckTrace(const blk::Block& bTrace, int height);
 
 // The hint of a trace that found nothing, e.g. "no pixel darker than 0.5:
 // nothing to trace; try --threshold or --auto".

@@ -27,7 +27,7 @@ public:
   EnvelopeReader& operator=(const EnvelopeReader&) = delete;
 
   const std::string& Path() const { return m_path; }
-  const BlockFileHeader& Header() const { return m_header; }
+  const blk::BlockFileHeader& Header() const { return m_header; }
   int Count() const { return m_header.GetSize(); }
   // The open file, for readers that take a name (as /proc/self/fd/N).
   int Descriptor() const { return m_fd; }
@@ -53,24 +53,24 @@ private:
 
   std::string m_path;
   int m_fd = -1;
-  BlockFileHeader m_header;
+  blk::BlockFileHeader m_header;
 };
 
 // The whole file into a Block with the header's attributes; for callers that
 // need every value at hand. Throws imgenv::Error, std::bad_alloc.
 struct EnvelopeFile {
-  BlockFileHeader header;
-  Block values;
+  blk::BlockFileHeader header;
+  blk::Block values;
 };
 EnvelopeFile ReadEnvelopeFile(const std::string& path);
 
 // Writes bEnvelope as an envelope file through file's descriptor. Throws
 // imgenv::Error naming the file's target and the reason.
-void WriteEnvelope(Block& bEnvelope, const Output& file);
+void WriteEnvelope(blk::Block& bEnvelope, const Output& file);
 
 // Writes bEnvelope to a temporary file beside target and renames it into
 // place, so that target is either its old self or the whole new envelope.
 // Throws imgenv::Error naming target and the reason.
-void SaveReplacing(Block& bEnvelope, const std::string& target);
+void SaveReplacing(blk::Block& bEnvelope, const std::string& target);
 
 }  // namespace io
