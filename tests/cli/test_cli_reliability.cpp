@@ -482,11 +482,20 @@ TEST_F(Cli, StandardInputIsReadWithinTheMemoryBudget) {
   const Result r = RunPiped("trace - -o out.env --memory 1M", std::string(3 << 20, '\0'));
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "imgenv trace: standard input: more than 1048576 bytes, beyond the memory "
-                   "budget (--memory)\n");
+                   "budget\n");
   EXPECT_FALSE(fs::exists(Path("out.env")));
   const std::string bmp = Bitmap(5, 4, kCurve);
   EXPECT_EQ(RunPiped("trace - -o out.env --memory " + std::to_string(bmp.size()), bmp).code, 0);
   EXPECT_EQ(Stored(Path("out.env")), Expected(0.5, 60, true));
+
+  // An envelope on standard input, within the budget that a data limit of
+  // 400000 KiB gives: three quarters of it.
+  if (kSanitized) GTEST_SKIP() << "a data limit cannot be set under the sanitizer";
+  const Result e = RunShell("{ head -c 310000000 /dev/zero | { ulimit -d 400000 && '" IMGENV_BINARY
+                            "' info -; }; }");
+  EXPECT_EQ(e.code, 1);
+  EXPECT_EQ(e.err, "imgenv info: standard input: more than 307200000 bytes, beyond the memory "
+                   "budget\n");
 }
 
 // Few open files allowed: fewer pictures at once, all of them traced.

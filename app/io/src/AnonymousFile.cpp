@@ -53,7 +53,7 @@ void AnonymousFile::ReadAll(int fd, const std::string& what, std::uint64_t nMost
     if (nRead > nMost)
       throw imgenv::Error(imgenv::ErrorKind::kDamaged, what,
                           "more than " + std::to_string(nMost) +
-                              " bytes, beyond the memory budget (--memory)");
+                              " bytes, beyond the memory budget");
     errno = 0;
     if (!WriteFully(m_fd, buffer, static_cast<std::size_t>(n)))
       Fail(imgenv::ErrorKind::kRead, what, errno ? errno : ENOSPC);
