@@ -17,6 +17,6 @@ constexpr int (*kRunWindow)(int, char**) = nullptr;
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) const pic::QtPart* imgenv_qt_part() {
-  static const pic::QtPart part{&pic::DecodeWithQt, kRunWindow};
+  static const pic::QtPart part{&pic::DecodeWithQt, &pic::PeekWithQt, kRunWindow};
   return &part;
 }

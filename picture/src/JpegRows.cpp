@@ -40,6 +40,21 @@ void OnMessage(j_common_ptr c, int iLevel) {
   if (iLevel < 0) OnError(c);  // a warning: the data is damaged
 }
 
+// Each scan of a progressive JPEG costs a pass over the whole picture, and a
+// file can hold thousands of scans of nothing: libjpeg-turbo's advice is a
+// limit. Real encoders write about ten.
+constexpr int kMostScans = 500;
+
+void OnProgress(j_common_ptr c) {
+  const auto* d = reinterpret_cast<j_decompress_ptr>(c);
+  if (!c->is_decompressor || d->input_scan_number <= kMostScans) return;
+  Errors& e = *reinterpret_cast<Errors*>(c->err);
+  std::snprintf(e.szMessage, sizeof e.szMessage,
+                "the progressive JPEG has more than %d scans, beyond what any encoder writes",
+                kMostScans);
+  std::longjmp(e.jump, 1);
+}
+
 // The whole file (compressed, a small part of the picture's size) in a reused
 // buffer, handed to libjpeg in one piece as Qt's reader handed it: libjpeg
 // reads ahead differently where a piece ends, which would change the byte
@@ -117,6 +132,7 @@ public:
     m_source.mgr.skip_input_data = SkipInput;
     m_source.mgr.resync_to_restart = jpeg_resync_to_restart;
     m_source.mgr.term_source = TermSource;
+    m_progress.progress_monitor = OnProgress;
   }
   ~JpegRows() override {
     if (m_bCreated) jpeg_destroy_decompress(&m_jpeg);
@@ -152,6 +168,7 @@ private:
   jpeg_decompress_struct m_jpeg{};
   Errors m_errors{};
   Source m_source{};
+  jpeg_progress_mgr m_progress{};
   bool m_bCreated = false;
   bool m_bSystemError = false;
   bool m_bCmyk = false;
@@ -165,6 +182,7 @@ bool JpegRows::Start() {
   jpeg_create_decompress(&m_jpeg);
   m_bCreated = true;
   m_jpeg.src = &m_source.mgr;
+  m_jpeg.progress = &m_progress;
   jpeg_save_markers(&m_jpeg, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&m_jpeg, TRUE);
   if (std::uint64_t{m_jpeg.image_width} * m_jpeg.image_height > kMaxPicturePixels) {

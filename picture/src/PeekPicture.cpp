@@ -1,9 +1,13 @@
 // The size of a picture from its first bytes, before anything is decoded:
-// what a batch needs to know to run large pictures fewer at a time. Only the
-// headers are parsed here, never through Qt: the program starts without it.
+// what a batch needs to know to run large pictures fewer at a time. The
+// formats read without Qt are parsed here; the others are asked of Qt's
+// readers, which read only their headers for it.
 #include <cerrno>
 #include <cstring>
 
+#include <limits>
+
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +15,7 @@
 #include "PictureFormat.h"
 #include "picture/OpenToRead.h"
 #include "picture/Picture.h"
+#include "picture/QtModule.h"
 
 namespace pic {
 
@@ -80,6 +85,19 @@ std::optional<PictureFootprint> Jpeg(int fd, std::uint64_t nFile) {
   return std::nullopt;
 }
 
+// Every other format (TIFF, WebP, icons, ...) as Qt's reader tells its size
+// from the header, the file mapped rather than read: a TIFF's header may lie
+// at its end. Decoded whole, by Qt and then into our pixels.
+std::optional<PictureFootprint> OfQtsFormat(int fd, std::uint64_t nFile) {
+  if (nFile == 0 || nFile > std::numeric_limits<std::size_t>::max()) return std::nullopt;
+  void* p = ::mmap(nullptr, static_cast<std::size_t>(nFile), PROT_READ, MAP_PRIVATE, fd, 0);
+  if (p == MAP_FAILED) return std::nullopt;
+  int w = 0, h = 0;
+  const bool bKnown = PeekWithQt(static_cast<const std::uint8_t*>(p), static_cast<std::size_t>(nFile), &w, &h);
+  ::munmap(p, static_cast<std::size_t>(nFile));
+  return bKnown ? Make(w, h, kDecodedByQt, true) : std::nullopt;
+}
+
 }  // namespace
 
 std::optional<PictureFootprint> PeekPicture(const std::string& path) {
@@ -101,8 +119,12 @@ std::optional<PictureFootprint> PeekPicture(const std::string& path) {
     footprint = Jpeg(fd, static_cast<std::uint64_t>(st.st_size));
   } else if (n >= 10 && IsGif(head, n)) {
     footprint = Make(Le(head + 6, 2), Le(head + 8, 2), kDecodedByQt, true);
+  } else if (S_ISREG(st.st_mode)) {
+    footprint = OfQtsFormat(fd, static_cast<std::uint64_t>(st.st_size));
   }
-  // Other formats: no plan; they are admitted as they come.
+  // Qt's readers are handed the whole file.
+  if (footprint && FormatOf(head, n) == PictureFormat::kOther)
+    footprint->nBytes += static_cast<std::uint64_t>(st.st_size);
   ::close(fd);
   return footprint;
 }

@@ -94,4 +94,9 @@ QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std
   return pPart ? pPart->pDecode(pBytes, nBytes, sName) : Unloaded();
 }
 
+bool PeekWithQt(const std::uint8_t* pBytes, std::size_t nBytes, int* pWidth, int* pHeight) {
+  const QtPart* pPart = LoadQtPart();
+  return pPart && pPart->pPeek(pBytes, nBytes, pWidth, pHeight);
+}
+
 }  // namespace pic

@@ -3,6 +3,7 @@
 // the tests.
 #include "picture/QtModule.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QThread>
 #include <QtGlobal>
 #include <tiffio.h>
@@ -93,6 +95,29 @@ QtDecoded Refused(const QByteArray& format) {
                     .arg(QString::fromLatin1(format).toUpper()));
 }
 
+// A message of Qt's own classes ("QBuffer::seek: Invalid pos: 1054", "QImage:
+// out of memory") rather than of the decoder under it (libjpeg, libtiff): it
+// speaks of Qt, not of the picture.
+bool InQtsWords(const QString& message) {
+  static const QRegularExpression qtClass("^Q[A-Za-z0-9_]*(::|:\\s)");
+  return qtClass.match(message).hasMatch();
+}
+
+// Whether a picture of size could not be had: Qt's readers fail without a
+// word when the memory for the image is refused.
+bool OutOfMemoryFor(const QSize& size) {
+  return size.isValid() && QImage(size, QImage::Format_ARGB32).isNull();
+}
+
+// What went wrong in the words of the picture: the decoder's, never Qt's.
+QString DamageOf(const QByteArray& format, const QString& warning, const QSize& size) {
+  const QString name = QString::fromLatin1(format).toUpper();
+  if (!warning.isEmpty() && !InQtsWords(warning)) return warning;
+  if (warning.contains("out of memory") || (warning.isEmpty() && OutOfMemoryFor(size)))
+    return QString("not enough memory to decode the %1 picture").arg(name);
+  return QString("the %1 data is damaged").arg(name);
+}
+
 // Qt's XBM reader takes a file cut short as a whole picture, filling in the
 // rest, and nothing in the format could tell.
 bool IsTrusted(const QByteArray& format) { return format != "xbm"; }
@@ -109,7 +134,57 @@ void CompositeOverWhite(QImage& image) {
   }
 }
 
+// Qt's conversion of a picture larger than this many pixels runs on threads
+// of Qt's own and waits for them without end where none can start (a small
+// process or address-space limit): converted in tiles of this size, each
+// picture is converted on the thread that reads it.
+constexpr int kTilePixels = 1 << 16;
+
+// The picture as 0x00BBGGRR pixels, alpha composited over white.
+QtDecoded Converted(const QImage& image) {
+  const bool bAlpha = image.hasAlphaChannel();
+  const QImage::Format eFormat = bAlpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888;
+  const int w = image.width(), h = image.height();
+  QtDecoded decoded;
+  decoded.iWidth = w;
+  decoded.iHeight = h;
+  try {
+    decoded.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  } catch (const std::bad_alloc&) {
+    return Failed("not enough memory to convert the picture");
+  }
+  const int nTileWidth = std::min(w, kTilePixels), nTileRows = std::max(1, kTilePixels / w);
+  for (int y = 0; y < h; y += nTileRows)
+    for (int x = 0; x < w; x += nTileWidth) {
+      QImage tile = image.copy(x, y, std::min(nTileWidth, w - x), std::min(nTileRows, h - y))
+                        .convertToFormat(eFormat);
+      if (tile.isNull()) return Failed("not enough memory to convert the picture");
+      if (bAlpha) CompositeOverWhite(tile);
+      for (int r = 0; r < tile.height(); ++r)
+        ExpandPixels({tile.constScanLine(r), PixelLayout::kRgbx32}, tile.width(),
+                     decoded.pixels.data() + static_cast<std::size_t>(y + r) * static_cast<std::size_t>(w) +
+                         static_cast<std::size_t>(x));
+    }
+  return decoded;
+}
+
 }  // namespace
+
+bool PeekWithQt(const std::uint8_t* pBytes, std::size_t nBytes, int* pWidth, int* pHeight) {
+  const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(pBytes),
+                                                  static_cast<qsizetype>(nBytes));
+  QuietLibtiff();
+  WarningCatcher warnings;  // nothing on standard error
+  QBuffer buffer;
+  buffer.setData(data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  const QSize size = reader.size();
+  if (!size.isValid() || size.isEmpty()) return false;
+  *pWidth = size.width();
+  *pHeight = size.height();
+  return true;
+}
 
 QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName) {
   const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(pBytes),
@@ -149,25 +224,9 @@ QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std
     return Failed(QString("%1x%2 pixels exceed the limit of %3 pixels")
                       .arg(size.width()).arg(size.height()).arg(kMaxPicturePixels));
   QImage image = reader.read();
-  if (!warnings.First().isEmpty()) return Failed(warnings.First());
-  if (image.isNull()) return Failed(reader.errorString());
-
-  const bool bAlpha = image.hasAlphaChannel();
-  image = image.convertToFormat(bAlpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
-  if (image.isNull()) return Failed("not enough memory to convert the picture");
-  if (bAlpha) CompositeOverWhite(image);
-  QtDecoded decoded;
-  decoded.iWidth = image.width();
-  decoded.iHeight = image.height();
-  try {
-    decoded.pixels.resize(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
-  } catch (const std::bad_alloc&) {
-    return Failed("not enough memory to convert the picture");
-  }
-  for (int y = 0; y < image.height(); ++y)
-    ExpandPixels({image.constScanLine(y), PixelLayout::kRgbx32}, image.width(),
-                 decoded.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width()));
-  return decoded;
+  if (!warnings.First().isEmpty() || image.isNull())
+    return Failed(DamageOf(format, warnings.First(), size));
+  return Converted(image);
 }
 
 }  // namespace pic

@@ -15,7 +15,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+
 #include "CliTestUtil.h"
+#include "GifFixture.h"
 #include "picture/Error.h"
 #include "MemoryLimit.h"
 #include "Options.h"
@@ -140,6 +145,25 @@ TEST_F(Cli, InfoAndDumpCheckStandardOutput) {
   EXPECT_EQ(Slurp(Path("err")), "");
 }
 
+// What the program prints through stdio is checked as info's and dump's
+// writes are: a full disk is told, and the exit code says it.
+TEST_F(Cli, HelpVersionAndSummaryToAFullDisk) {
+  WriteFile(Path("curve.bmp"), Bitmap(5, 4, kCurve));
+  const struct {
+    const char* args;
+    const char* name;
+  } cases[] = {{"--help", "--help"}, {"--version", "--version"}, {"trace --help", "trace"},
+               {"help export", "help"}, {"plot -h", "plot"}, {"trace curve.bmp", "trace"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Result r = RunInto(c.args, "/dev/full");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, std::string("imgenv ") + c.name +
+                         ": cannot write standard output: No space left on device\n");
+  }
+  fs::remove(Path("curve.env"));
+}
+
 // File names are bytes: not UTF-8, or close to the longest a folder takes.
 TEST_F(Cli, AnyNameTheSystemTakesIsWritten) {
   WriteFile(Path("curve.bmp"), Bitmap(5, 4, kCurve));
@@ -236,17 +260,35 @@ TEST_F(Cli, SymlinksPlantedInTheFolderAreNeverFollowed) {
   EXPECT_FALSE(fs::exists(Path("shared/swapped")));
 }
 
-// A process ended by SIGINT, SIGTERM or SIGHUP while it writes removes its
-// temporary files and still ends by that signal.
+// The signals whose default action ends the process, as kill sends them;
+// SIGSEGV and SIGABRT as a crash would raise them.
+const int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
+                              SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGPIPE, SIGPOLL,
+                              SIGPWR,  SIGSYS,  SIGABRT,   SIGSEGV, SIGBUS,  SIGFPE,
+                              SIGILL,  SIGTRAP, SIGRTMIN,  SIGRTMAX};
+
+// No core file in the test's folder from the signals that dump one.
+void NoCore() {
+  const struct rlimit none {0, 0};
+  ::setrlimit(RLIMIT_CORE, &none);
+}
+
+// A process ended by a signal while it writes removes its temporary files
+// and still ends by that signal.
 TEST_F(Cli, SignalsRemoveTheTemporaryFiles) {
-  for (const int iSignal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int iSignal : kEndingSignals) {
     SCOPED_TRACE(iSignal);
+    // The sanitizer handles the faults itself, and ends by an exit.
+    if (kSanitized && (iSignal == SIGSEGV || iSignal == SIGBUS || iSignal == SIGFPE ||
+                       iSignal == SIGILL || iSignal == SIGABRT))
+      continue;
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(ready[0]);
+      NoCore();
       io::RemoveTempFilesOnSignals();
       io::PendingFile a(Path("a.env")), b(Path("b.png"));
       a.Write("half", 4);
@@ -266,6 +308,41 @@ TEST_F(Cli, SignalsRemoveTheTemporaryFiles) {
   }
 }
 
+// Threads making temporary files all the time: those made while the handler
+// walks its table, or after, are removed as well.
+TEST_F(Cli, FilesMadeWhileTheHandlerRunsAreRemoved) {
+  for (int iRun = 0; iRun < 30; ++iRun) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(ready[0]);
+      io::RemoveTempFilesOnSignals();
+      std::vector<std::thread> writers;
+      for (int i = 0; i < 6; ++i)
+        writers.emplace_back([this, i] {
+          for (int n = 0;; ++n) {
+            const io::PendingFile file(Path(std::to_string(i) + "-" + std::to_string(n % 4)));
+            file.Write("x", 1);
+          }
+        });
+      (void)::write(ready[1], "x", 1);
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    ::usleep(static_cast<useconds_t>(500 + 97 * iRun));
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    ASSERT_EQ(Entries(m_dir), std::vector<std::string>{}) << "run " << iRun;
+  }
+}
+
 // Through the program: a plot interrupted while it reads a large file, its
 // temporary picture file already made.
 TEST_F(Cli, AnInterruptedPlotLeavesNoTemporaryFile) {
@@ -275,11 +352,12 @@ TEST_F(Cli, AnInterruptedPlotLeavesNoTemporaryFile) {
   ASSERT_EQ(::write(fd, header.data(), header.size()), 32);
   ASSERT_EQ(::ftruncate(fd, 32 + 8 * off_t{std::numeric_limits<std::int32_t>::max()}), 0);
   ::close(fd);
-  for (const int iSignal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int iSignal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU}) {
     SCOPED_TRACE(iSignal);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      NoCore();
       const int null = ::open("/dev/null", O_WRONLY);
       ::dup2(null, STDOUT_FILENO);
       ::dup2(null, STDERR_FILENO);
@@ -300,6 +378,35 @@ TEST_F(Cli, AnInterruptedPlotLeavesNoTemporaryFile) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == iSignal) << status;
     EXPECT_EQ(Entries(m_dir), std::vector<std::string>{"huge.env"});
+  }
+}
+
+// A file size limit: the write that passes it fails and is reported, and no
+// temporary file stays.
+TEST_F(Cli, AFileSizeLimitIsReported) {
+  blk::Block b(20000);
+  for (int k = 0; k < b.GetSize(); ++k) b[k] = std::sin(k * 0.01) + 2;
+  ASSERT_TRUE(b.Save(Path("v.env").c_str()));
+  WriteFile(Path("old.csv"), "precious");
+  const struct {
+    const char* args;
+    const char* file;
+  } cases[] = {
+      {"export v.env -o old.csv", "old.csv"},
+      {"export v.env -o new.csv", "new.csv"},
+      {"render v.env -o new.wav --duration 1", "new.wav"},
+      {"plot v.env -o new.png --size 3000x3000 --grid 10,10", "new.png"},
+      {"export v.env -o out.env --format env", "out.env"},
+      {"dump v.env", "standard output"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Result r = RunShell("ulimit -f 16 && '" IMGENV_BINARY "' " + std::string(c.args));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, std::string("imgenv ") + std::string(c.args).substr(0, std::string(c.args).find(' ')) +
+                         ": cannot write " + c.file + ": File too large\n");
+    EXPECT_EQ(Entries(m_dir), (std::vector<std::string>{"old.csv", "v.env"}));
+    EXPECT_EQ(Slurp(Path("old.csv")), "precious");
   }
 }
 
@@ -335,6 +442,82 @@ TEST_F(Cli, ThreadsAreCappedAndStartedDefensively) {
   const int status = std::system(cmd.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << Slurp(Path("err"));
   EXPECT_EQ(Slurp(Path("out")), "40 pictures traced, 200 values written, 0 failed\n");
+}
+
+// Pictures of Qt's formats large enough that Qt would convert them on
+// threads of its own, traced where no thread can start (a stack larger than
+// the address space left): they are traced, as without the limits.
+TEST_F(Cli, QtsFormatsAreTracedWhereNoThreadCanStart) {
+  if (kSanitized) GTEST_SKIP() << "an address-space limit cannot be set under the sanitizer";
+  QImage image(600, 500, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  for (int x = 0; x < 600; ++x) image.setPixel(x, 100 + x % 300, qRgb(0, 0, 0));
+  std::vector<std::uint8_t> grey(600 * 500);
+  for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = std::uint8_t(i % 600 * 255 / 599);
+  const std::vector<std::uint8_t> gif = GreyGif(600, 500, grey);
+  WriteFile(Path("p.gif"), std::string(gif.begin(), gif.end()));
+  std::vector<std::string> pictures = {"p.gif"};
+  for (const char* format : {"tiff", "webp"}) {
+    if (!QImageWriter::supportedImageFormats().contains(format)) continue;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, format, 100)) << format;
+    pictures.push_back(std::string("p.") + format);
+    WriteFile(Path(pictures.back()), bytes.toStdString());
+  }
+  for (const std::string& picture : pictures) {
+    SCOPED_TRACE(picture);
+    ASSERT_EQ(Run("trace " + picture + " -o free.env").code, 0);
+    const Result r = RunShell("ulimit -s 8000000 && ulimit -v 4000000 && timeout 60 '" IMGENV_BINARY
+                              "' trace " + picture + " -o limited.env");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(Slurp(Path("limited.env")) == Slurp(Path("free.env"))) << "another envelope";
+  }
+}
+
+// A picture on standard input is held in memory: no more of it is read than
+// the memory budget.
+TEST_F(Cli, StandardInputIsReadWithinTheMemoryBudget) {
+  const Result r = RunPiped("trace - -o out.env --memory 1M", std::string(3 << 20, '\0'));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "imgenv trace: standard input: more than 1048576 bytes, beyond the memory "
+                   "budget\n");
+  EXPECT_FALSE(fs::exists(Path("out.env")));
+  const std::string bmp = Bitmap(5, 4, kCurve);
+  EXPECT_EQ(RunPiped("trace - -o out.env --memory " + std::to_string(bmp.size()), bmp).code, 0);
+  EXPECT_EQ(Stored(Path("out.env")), Expected(0.5, 60, true));
+
+  // An envelope on standard input, within the budget that a data limit of
+  // 400000 KiB gives: three quarters of it.
+  if (kSanitized) GTEST_SKIP() << "a data limit cannot be set under the sanitizer";
+  const Result e = RunShell("{ head -c 310000000 /dev/zero | { ulimit -d 400000 && '" IMGENV_BINARY
+                            "' info -; }; }");
+  EXPECT_EQ(e.code, 1);
+  EXPECT_EQ(e.err, "imgenv info: standard input: more than 307200000 bytes, beyond the memory "
+                   "budget\n");
+}
+
+// Few open files allowed: fewer pictures at once, all of them traced.
+TEST_F(Cli, TheOpenFilesLimitTheJobs) {
+  std::string args;
+  for (int i = 0; i < 60; ++i) {
+    std::string name = "p";
+    name += std::to_string(i);
+    name += ".bmp";
+    WriteFile(Path(name), Bitmap(5, 4, kCurve));
+    args += ' ';
+    args += name;
+  }
+  for (const char* limit : {"24", "64"}) {
+    SCOPED_TRACE(limit);
+    const Result r = RunShell(std::string("ulimit -n ") + limit + " && '" IMGENV_BINARY
+                              "' trace -j 256 --plot plots" + args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "60 pictures traced, 300 values written, 0 failed\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Path("plots")), {}), 60);
+    fs::remove_all(Path("plots"));
+  }
 }
 
 TEST(WorkPool, JobsAreAdmittedWithinTheMemoryBudget) {
@@ -399,6 +582,25 @@ TEST(PeekPicture, SizesFromTheHeaderAlone) {
   EXPECT_EQ(jpeg->iHeight, 300);
   EXPECT_FALSE(pic::PeekPicture(dir + "/junk.bmp"));
   EXPECT_FALSE(pic::PeekPicture(dir + "/missing.png"));
+  // Qt's formats by what Qt's reader tells from the header: decoded whole,
+  // Qt's image and ours.
+  QImage image(700, 300, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  for (const char* format : {"tiff", "webp", "ico", "ppm"}) {
+    if (!QImageWriter::supportedImageFormats().contains(format)) continue;
+    SCOPED_TRACE(format);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const QImage shown = std::string(format) == "ico" ? image.scaled(256, 128) : image;
+    ASSERT_TRUE(shown.save(&buffer, format));
+    WriteFile(dir + "/picture", bytes.toStdString());
+    const auto f = pic::PeekPicture(dir + "/picture");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->iWidth, shown.width());
+    EXPECT_EQ(f->iHeight, shown.height());
+    EXPECT_GE(f->nBytes, std::uint64_t(shown.width()) * std::uint64_t(shown.height()) * 8);
+  }
   fs::remove_all(dir);
 }
 

@@ -82,6 +82,14 @@ TEST(Resample, LinearBetweenTheValues) {
   EXPECT_THROW(exports::Resample({{}, 0, 1}, 4), imgenv::Error);
 }
 
+// Neighbours whose difference is beyond the largest double still have a
+// finite value between them.
+TEST(Resample, ValuesNearTheLargestDouble) {
+  const Series s{{1.5e308, -1.5e308, DBL_MAX}, 0, 1};
+  const Series r = exports::Resample(s, 5);
+  EXPECT_EQ(r.values, (D{1.5e308, 0, -1.5e308, 0.5 * DBL_MAX - 0.75e308, DBL_MAX}));
+}
+
 TEST(TimeAxis, DurationSetsOriginAndStep) {
   Series s{{1, 2, 3, 4, 5}, 7.0, 1.0};
   EXPECT_EQ(exports::DurationOf(s), std::nullopt) << "step 1 is one per column, not time";
@@ -363,6 +371,13 @@ TEST(Encode, RefusesWhatItCannotWrite) {
        })},
       {"beyond float", {{1e39}, 0, 1}, As(Format::kWav)},
       {"rounds to a float infinity", {{-0x1.ffffffp127}, 0, 1}, As(Format::kWav)},
+      {"times beyond the largest double", {{1, 2, 3}, 1e308, 1e308}, As(Format::kCsv)},
+      {"a duration beyond the largest double", {{1, 2, 3}, -1e308, 1e308},
+       As(Format::kBreakpoints)},
+      {"a span of values beyond the largest double", {{1e308, -1e308}, 0, 1},
+       As(Format::kWavetable)},
+      {"the same for breakpoints", {{-1.5e308, 1e308}, 0, 1}, As(Format::kBreakpoints)},
+      {"a byte rate beyond 32 bits", good, with([](ExportSettings& s) { s.iRate = 1 << 30; })},
   };
   for (const auto& c : cases) EXPECT_THROW(exports::Encode(c.s, c.settings), imgenv::Error) << c.what;
 }

@@ -11,6 +11,7 @@
 #include "picture/Picture.h"
 #include "BlockTestUtil.h"
 #include "BmpFixture.h"
+#include "GifFixture.h"
 #include "PngFixture.h"
 
 using imgenv::Error;
@@ -120,6 +121,40 @@ const Bytes kTransparentGif = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0
                                0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01,
                                0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
 
+// A GIF of black (0) and white (1) pixels, its LZW data written as plain
+// 3-bit codes with a clear code before every two, so that the codes keep
+// their width: nCoded pixels of the rows, then the end code, in sub-blocks
+// of up to 255 bytes; nBlocks of them at most.
+Bytes TwoColourGif(const Rows& rows, std::size_t nCoded, std::size_t nBlocks = 1000) {
+  const std::size_t width = rows[0].size();
+  const auto w0 = std::uint8_t(width), w1 = std::uint8_t(width >> 8);
+  const auto h0 = std::uint8_t(rows.size()), h1 = std::uint8_t(rows.size() >> 8);
+  Bytes gif = {'G', 'I', 'F', '8', '9', 'a', w0, w1, h0, h1, 0x80, 0, 0,
+               0, 0, 0, 0xFF, 0xFF, 0xFF,                      // black, white
+               0x2C, 0, 0, 0, 0, w0, w1, h0, h1, 0x00, 2};     // the picture, LZW size 2
+  Bytes data;
+  std::uint32_t bits = 0;
+  int nBits = 0;
+  auto put = [&](std::uint32_t code) {
+    bits |= code << nBits;
+    for (nBits += 3; nBits >= 8; nBits -= 8, bits >>= 8) data.push_back(std::uint8_t(bits));
+  };
+  for (std::size_t i = 0; i < nCoded; ++i) {
+    if (i % 2 == 0) put(4);  // clear
+    put(rows[i / width][i % width] == W ? 1 : 0);
+  }
+  put(5);  // end
+  if (nBits > 0) data.push_back(std::uint8_t(bits));
+  for (std::size_t at = 0, nBlock = 0; at < data.size() && nBlock < nBlocks; at += 255, ++nBlock) {
+    const std::size_t n = std::min<std::size_t>(255, data.size() - at);
+    gif.push_back(std::uint8_t(n));
+    gif.insert(gif.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
+               data.begin() + static_cast<std::ptrdiff_t>(at + n));
+  }
+  gif.insert(gif.end(), {0, 0x3B});
+  return gif;
+}
+
 }  // namespace
 
 TEST(TBitmap, LoadsABitmapTopRowFirst) {
@@ -212,6 +247,16 @@ TEST(TBitmap, LibraryMessagesStayOffStandardError) {
   EXPECT_EQ(cut.rfind(cutPath + ": TIFF", 0), 0u) << cut;
 }
 
+// Qt's own classes speak of themselves ("QBuffer::seek: Invalid pos"): the
+// message speaks of the picture instead.
+TEST(TBitmap, QtsOwnWordsStayOutOfTheMessage) {
+  Bytes tiff = TiffWithUnknownTag();
+  tiff[8 + 2 + 12 * 5 + 8] = 0x1E;  // the strip's offset, 1054: beyond the file
+  tiff[8 + 2 + 12 * 5 + 9] = 0x04;
+  const std::string path = WriteFile("far.tif", tiff);
+  EXPECT_EQ(LoadError(path), path + ": the TIFF data is damaged");
+}
+
 // Qt's GIF reader would fill in a picture whose data is cut short.
 TEST(TBitmap, RefusesAGifCutShortInItsPicture) {
   for (std::size_t n = 13; n < kTransparentGif.size() - 1; ++n) {
@@ -220,6 +265,28 @@ TEST(TBitmap, RefusesAGifCutShortInItsPicture) {
   }
   // Only the trailer missing: the picture is whole.
   EXPECT_EQ(Load(WriteFile("notrailer.gif", Prefix(kTransparentGif, kTransparentGif.size() - 1))), (Rows{{W}}));
+}
+
+// A picture whose LZW data ends before its last pixel: at its end code, or
+// at the end of its sub-blocks. Qt's reader would fill in the rest.
+TEST(TBitmap, RefusesAGifWhosePictureDataEndsEarly) {
+  Rows rows(3, std::vector<std::uint32_t>(400, W));
+  for (std::size_t x = 0; x < 400; ++x) rows[x % 3][x] = K;
+  EXPECT_EQ(Load(WriteFile("whole.gif", TwoColourGif(rows, 1200))), rows);
+  const std::string early = WriteFile("early.gif", TwoColourGif(rows, 600));
+  EXPECT_EQ(LoadError(early), early + ": its picture's data ends after 600 of its 1200 pixels");
+  // An encoder's LZW, its table full long before the end: read as Qt reads it.
+  std::vector<std::uint8_t> noise(300 * 200);
+  std::uint32_t seed = 12345;
+  for (std::uint8_t& p : noise) p = std::uint8_t((seed = seed * 1103515245 + 12345) >> 24);
+  const std::string grey = WriteFile("grey.gif", GreyGif(300, 200, noise));
+  Rows expected(200, std::vector<std::uint32_t>(300));
+  for (std::size_t i = 0; i < noise.size(); ++i) expected[i / 300][i % 300] = noise[i] * 0x010101u;
+  EXPECT_EQ(Load(grey), expected);
+  // Two sub-blocks of 255 bytes hold 1360 codes: 906 pixels, with a clear
+  // code before every two.
+  const std::string blocks = WriteFile("blocks.gif", TwoColourGif(rows, 1200, 2));
+  EXPECT_EQ(LoadError(blocks), blocks + ": its picture's data ends after 906 of its 1200 pixels");
 }
 
 // The bytes decide the format, never the name.

@@ -251,7 +251,61 @@ Bytes Jpeg(const JpegKind& k) {
   return file;
 }
 
+// A grey progressive JPEG of as many scans as its script can hold: the DC
+// coefficient and each of nBands single AC coefficients sent at the coarsest
+// precision, then refined a bit at a time, 11 scans for each.
+Bytes ManyScanJpeg(int nBands) {
+  constexpr int kMostAl = 10;  // libjpeg's limit on the precision shift
+  std::vector<jpeg_scan_info> script;
+  for (int band = 0; band <= nBands; ++band) {
+    script.push_back({1, {0}, band, band, 0, kMostAl});
+    for (int ah = kMostAl; ah >= 1; --ah) script.push_back({1, {0}, band, band, ah, ah - 1});
+  }
+  jpeg_compress_struct c{};
+  jpeg_error_mgr errors{};
+  c.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&c);
+  unsigned char* pOut = nullptr;
+  unsigned long nOut = 0;
+  jpeg_mem_dest(&c, &pOut, &nOut);
+  c.image_width = 8;
+  c.image_height = 8;
+  c.in_color_space = JCS_GRAYSCALE;
+  c.input_components = 1;
+  jpeg_set_defaults(&c);
+  c.scan_info = script.data();
+  c.num_scans = static_cast<int>(script.size());
+  jpeg_start_compress(&c, TRUE);
+  Bytes row(8);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) row[std::size_t(x)] = static_cast<std::uint8_t>(x * 30 + y * 3);
+    JSAMPROW p = row.data();
+    jpeg_write_scanlines(&c, &p, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  Bytes file(pOut, pOut + nOut);
+  std::free(pOut);
+  return file;
+}
+
 }  // namespace
+
+// Scans of a progressive JPEG up to a limit: 495 are read, 506 refused.
+TEST(PictureDecoders, AProgressiveJpegHasAScanLimit) {
+  ExpectAsQt(ManyScanJpeg(44));
+  const Bytes many = ManyScanJpeg(45);
+  const std::string path = TempPath("scans.jpg");
+  WriteBytes(path, many.data(), many.size());
+  try {
+    RowReader rows(path);
+    rows.Finish();
+    ADD_FAILURE() << "no error";
+  } catch (const imgenv::Error& e) {
+    EXPECT_EQ(std::string(e.what()), path + ": the progressive JPEG has more than 500 scans, "
+                                            "beyond what any encoder writes");
+  }
+}
 
 TEST(PictureDecoders, EveryKindOfJpegGivesQtsPixels) {
   std::vector<JpegKind> kinds = {

@@ -38,23 +38,28 @@ inline std::vector<double> Values(const blk::Block& b) {
 
 // A folder of this process's own in the test temporary folder (ctest runs the
 // cases of one program in parallel processes), made when first asked for and
-// removed with everything in it when the program ends. Named before main, so
-// that the children death tests fork use the parent's folder; children that
-// run the program anew (the "threadsafe" style) and write nothing make none.
+// removed with everything in it when the program ends. Its number is taken
+// before main, so that the children death tests fork use the parent's
+// folder; its place when first asked for, so that a program that sets
+// TEST_TMPDIR in main (the window's tests) has it there, and so have the
+// children that run the program anew (the "threadsafe" style), whose
+// folders go with the parent's even when they end by a failed assertion.
 class TestFolder {
 public:
-  TestFolder() : m_path(testing::TempDir() + "imgenv_test_" + std::to_string(::getpid()) + "/") {}
+  TestFolder() : m_name("imgenv_test_" + std::to_string(::getpid()) + "/") {}
   ~TestFolder() {
     std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
+    if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
   }
   const std::string& Path() const {
+    if (m_path.empty()) m_path = testing::TempDir() + m_name;
     std::filesystem::create_directories(m_path);
     return m_path;
   }
 
 private:
-  std::string m_path;
+  std::string m_name;
+  mutable std::string m_path;
 };
 inline const TestFolder g_testFolder;
 

@@ -9,12 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -475,6 +477,79 @@ TEST_F(MainWindowTest, ExportWritesTheChosenFormatBesideThePicture) {
   EXPECT_NEAR(std::stod(rows[rows.size() - 2].substr(2)), middle, middle * 1e-9) << csv;
   EXPECT_EQ(win->statusBar()->currentMessage(), QString::fromStdString("exported to " + out));
   EXPECT_TRUE(messages.empty());
+}
+
+// A choice the envelope cannot take is told before a file is asked for; the
+// points box holds no count that would be refused.
+TEST_F(MainWindowTest, ExportChecksTheChoiceBeforeAskingForAFile) {
+  OpenByShortcut(WriteBmp("one-column.bmp", Curve(1, 10, [](int) { return 4; })));
+  ASSERT_EQ(asked.size(), 1u);
+  WhenShown<window::TExportDialog>([](window::TExportDialog& d) {
+    d.SetFormat(exports::Format::kCsv);
+    d.DurationCheck->setChecked(true);
+    d.accept();
+  });
+  win->ExportAction->trigger();
+  EXPECT_EQ(asked.size(), 1u) << "a file was asked for";
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].second.toStdString(),
+            "Cannot export the envelope: one value has no duration: it needs at least 2 values.");
+
+  window::TExportDialog d(win.get());
+  d.PointsBox->setValue(0);
+  EXPECT_EQ(d.PointsBox->value(), 1);
+  EXPECT_EQ(d.PointsBox->text(), "every value");
+  EXPECT_EQ(d.Choice().nPoints, 0);
+  d.PointsBox->setValue(2);
+  EXPECT_EQ(d.Choice().nPoints, 2);
+}
+
+// Save and Export refuse a read-only file, naming it, and keep it; a device
+// is written in place, never replaced.
+TEST_F(MainWindowTest, SaveAndExportKeepAReadOnlyFileAndADevice) {
+  OpenByShortcut(WriteBmp("guarded.bmp", Ramp()));
+  const fs::path folder = TempPath("guarded");
+  fs::create_directory(folder);
+  const std::string ro = (folder / "ro.env").string();
+  WriteBytes(ro, "precious", 8);
+  ASSERT_EQ(::chmod(ro.c_str(), 0444), 0);
+  const struct {
+    const char* what;
+    const char* failure;  // the message's start; the name and reason follow
+    std::function<void()> act;
+  } roads[] = {
+      {"Save", "Cannot save the envelope to ", [this] { Key(QKeySequence("Ctrl+S")); }},
+      {"Export", "Cannot export the envelope to ",
+       [this] {
+         WhenShown<window::TExportDialog>([](window::TExportDialog& d) {
+           d.SetFormat(exports::Format::kCsv);
+           d.accept();
+         });
+         win->ExportAction->trigger();
+       }},
+  };
+  struct stat null {};
+  ASSERT_EQ(::stat("/dev/null", &null), 0);
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.what);
+    messages.clear();
+    answers.push_back(QString::fromStdString(ro));
+    road.act();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].second.toStdString(), road.failure + ro + ": the file is read-only.");
+    EXPECT_EQ(ReadAll(ro), "precious");
+
+    messages.clear();
+    answers.push_back("/dev/null");
+    road.act();
+    EXPECT_TRUE(messages.empty()) << messages[0].second.toStdString();
+    struct stat now {};
+    ASSERT_EQ(::stat("/dev/null", &now), 0);
+    EXPECT_TRUE(S_ISCHR(now.st_mode));
+    EXPECT_EQ(now.st_ino, null.st_ino);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1) << "a temporary file was left";
+  fs::remove_all(folder);
 }
 
 TEST_F(MainWindowTest, BreakpointsAreExponentialForPowersAndStraightForHeights) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -426,17 +427,24 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   testing::InitGoogleTest(&argc, argv);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  QApplication app(argc, argv);
-  std::setlocale(LC_NUMERIC, "C");
   // The files and the remembered settings of the tests in a folder of their
   // own, removed at the end: nothing is left in /tmp or the user's settings.
-  // A death test's child inherits its parent's folder.
+  // A death test's child inherits its parent's folder. Qt's runtime folder,
+  // which it makes in /tmp when the session has none, goes there too.
   std::optional<QTemporaryDir> scratch;
   if (!qEnvironmentVariableIsSet("TEST_TMPDIR")) {
     scratch.emplace();
     if (!scratch->isValid()) return 1;
     qputenv("TEST_TMPDIR", QFile::encodeName(scratch->path() + "/"));
   }
+  if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
+    const QByteArray runtime = qgetenv("TEST_TMPDIR") + "runtime";
+    QDir().mkpath(QFile::decodeName(runtime));
+    QFile::setPermissions(QFile::decodeName(runtime), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+  }
+  QApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                      QFile::decodeName(qgetenv("TEST_TMPDIR")));
   QApplication::setOrganizationName("imgenv-test");

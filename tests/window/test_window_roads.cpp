@@ -135,8 +135,11 @@ TEST(WindowStart, TheSignalsThatEndTheWindowAreCaught) {
   std::remove(status.c_str());
   ASSERT_EQ(line.rfind("SigCgt:", 0), 0u) << line;
   const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
-  for (const int signal : {SIGHUP, SIGTERM})
+  for (const int signal : {SIGHUP, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGPIPE})
     EXPECT_TRUE(caught >> (signal - 1) & 1) << "signal " << signal << " in " << line;
-  // A job started in the background ignores SIGINT, and so does the window.
+  // A job started in the background ignores SIGINT and SIGQUIT, and so does
+  // the window; a file size limit makes a write fail instead of ending it.
   EXPECT_FALSE(caught >> (SIGINT - 1) & 1) << line;
+  EXPECT_FALSE(caught >> (SIGQUIT - 1) & 1) << line;
+  EXPECT_FALSE(caught >> (SIGXFSZ - 1) & 1) << line;
 }

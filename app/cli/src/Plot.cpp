@@ -8,6 +8,7 @@
 #include "Command.h"
 #include "io/EnvelopeFile.h"
 #include "Options.h"
+#include "Format.h"
 #include "StandardStreams.h"
 #include "PlotFile.h"
 
@@ -107,6 +108,10 @@ int Plot(const std::vector<std::string>& args) {
         std::error_code ec;
         if (out != io::kStandardStream && std::filesystem::equivalent(operand, out, ec))
           throw UsageError("-o " + out + " would replace the envelope file itself");
+        if (const char* problem = s.dYMin != s.dYMax ? ScaleProblem(s.dYMin, s.dYMax, s.iHeight)
+                                                     : nullptr)
+          throw UsageError("--scale " + Shortest(s.dYMin) + ":" + Shortest(s.dYMax) +
+                           ": the two are " + problem + " for the plot's scale");
         RefuseTerminal(out, "a PNG picture");
         const EnvelopeInput input(operand);
         return input.Run([&](const std::string& path) {

@@ -2,16 +2,36 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "Format.h"
 #include "PlotValues.h"
 #include "PngFile.h"
 #include "raster/Image.h"
 
 namespace cli {
 
-int MinPlotHeight() {
+namespace {
+
+// The height of each label band, as Draw makes it.
+int LabelHeight() {
   const raster::TCanvas canvas(0, 0);
-  return 2 * (canvas.TextHeight("0") + 4) + 1;
+  return canvas.TextHeight("0") + 4;
+}
+
+}  // namespace
+
+int MinPlotHeight() { return 2 * LabelHeight() + 1; }
+
+const char* ScaleProblem(double dBottom, double dTop, int iHeight) {
+  if (dTop == dBottom) return nullptr;  // one level: a line mid-height
+  // Draw's scale for data across zero is symmetric about it.
+  if (dTop * dBottom < 0) dTop = std::max(std::fabs(dTop), std::fabs(dBottom)), dBottom = -dTop;
+  // Draw's factor from values to rows is a float.
+  const double dFactor = (iHeight - 2.0 * LabelHeight()) / (dTop - dBottom);
+  if (!(dFactor <= std::numeric_limits<float>::max())) return "too close together";
+  if (!(dFactor >= std::numeric_limits<float>::min())) return "too far apart";
+  return nullptr;
 }
 
 void WritePlot(blk::Block& bValues, const PlotSettings& s, const io::Output& file) {
@@ -21,11 +41,12 @@ void WritePlot(blk::Block& bValues, const PlotSettings& s, const io::Output& fil
 }
 
 void WritePlotOf(const io::EnvelopeReader& envelope, PlotSettings s, const io::Output& file) {
+  const bool bScaleGiven = s.dYMin != s.dYMax;  // --scale
   PlotValues v = ReadPlotValues(envelope, s.iWidth);
   if (!v.bAnyFinite)
     throw imgenv::Error(imgenv::ErrorKind::kUnusable, envelope.Path(),
                         "holds no finite value: nothing to plot");
-  if (!v.bFirstFinite && s.dYMin == s.dYMax) {
+  if (!v.bFirstFinite && !bScaleGiven) {
     // Draw's scale starts from the first value: a NaN there would leave it
     // without one.
     double dBottom = v.dMin, dTop = v.dMax;
@@ -37,6 +58,10 @@ void WritePlotOf(const io::EnvelopeReader& envelope, PlotSettings s, const io::O
     s.dYMin = dBottom;
     s.dYMax = dTop;
   }
+  if (const char* problem = bScaleGiven ? nullptr : ScaleProblem(v.dMin, v.dMax, s.iHeight))
+    throw imgenv::Error(imgenv::ErrorKind::kUnusable, envelope.Path(),
+                        "holds values from " + Shortest(v.dMin) + " to " + Shortest(v.dMax) +
+                            ", " + problem + " for the plot's scale");
   WritePlot(v.values, s, file);
 }
 

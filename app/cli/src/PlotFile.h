@@ -23,6 +23,11 @@ inline constexpr int kMaxGridDivisions = 1000;
 // The smallest height that leaves a plot area between the two label bands.
 int MinPlotHeight();
 
+// Why Draw's scale from dBottom to dTop on a plot iHeight pixels high would
+// put no value on a row of its own: "too far apart" or "too close together";
+// nullptr when it is fine.
+const char* ScaleProblem(double dBottom, double dTop, int iHeight);
+
 // Draws bValues (at least two elements) with the settings and writes the
 // picture as PNG into file. Throws imgenv::Error naming the file's target.
 void WritePlot(blk::Block& bValues, const PlotSettings& s, const io::Output& file);

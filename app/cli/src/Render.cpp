@@ -1,8 +1,10 @@
 // imgenv render FILE.env -o TONE.wav: a tone shaped by the envelope, to hear it.
+#include <cstdint>
 #include <cstdio>
 
 #include "cli/Cli.h"
 #include "Command.h"
+#include "Format.h"
 #include "io/EnvelopeFile.h"
 #include "ExportOptions.h"
 #include "Options.h"
@@ -13,6 +15,9 @@
 namespace cli {
 
 namespace {
+
+// The byte rate of a WAV file, 4 bytes a sample, is a 32-bit field.
+constexpr int kMostWavRate = static_cast<int>(UINT32_MAX / 4);
 
 const char kHelp[] =
     "Usage: imgenv render FILE.env -o TONE.wav [--tone HZ] [--duration T]\n"
@@ -35,6 +40,23 @@ const char kHelp[] =
     "TONE.wav is written to a temporary file and renamed into place; - writes\n"
     "to standard output.\n";
 
+// The tone and the rate: a tone below half the rate, a rate a WAV file can
+// tell. The option named is the one given, the other being its default.
+void CheckRates(const exports::ToneSettings& tone, bool bToneGiven) {
+  const std::string half = Shortest(tone.iRate / 2.0);
+  if (tone.dTone >= tone.iRate / 2.0 && bToneGiven)
+    throw UsageError("--tone: " + Shortest(tone.dTone) + " Hz does not lie below half the rate, " +
+                     half + " Hz");
+  if (tone.dTone >= tone.iRate / 2.0)
+    throw UsageError("--rate: " + std::to_string(tone.iRate) + " is too low for the tone of " +
+                     Shortest(tone.dTone) + " Hz: half the rate, " + half +
+                     " Hz, must lie above it");
+  if (tone.iRate > kMostWavRate)
+    throw UsageError("--rate: " + std::to_string(tone.iRate) + " is above the " +
+                     std::to_string(kMostWavRate) +
+                     " samples per second a 32-bit float WAV file can tell");
+}
+
 // The tone of the envelope file at path into out.
 int WriteTone(const std::string& path, const std::string& out, exports::ToneSettings tone,
               std::optional<double> duration) {
@@ -56,12 +78,10 @@ int WriteTone(const std::string& path, const std::string& out, exports::ToneSett
 }
 
 int RenderFile(const std::vector<std::string>& files, const std::string& out,
-               exports::ToneSettings tone, std::optional<double> duration) {
+               exports::ToneSettings tone, bool bToneGiven, std::optional<double> duration) {
   const std::string& operand = OneEnvelopeFile(files, "render");
   if (out.empty()) throw UsageError("no output given; name it with -o TONE.wav");
-  if (tone.dTone >= tone.iRate / 2.0)
-    throw UsageError("--tone: the tone must lie below half the rate, " +
-                     std::to_string(tone.iRate / 2) + " Hz");
+  CheckRates(tone, bToneGiven);
   RefuseTerminal(out, "a WAV file");
   const EnvelopeInput input(operand);
   return input.Run([&](const std::string& path) { return WriteTone(path, out, tone, duration); });
@@ -72,6 +92,7 @@ int RenderFile(const std::vector<std::string>& files, const std::string& out,
 int Render(const std::vector<std::string>& args) {
   std::string out;
   exports::ToneSettings tone;
+  bool bToneGiven = false;
   std::optional<double> duration;
   return RunCommand(
       {"render", kHelp}, args,
@@ -79,6 +100,7 @@ int Render(const std::vector<std::string>& args) {
        {{"--tone"}, true,
         [&](auto& v) {
           tone.dTone = ParseReal("--tone", v);
+          bToneGiven = true;
           if (!(tone.dTone > 0.0)) throw UsageError("--tone: " + v + " is not above 0");
         }},
        {{"--duration"}, true, [&](auto& v) { duration = ParseDuration(v); }},
@@ -88,7 +110,7 @@ int Render(const std::vector<std::string>& args) {
           if (tone.iRate < 1) throw UsageError("--rate: " + v + " is below 1");
         }}},
       [&](const std::vector<std::string>& files) {
-        return RenderFile(files, out, tone, duration);
+        return RenderFile(files, out, tone, bToneGiven, duration);
       });
 }
 

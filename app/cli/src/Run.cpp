@@ -1,10 +1,12 @@
 // Dispatch to the commands, the overview, help on one command and the
 // version.
+#include <cerrno>
 #include <cstdio>
 
 #include "cli/Cli.h"
 #include "io/TempFiles.h"
 #include "Options.h"
+#include "picture/Error.h"
 
 #ifndef IMGENV_VERSION
 #error "IMGENV_VERSION comes from the build"
@@ -100,10 +102,22 @@ void ReportError(const std::string& command, const std::string& message) {
 
 bool IsCommand(const std::string& name) { return FindCommand(name) || name == "help"; }
 
-int Run(int argc, char** argv) {
-  const std::string command = argc > 1 ? argv[1] : "";
-  const std::vector<std::string> args(argv + (argc > 1 ? 2 : 1), argv + argc);
-  io::RemoveTempFilesOnSignals();
+namespace {
+
+// What went to standard output through stdio (the help, the version,
+// trace's summary) checked as info's and dump's writes are: a failure is
+// told, except a reader that has gone, and the exit code says it.
+int CheckStandardOutput(const std::string& command, int iCode) {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return iCode;
+  const int err = errno != 0 ? errno : EIO;
+  if (err != EPIPE)
+    std::fprintf(stderr, "imgenv%s%s: cannot write standard output: %s\n",
+                 command.empty() ? "" : " ", command.c_str(), imgenv::ErrnoText(err).c_str());
+  return iCode == kExitSuccess ? kExitFailure : iCode;
+}
+
+int Dispatch(const std::string& command, const std::vector<std::string>& args) {
   if (const Entry* e = FindCommand(command)) return e->run(args);
   if (command == "help") return Help(args);
   if (IsOverviewOption(command)) {
@@ -115,6 +129,15 @@ int Run(int argc, char** argv) {
     return kExitSuccess;
   }
   return UnknownCommand(command);
+}
+
+}  // namespace
+
+int Run(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  const std::vector<std::string> args(argv + (argc > 1 ? 2 : 1), argv + argc);
+  io::RemoveTempFilesOnSignals();
+  return CheckStandardOutput(command, Dispatch(command, args));
 }
 
 }  // namespace cli

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "io/Output.h"
+#include "MemoryLimit.h"
 
 namespace cli {
 
@@ -17,7 +18,8 @@ EnvelopeInput::EnvelopeInput(const std::string& operand) : m_operand(operand) {
   if (::isatty(STDIN_FILENO) == 1)
     throw UsageError("- reads an envelope from standard input, which is a terminal: pipe one in");
   m_copy.emplace();
-  m_copy->ReadAll(STDIN_FILENO, kStandardInput);
+  // Held in memory: within the memory budget, checked as it arrives.
+  m_copy->ReadAll(STDIN_FILENO, kStandardInput, DefaultMemoryBudget());
 }
 
 std::string EnvelopeInput::Named(std::string message) const {
@@ -29,8 +31,8 @@ std::string EnvelopeInput::Named(std::string message) const {
 }
 
 void RefuseTerminal(const std::string& out, const char* szWhat) {
-  if (out == io::kStandardStream && ::isatty(STDOUT_FILENO) == 1)
-    throw UsageError(std::string("-o - would write ") + szWhat +
+  if (io::NamesStandardOutput(out) && ::isatty(STDOUT_FILENO) == 1)
+    throw UsageError("-o " + out + " would write " + szWhat +
                      " to a terminal: redirect standard output or name a file");
 }
 

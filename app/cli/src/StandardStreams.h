@@ -43,7 +43,8 @@ private:
   std::optional<io::AnonymousFile> m_copy;
 };
 
-// Throws UsageError when out is "-" and standard output is a terminal:
+// Throws UsageError when out is standard output ("-", /dev/stdout, ...) and
+// a terminal:
 // szWhat ("a WAV file") would only garble it.
 void RefuseTerminal(const std::string& out, const char* szWhat);
 

@@ -20,6 +20,7 @@
 #include "Command.h"
 #include "ExportOptions.h"
 #include "io/Folder.h"
+#include "FileLimit.h"
 #include "Format.h"
 #include "MemoryLimit.h"
 #include "Options.h"
@@ -91,7 +92,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 // --plot names a folder when it is one, is meant as one (a final /, the
 // --outdir folder), or must be one for several pictures.
 bool PlotIsFolder(const Settings& s, std::size_t nPictures) {
-  if (s.plot == io::kStandardStream) return false;
+  if (io::NamesInPlace(s.plot)) return false;
   std::error_code ec;
   if (fs::is_directory(s.plot, ec) || s.plot.back() == '/') return true;
   if (!s.outdir.empty() && Key(s.plot) == Key(s.outdir)) return true;
@@ -117,8 +118,9 @@ void CheckCommandLine(const std::vector<std::string>& pictures, Settings& s) {
     RefuseTerminal(s.out, "a binary file");
   RefuseTerminal(s.plot, "a PNG picture");
   if (s.plot.empty()) return;
-  if (s.out == io::kStandardStream && s.plot == io::kStandardStream)
-    throw UsageError("-o - and --plot - cannot both write to standard output");
+  if (io::NamesStandardOutput(s.out) && io::NamesStandardOutput(s.plot))
+    throw UsageError("-o " + s.out + " and --plot " + s.plot +
+                     " cannot both write to standard output");
   s.bPlotFolder = PlotIsFolder(s, pictures.size());
   if (s.bPlotFolder && bStdin)
     throw UsageError("--plot " + s.plot +
@@ -137,7 +139,8 @@ std::vector<Job> PlanJobs(const std::vector<std::string>& pictures, const Settin
   for (const std::string& picture : pictures) owners.emplace(Key(picture), "the picture " + picture);
   auto claim = [&](const std::string& output, const std::string& what,
                    const std::string& picture) -> std::string {
-    if (output == io::kStandardStream) return {};
+    // Standard output, a device, a FIFO: written in place, by any number.
+    if (io::NamesInPlace(output)) return {};
     if (picture != io::kStandardStream && SameFile(output, picture))
       return picture + ": the " + what + " " + output + " would replace the picture itself" +
              (what == "envelope" ? "; use -o or --outdir" : "");
@@ -218,9 +221,14 @@ std::uint64_t Footprint(const Job& job) {
 int RunAll(std::vector<Job>& jobs, const Settings& s) {
   // Standard output may carry the envelope or the plot: then the summary
   // goes beside the errors.
-  std::FILE* summary = s.out == io::kStandardStream || s.plot == io::kStandardStream ? stderr : stdout;
+  std::FILE* summary =
+      io::NamesStandardOutput(s.out) || io::NamesStandardOutput(s.plot) ? stderr : stdout;
   Progress progress(static_cast<int>(jobs.size()), summary);
-  const int nThreads = s.nJobs > 0 ? s.nJobs : static_cast<int>(std::thread::hardware_concurrency());
+  // No more at once than their open files allow: beyond it each job past
+  // the limit would fail with "Too many open files".
+  const int nThreads =
+      std::min(s.nJobs > 0 ? s.nJobs : static_cast<int>(std::thread::hardware_concurrency()),
+               MostJobsWithinOpenFiles());
   if (nThreads > 1 && jobs.size() > 1) {
     // Qt takes the first thread that uses it for its main thread.
     std::vector<std::string> pictures;
@@ -266,7 +274,9 @@ int TraceAll(const std::vector<std::string>& pictures, Settings& s) {
   std::optional<io::AnonymousFile> input;
   if (bStdin) {
     input.emplace();
-    input->ReadAll(STDIN_FILENO, kStandardInput);
+    // Held in memory: within the budget, checked as it arrives.
+    input->ReadAll(STDIN_FILENO, kStandardInput,
+                   s.nMemory > 0 ? s.nMemory : DefaultMemoryBudget());
     jobs[0].source = input->Path();
   }
   return RunAll(jobs, s);

@@ -81,14 +81,14 @@ TraceOutcome TracePicture(const std::string& picture, const std::string& shown,
       plotFile.emplace(plot);
       WritePlot(envelope, PlotSettings{}, *plotFile);
     }
-    // Both are complete before either is put in place. What goes to
-    // standard output cannot be taken back: it goes first, so that when it
-    // fails the file stays as it was.
+    // Both are complete before either is put in place. What is written in
+    // place (standard output, a device) cannot be taken back: it goes first,
+    // so that when it fails the file stays as it was.
     envelopeFile.Finish();
     if (plotFile) plotFile->Finish();
-    if (plotFile && plotFile->ToStandardOutput()) plotFile->Commit();
+    if (plotFile && plotFile->InPlace()) plotFile->Commit();
     envelopeFile.Commit();
-    if (plotFile && !plotFile->ToStandardOutput()) CommitAfter(*plotFile, envelopeFile.Target());
+    if (plotFile && !plotFile->InPlace()) CommitAfter(*plotFile, envelopeFile.Target());
     outcome.nValues = envelope.GetSize();
   } catch (const imgenv::Error& e) {
     // The file that was read is the picture as the user knows it; an error

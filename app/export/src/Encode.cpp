@@ -2,6 +2,7 @@
 // before its first byte.
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 
 #include "BreakpointText.h"
@@ -48,6 +49,12 @@ constexpr struct {
   const char* szName;
 } kScales[] = {{Scale::kPower, "power"}, {Scale::kAmplitude, "amplitude"}, {Scale::kLinear, "linear"}};
 
+// The shortest text that reads back as d.
+std::string Text(double d) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, d).ptr);
+}
+
 void CheckSettings(const Series& s, const ExportSettings& settings) {
   if (s.values.empty()) throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the envelope holds no values");
   // A WAV of the values as they are takes floats: one scan checks both.
@@ -63,6 +70,20 @@ void CheckSettings(const Series& s, const ExportSettings& settings) {
                       " is too large for a 32-bit float WAV; normalising helps");
   if (!std::isfinite(s.dOrigin) || !std::isfinite(s.dStep))
     throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the time axis (origin and step) is not finite");
+  if (!std::isfinite(s.dOrigin + double(s.values.size() - 1) * s.dStep) ||
+      !std::isfinite(double(s.values.size() - 1) * s.dStep))
+    throw imgenv::Error(imgenv::ErrorKind::kValue, "",
+                        "the time axis runs beyond the largest number: the last value's time, "
+                        "origin + (count - 1) x step, is not finite");
+  // The wavetable's and the breakpoints' arithmetic takes differences of
+  // values: they must be numbers too.
+  if (settings.eFormat == Format::kWavetable || settings.eFormat == Format::kBreakpoints) {
+    const auto [lo, hi] = std::minmax_element(s.values.begin(), s.values.end());
+    if (!std::isfinite(*hi - *lo))
+      throw imgenv::Error(imgenv::ErrorKind::kValue, "",
+                          "the values range from " + Text(*lo) + " to " + Text(*hi) +
+                              ", a span beyond the largest number");
+  }
   if (settings.iRate < 1) throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the rate must be at least 1 sample per second");
   const int size = settings.iTableSize;
   if (size < 256 || size > 4096 || (size & (size - 1)) != 0)

@@ -1,6 +1,7 @@
 // Internal to the exports: linear resampling, one point at a time.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 
 namespace exports {
@@ -17,7 +18,11 @@ public:
     const double p = double(k) * m_dRatio;
     const std::size_t i = static_cast<std::size_t>(p);
     const double f = p - double(i);
-    return f == 0.0 ? m_p[i] : m_p[i] + f * (m_p[i + 1] - m_p[i]);
+    if (f == 0.0) return m_p[i];
+    const double d = m_p[i + 1] - m_p[i];
+    // Two values of opposite signs near the largest double: their
+    // difference is beyond it, their weighted sum is not.
+    return std::isfinite(d) ? m_p[i] + f * d : (1.0 - f) * m_p[i] + f * m_p[i + 1];
   }
 
 private:

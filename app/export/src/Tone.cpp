@@ -1,5 +1,6 @@
 // A sine shaped by the envelope, to hear what it does.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -12,8 +13,13 @@ std::vector<float> RenderTone(const Series& s, const ToneSettings& settings) {
   if (s.values.empty()) throw imgenv::Error(imgenv::ErrorKind::kValue, "", "an envelope of no values gives no tone");
   if (settings.iRate < 1) throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the rate must be at least 1 sample per second");
   if (!(settings.dTone > 0.0) || settings.dTone >= settings.iRate / 2.0)
-    throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the tone must lie above 0 and below half the rate (" +
-                      std::to_string(settings.iRate / 2) + " Hz)");
+  {
+    char half[32];
+    char* end = std::to_chars(half, half + sizeof half, settings.iRate / 2.0).ptr;
+    throw imgenv::Error(imgenv::ErrorKind::kValue, "",
+                        "the tone must lie above 0 and below half the rate (" +
+                            std::string(half, end) + " Hz)");
+  }
   const double nSamples = std::round(settings.dDuration * settings.iRate);
   if (!(settings.dDuration > 0.0) || !(nSamples >= 1.0))
     throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the duration must give at least one sample");

@@ -58,6 +58,12 @@ void CheckWavSize(double nSamples, const std::string& chunks) {
 void WriteWav(std::size_t nSamples, int iRate, const std::string& chunks,
               const SampleSource& source, ByteSink& sink) {
   CheckWavSize(double(nSamples), chunks);
+  // The byte rate, 4 bytes a sample, is a 32-bit field.
+  if (static_cast<std::uint64_t>(iRate) * 4 > UINT32_MAX)
+    throw imgenv::Error(imgenv::ErrorKind::kValue, "",
+                        "the rate " + std::to_string(iRate) + " is above the " +
+                            std::to_string(UINT32_MAX / 4) +
+                            " samples per second a 32-bit float WAV file can tell");
   const auto dataBytes = static_cast<std::uint32_t>(4 * nSamples);
   sink.Expect(8 + std::uint64_t(HeaderBytes(chunks)) + dataBytes);
   Output out(sink);

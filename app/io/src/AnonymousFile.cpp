@@ -42,13 +42,18 @@ void AnonymousFile::Write(const void* p, std::size_t n, const std::string& what)
     Fail(imgenv::ErrorKind::kWrite, what, errno ? errno : ENOSPC);
 }
 
-void AnonymousFile::ReadAll(int fd, const std::string& what) {
+void AnonymousFile::ReadAll(int fd, const std::string& what, std::uint64_t nMost) {
   char buffer[1 << 16];
-  for (;;) {
+  for (std::uint64_t nRead = 0;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) Fail(imgenv::ErrorKind::kRead, what, errno);
     if (n == 0) return;
+    nRead += static_cast<std::uint64_t>(n);
+    if (nRead > nMost)
+      throw imgenv::Error(imgenv::ErrorKind::kDamaged, what,
+                          "more than " + std::to_string(nMost) +
+                              " bytes, beyond the memory budget");
     errno = 0;
     if (!WriteFully(m_fd, buffer, static_cast<std::size_t>(n)))
       Fail(imgenv::ErrorKind::kRead, what, errno ? errno : ENOSPC);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Destination.h"
 #include "io/TempFiles.h"
 #include "picture/Error.h"
 
@@ -23,31 +24,40 @@ std::string FolderOf(const std::string& target) {
 
 constexpr int kTries = 100;
 
+// Nobody may write it: its permissions say so even to root, who could.
+bool ReadOnly(const std::string& path, const struct stat& st) {
+  return (st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
 }  // namespace
 
-PendingFile::PendingFile(std::string target) : m_target(std::move(target)) {
+PendingFile::PendingFile(std::string target)
+    : m_target(std::move(target)), m_path(FollowLinks(m_target, m_target)) {
   static std::atomic<unsigned> s_nextTemp{0};
   struct stat old {};
-  const bool bExists = ::stat(m_target.c_str(), &old) == 0;
+  const bool bExists = ::stat(m_path.c_str(), &old) == 0;
   // Known now, rather than when the rename fails after other files of the
   // same job were put in place.
   if (bExists && S_ISDIR(old.st_mode)) Fail(EISDIR);
+  // A device or a FIFO is written in place (see Output), never replaced.
+  if (bExists && !S_ISREG(old.st_mode))
+    throw imgenv::Error(imgenv::ErrorKind::kWrite, m_target, "it is not a regular file");
+  if (bExists && ReadOnly(m_path, old))
+    throw imgenv::Error(imgenv::ErrorKind::kWrite, m_target, "the file is read-only", EACCES);
   // In the target's own folder, so that renaming never crosses a file system;
   // the name is built from bytes, so any name the system takes works. A name
   // already taken (a stale file, or one planted there) is passed over.
   for (int iTry = 0;; ++iTry) {
-    m_temp = FolderOf(m_target) + ".imgenv-" + std::to_string(::getpid()) + '-' +
+    m_temp = FolderOf(m_path) + ".imgenv-" + std::to_string(::getpid()) + '-' +
              std::to_string(s_nextTemp++) + ".tmp";
-    m_iSlot = ListTempFile(m_temp.c_str());
-    m_fd = ::open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    m_fd = CreateTempFile(m_temp.c_str(), &m_iSlot);
     if (m_fd >= 0) break;
     const int err = errno;
-    UnlistTempFile(m_iSlot);
     if (err != EEXIST || iTry == kTries - 1) Fail(err);
   }
   struct stat created {};
   if (::fstat(m_fd, &created) == 0) m_device = created.st_dev, m_inode = created.st_ino;
-  if (bExists && S_ISREG(old.st_mode)) {
+  if (bExists) {
     m_bReplacing = true;
     // The group first: changing it may clear mode bits.
     (void)::fchown(m_fd, static_cast<uid_t>(-1), old.st_gid);
@@ -107,7 +117,7 @@ void PendingFile::Commit() {
   if (now.st_dev != m_device || now.st_ino != m_inode)
     throw imgenv::Error(imgenv::ErrorKind::kWrite, m_target,
                         "its temporary file " + m_temp + " was replaced by someone else");
-  if (std::rename(m_temp.c_str(), m_target.c_str()) != 0) Fail(errno);
+  if (std::rename(m_temp.c_str(), m_path.c_str()) != 0) Fail(errno);
   m_bCommitted = true;
   UnlistTempFile(m_iSlot);
   m_iSlot = -1;

@@ -5,8 +5,11 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <new>
 
+#include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace io {
@@ -28,10 +31,33 @@ struct Slot {
 
 Slot g_slots[kSlots];
 
+// The handshake between the handler and the threads creating files: the
+// handler sets g_bEnding, then waits for the creations under way to be
+// listed before it walks the table; a thread that finds g_bEnding set
+// creates nothing.
+std::atomic<bool> g_bEnding{false};
+std::atomic<int> g_nCreating{0};
+
+// The signals whose default action ends the process; SIGXFSZ is ignored
+// instead, so that a write beyond the file size limit fails with EFBIG and
+// is reported as any other.
+const int kEndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                              SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+                              SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR, SIGSYS};
+
+// Waits up to a second for the files being created to be listed: a creation
+// that does not end by then (a file system that hangs) is not waited for.
+void WaitForCreations() {
+  const struct timespec millisecond {0, 1000000};
+  for (int i = 0; i < 1000 && g_nCreating.load() > 0; ++i) ::nanosleep(&millisecond, nullptr);
+}
+
 extern "C" void OnSignal(int iSignal) {
   const int savedErrno = errno;
+  g_bEnding.store(true);
+  WaitForCreations();
   for (Slot& s : g_slots)
-    if (s.state.load(std::memory_order_acquire) == kListed) ::unlink(s.path);
+    if (s.state.load() == kListed) ::unlink(s.path);
   // The default action, delivered once this handler returns: the process
   // ends as if the handler had not been there.
   std::signal(iSignal, SIG_DFL);
@@ -39,8 +65,8 @@ extern "C" void OnSignal(int iSignal) {
   errno = savedErrno;
 }
 
-}  // namespace
-
+// Lists path (copied); returns its slot, or -1 when the table is full (the
+// file is then only removed by its owner).
 int ListTempFile(const char* path) {
   const std::size_t n = std::strlen(path);
   if (n >= PATH_MAX) return -1;
@@ -53,10 +79,34 @@ int ListTempFile(const char* path) {
       return -1;
     }
     std::memcpy(g_slots[i].path, path, n + 1);
-    g_slots[i].state.store(kListed, std::memory_order_release);
+    g_slots[i].state.store(kListed);
     return i;
   }
   return -1;
+}
+
+}  // namespace
+
+int CreateTempFile(const char* path, int* pSlot) {
+  // The handler runs on another thread meanwhile, never on this one, which
+  // would wait for itself.
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &old);
+  ++g_nCreating;
+  if (g_bEnding.load()) {
+    // The process is being ended by a signal: nothing more is made.
+    --g_nCreating;
+    for (;;) ::pause();
+  }
+  *pSlot = ListTempFile(path);
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int err = errno;
+  if (fd < 0) UnlistTempFile(*pSlot), *pSlot = -1;
+  --g_nCreating;
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  errno = err;
+  return fd;
 }
 
 void UnlistTempFile(int iSlot) {
@@ -64,18 +114,22 @@ void UnlistTempFile(int iSlot) {
 }
 
 void RemoveTempFilesOnSignals() {
-  for (const int iSignal : {SIGINT, SIGTERM, SIGHUP}) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  struct sigaction sa {};
+  sa.sa_handler = OnSignal;
+  // The others wait while the files are removed.
+  sigfillset(&sa.sa_mask);
+  auto install = [&sa](int iSignal) {
     struct sigaction old {};
-    if (::sigaction(iSignal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
-    struct sigaction sa {};
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    // The others wait while the files are removed.
-    sigaddset(&sa.sa_mask, SIGINT);
-    sigaddset(&sa.sa_mask, SIGTERM);
-    sigaddset(&sa.sa_mask, SIGHUP);
+    // An ignored signal (as SIGHUP under nohup) stays ignored, another
+    // handler (a sanitizer's) stays in place.
+    if (::sigaction(iSignal, nullptr, &old) != 0 || old.sa_handler != SIG_DFL ||
+        (old.sa_flags & SA_SIGINFO) != 0)
+      return;
     ::sigaction(iSignal, &sa, nullptr);
-  }
+  };
+  for (const int iSignal : kEndingSignals) install(iSignal);
+  for (int iSignal = SIGRTMIN; iSignal <= SIGRTMAX; ++iSignal) install(iSignal);
 }
 
 }  // namespace io

@@ -47,7 +47,9 @@ TExportDialog::TExportDialog(QWidget* parent) : QDialog(parent) {
   FormatBox = new QComboBox(this);
   for (const FormatItem& item : kFormats) FormatBox->addItem(item.text);
   PointsBox = new QSpinBox(this);
-  PointsBox->setRange(0, 1 << 24);
+  // One point is no resampling: the value below 2 is "every value", so that
+  // the box holds nothing the export would refuse.
+  PointsBox->setRange(1, 1 << 24);
   PointsBox->setSpecialValueText("every value");
   PointsBox->setToolTip("Resample the envelope to this many points");
   DurationCheck = new QCheckBox("&Duration, seconds", this);
@@ -114,7 +116,7 @@ exports::ExportChoice TExportDialog::Choice() const {
   exports::ExportChoice c;
   c.format = exports::FormatName(Format());
   if (DurationCheck->isChecked()) c.duration = DurationBox->value();
-  c.nPoints = PointsBox->value();
+  c.nPoints = PointsBox->value() > 1 ? PointsBox->value() : 0;
   exports::ExportSettings& s = c.settings;
   s.eFormat = Format();
   s.iRate = RateBox->value();

@@ -26,7 +26,7 @@ public:
   void SetFormat(exports::Format format);
 
   QComboBox* FormatBox;
-  QSpinBox* PointsBox;       // 0: every value
+  QSpinBox* PointsBox;       // 1, its minimum: every value
   QCheckBox* DurationCheck;  // off: the envelope's own axis
   QDoubleSpinBox* DurationBox;
   QSpinBox* RateBox;

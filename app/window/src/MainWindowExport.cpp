@@ -8,7 +8,7 @@
 #include <QStatusBar>
 
 #include "export/Choice.h"
-#include "io/PendingFile.h"
+#include "io/Output.h"
 #include "ExportDialog.h"
 #include "FileDialog.h"
 #include "Form1.h"
@@ -42,6 +42,15 @@ void TMainWindow::ExportEnvelope() {
   exports::ExportChoice choice = options.Choice();
   // Without Log the envelope is the heights in pixels, no power ratios.
   if (!Form->LogCheckBox->isChecked()) choice.scale = exports::Scale::kLinear;
+  // What the choice makes of the envelope is known before a file is asked
+  // for: a choice that cannot be made is told first.
+  try {
+    exports::ApplyTime(envelope, choice);
+  } catch (const imgenv::Error& e) {
+    ShowMessage(this, Severity::Error, AppTitle(),
+                "Cannot export the envelope: " + QString::fromStdString(e.Reason()) + ".");
+    return;
+  }
   const QString extension = QString::fromStdString(exports::ExtensionOf(choice));
   TFileDialog save(TFileDialog::Kind::Save, "Export envelope",
                    {QString("%1 files (*%2)").arg(exports::FormatName(m_exportFormat), extension)},
@@ -50,8 +59,7 @@ void TMainWindow::ExportEnvelope() {
   if (!save.Execute(this)) return;
   const QString fileName = save.FileName();
   try {
-    exports::ApplyTime(envelope, choice);
-    io::PendingFile file(QFile::encodeName(fileName).toStdString());
+    io::Output file(QFile::encodeName(fileName).toStdString());
     exports::WriteExport(envelope, m_exportFormat, choice, file);
     file.Commit();
   } catch (const imgenv::Error& e) {

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 #include "export/Choice.h"
-#include "io/PendingFile.h"
+#include "io/Output.h"
 #include "FileDialog.h"
 #include "MessageBox.h"
 
@@ -122,8 +122,8 @@ void TToneDialog::SaveTone() {
   const std::vector<float> samples = Render();
   const QString fileName = dialog.FileName();
   try {
-    io::PendingFile file(QFile::encodeName(fileName).toStdString());
-    exports::PendingSink sink(file);
+    io::Output file(QFile::encodeName(fileName).toStdString());
+    exports::OutputSink sink(file);
     exports::EncodeWav(samples, Settings().iRate, sink);
     file.Commit();
   } catch (const imgenv::Error& e) {

@@ -25,6 +25,8 @@ struct QtDecoded {
 struct QtPart {
   // DecodeWithQt below.
   QtDecoded (*pDecode)(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName);
+  // PeekWithQt below.
+  bool (*pPeek)(const std::uint8_t* pBytes, std::size_t nBytes, int* pWidth, int* pHeight);
   // Runs the window until it is closed; null in a build without the window.
   int (*pRunWindow)(int argc, char** argv);
 };
@@ -54,6 +56,11 @@ void LoadQtPartFor(const std::vector<std::string>& paths);
 // part) or the loader (picture_qt_loader: imgenv), which decodes through the
 // loaded Qt part and makes a missing Qt part the picture's error.
 QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName);
+
+// The size of the picture in the file's bytes as Qt's reader tells it from the
+// header, nothing decoded: false when it cannot tell. As DecodeWithQt, either
+// side of a program defines it.
+bool PeekWithQt(const std::uint8_t* pBytes, std::size_t nBytes, int* pWidth, int* pHeight);
 
 }  // namespace pic
 

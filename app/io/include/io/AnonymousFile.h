@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace io {
@@ -22,9 +23,10 @@ public:
   // Appends n bytes through the file's own descriptor; what names the file
   // in the message. Throws imgenv::Error.
   void Write(const void* p, std::size_t n, const std::string& what) const;
-  // Copies everything from fd up to its end into the file; what names fd in
-  // the message ("standard input"). Throws imgenv::Error.
-  void ReadAll(int fd, const std::string& what);
+  // Copies everything from fd up to its end into the file, but no more than
+  // nMost bytes: the file is memory. what names fd in the message ("standard
+  // input"). Throws imgenv::Error.
+  void ReadAll(int fd, const std::string& what, std::uint64_t nMost);
   // Copies the whole file, as written through Path(), to fd, every write
   // checked. Throws imgenv::Error naming what.
   void WriteAll(int fd, const std::string& what) const;

@@ -1,7 +1,10 @@
 // One file a command writes: a file named by the user, replaced through a
-// PendingFile, or, for "-", standard output, the bytes gathered in an
-// anonymous file and sent at Commit. The writers see the same calls either
-// way, and write through the descriptor that was created.
+// PendingFile; or what cannot be replaced, written in place: standard output
+// ("-", and its names /dev/stdout, /dev/fd/1, /proc/self/fd/1), another of
+// the process's descriptors by its name, a device or a FIFO (opened for
+// writing, as a shell's redirection does). What is written in place is
+// gathered in an anonymous file and sent at Commit. The writers see the same
+// calls either way, and write through the descriptor that was created.
 #pragma once
 
 #include <cstddef>
@@ -18,10 +21,22 @@ namespace io {
 // The name that stands for standard input or output.
 inline constexpr char kStandardStream[] = "-";
 
+// Whether Output(target) writes to standard output: "-", or one of the
+// descriptor's names (/dev/stdout, /dev/fd/1, a link to either, ...).
+bool NamesStandardOutput(const std::string& target);
+
+// Whether Output(target) writes in place something that is no regular file
+// to replace (standard output, a device, a FIFO): several outputs may go
+// there. Throws nothing: a name that cannot be followed is not.
+bool NamesInPlace(const std::string& target);
+
 class Output {
 public:
   // Throws imgenv::Error naming target and the reason.
   explicit Output(const std::string& target);
+  ~Output();
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
 
   // The file for messages: as given, or "standard output".
   const std::string& Target() const;
@@ -38,14 +53,18 @@ public:
   void Finish();
   // Throws imgenv::Error naming the target and the reason (an errno value).
   [[noreturn]] void Fail(int error) const;
-  bool ToStandardOutput() const { return m_bytes.has_value(); }
-  // Renames the file into place, or sends the bytes to standard output.
-  // Throws imgenv::Error.
+  // Whether Commit sends the bytes somewhere they cannot be taken back from
+  // (standard output, a device, a FIFO), rather than renaming a file.
+  bool InPlace() const { return m_bytes.has_value(); }
+  // Renames the file into place, or sends the bytes. Throws imgenv::Error.
   void Commit();
 
 private:
   std::optional<PendingFile> m_file;
   std::optional<AnonymousFile> m_bytes;
+  std::string m_name;   // in place: the target for messages
+  int m_fd = -1;        // in place: where the bytes go at Commit
+  bool m_bOwned = false;  // m_fd was opened here, and is closed here
 };
 
 }  // namespace io

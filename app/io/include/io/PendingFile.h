@@ -1,9 +1,11 @@
 // A new version of a file, written under a temporary name beside it and
 // renamed into place at the end, so that the file is always either its old
-// self or the whole new version. The temporary file is created exclusively
-// (never through a symlink) and written only through the descriptor that
-// created it; it is removed when the PendingFile goes without a commit and
-// when the process is ended by SIGINT, SIGTERM or SIGHUP (see TempFiles.h).
+// self or the whole new version. A symbolic link is followed: the file it
+// names is replaced, in that file's folder, and the link stays. The
+// temporary file is created exclusively (never through a symlink) and
+// written only through the descriptor that created it; it is removed when
+// the PendingFile goes without a commit and when the process is ended by a
+// signal (see TempFiles.h).
 #pragma once
 
 #include <cstddef>
@@ -17,9 +19,12 @@ namespace io {
 
 class PendingFile {
 public:
-  // Creates the empty temporary file in target's folder, with the mode (and,
-  // where allowed, the group) of the file it replaces, or the mode the umask
-  // gives new files. Throws imgenv::Error naming target and the reason.
+  // Creates the empty temporary file in the folder of the file target names,
+  // with the mode (and, where allowed, the group) of the file it replaces, or
+  // the mode the umask gives new files. Throws imgenv::Error naming target
+  // and the reason: among them a folder, a file that is not a regular file
+  // and one that is read-only (that the user may not write, or that no one
+  // may), which is refused rather than replaced.
   explicit PendingFile(std::string target);
   // Removes the temporary file unless it was committed.
   ~PendingFile();
@@ -27,7 +32,8 @@ public:
   PendingFile& operator=(const PendingFile&) = delete;
 
   const std::string& Target() const { return m_target; }
-  // The temporary file's name, ".imgenv-PID-N.tmp" in target's folder: short,
+  // The temporary file's name, ".imgenv-PID-N.tmp" in the folder of the file
+  // target names: short,
   // so that any name that fits the folder can be written, and recognisable as
   // a temporary file of process PID.
   const std::string& TempPath() const { return m_temp; }
@@ -44,12 +50,14 @@ public:
 
   // Throws imgenv::Error naming target and the reason (an errno value).
   [[noreturn]] void Fail(int error) const;
-  // Renames the temporary file to target. Throws imgenv::Error; the temporary
+  // Renames the temporary file to the file target names (target itself
+  // unless it is a symbolic link). Throws imgenv::Error; the temporary
   // file then stays until the PendingFile goes.
   void Commit();
 
 private:
   std::string m_target;
+  std::string m_path;  // target, its symbolic links followed
   std::string m_temp;
   int m_fd = -1;
   unsigned long long m_device = 0, m_inode = 0;  // of the file created
