@@ -9,6 +9,7 @@
 #include "core/Colour.h"
 #include "trace/Background.h"
 #include "trace/Lines.h"
+#include "trace/PenTest.h"
 #include "trace/Runs.h"
 
 namespace trace {
@@ -42,10 +43,7 @@ public:
            std::uint8_t* quiet) override;
 
 private:
-  colour::Lab m_pen;
-  double m_dTolerance;
-  std::uint32_t m_lastColour = 0;  // runs of one colour are common: the last verdict
-  float m_fLast;
+  PenTest m_test;
 };
 
 // The share of pen in a blend of the paper around the pixel and the pen:
