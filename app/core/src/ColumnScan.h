@@ -46,7 +46,7 @@ public:
     Scan({reinterpret_cast<const std::uint8_t*>(row), platform::PixelLayout::kRgbx32}, y);
   }
 
-private:
+  // The pixels that AllLight takes at a time.
   static constexpr int kChunk = 32;
 
   // The lightest grey level that is dark, or -1 when no grey is (nothing is
@@ -78,6 +78,7 @@ private:
     return (u[0] | u[1]) == 0;
   }
 
+private:
   template <int kBytes, int kRed, int kBlue>
   void ScanRow(const std::uint8_t* p, int y) {
     int x = 0;
