@@ -40,6 +40,7 @@ public:
       case platform::PixelLayout::kBgr24: ScanRow<3, 2, 0>(row.pBytes, y); break;
       case platform::PixelLayout::kBgrx32: ScanRow<4, 2, 0>(row.pBytes, y); break;
       case platform::PixelLayout::kRgbx32: ScanRow<4, 0, 2>(row.pBytes, y); break;
+      case platform::PixelLayout::kRgb24: ScanRow<3, 0, 2>(row.pBytes, y); break;
     }
   }
   void Scan(const std::uint32_t* row, int y) {

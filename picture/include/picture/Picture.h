@@ -28,10 +28,10 @@ public:
 };
 
 // One row of pixels as the decoder holds it: 3 bytes a pixel, blue, green,
-// red (bitmaps, PNG, JPEG), or 4 bytes a pixel whose fourth byte means
-// nothing, blue first (32-bit bitmaps) or red first. The reader's red-first
-// rows are aligned 0x00BBGGRR words.
-enum class PixelLayout { kBgr24, kBgrx32, kRgbx32 };
+// red (bitmaps, JPEG) or red, green, blue (PNG), or 4 bytes a pixel whose
+// fourth byte means nothing, blue first (32-bit bitmaps) or red first. The
+// reader's red-first rows of 4 bytes are aligned 0x00BBGGRR words.
+enum class PixelLayout { kBgr24, kBgrx32, kRgbx32, kRgb24 };
 struct PixelRow {
   const std::uint8_t* pBytes;
   PixelLayout eLayout;

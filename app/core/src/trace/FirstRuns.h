@@ -81,6 +81,7 @@ public:
       case platform::PixelLayout::kBgr24: AddRow<3, 2, 0>(row.pBytes, y, hit); break;
       case platform::PixelLayout::kBgrx32: AddRow<4, 2, 0>(row.pBytes, y, hit); break;
       case platform::PixelLayout::kRgbx32: AddRow<4, 0, 2>(row.pBytes, y, hit); break;
+      case platform::PixelLayout::kRgb24: AddRow<3, 0, 2>(row.pBytes, y, hit); break;
     }
   }
 
