@@ -1,4 +1,4 @@
-// The Qt side's LoadQtPartFor, in the Qt part or linked into a program (the
+// The Qt side's LoadQtPartFor and BeginQtPartScan, in the Qt part or linked into a program (the
 // tests): DecodeWithQt and ReadSizeWithQt are QtPicture.cpp's.
 #include "picture/QtModule.h"
 
@@ -6,5 +6,6 @@ namespace platform {
 
 // Qt is in the program already, its main thread taken before main (QtPicture).
 void LoadQtPartFor(const std::vector<std::string>&) {}
+void BeginQtPartScan() {}
 
 }  // namespace platform

@@ -38,14 +38,16 @@ public:
   void Write(const void* p, std::size_t n) const;
   void Write(std::string_view bytes) const { Write(bytes.data(), bytes.size()); }
   // Flushes the file to the disk when it replaces one (a crash then leaves
-  // the old or the new version, never an empty file) and closes it, checked.
+  // the old or the new version, never an empty file; in a CommitBatch the
+  // batch's barrier does it) and closes it, checked.
   // Throws FileError. Commit calls it when it has not been called.
   void Finish();
 
   // Throws FileError naming target and the reason (an errno value).
   [[noreturn]] void Fail(int error) const;
-  // Renames the temporary file to target. Throws FileError; the temporary
-  // file then stays until the PendingFile goes.
+  // Renames the temporary file to target, or leaves the rename of a file
+  // that replaces one to the CommitBatch there is. Throws FileError; the
+  // temporary file then stays until the PendingFile goes.
   void Commit();
 
 private:
