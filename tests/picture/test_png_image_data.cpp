@@ -135,6 +135,17 @@ void KeepError(png_structp png, png_const_charp message) {
 
 void NoWarning(png_structp, png_const_charp) {}
 
+// Every row, then the end chunks; false on an error (kept in m). Plain
+// locals only: the longjmp skips no destructor.
+bool ReadAll(png_structp png, png_infop info, Memory& m, std::uint8_t* rows, int width, int height) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_read_fn(png, &m, FromMemory);
+  png_read_info(png, info);
+  for (int y = 0; y < height; ++y) png_read_row(png, rows + std::size_t{3} * width * y, nullptr);
+  png_read_end(png, nullptr);
+  return true;
+}
+
 // libpng alone: every row, then the end chunks.
 Read Libpng(const Bytes& file) {
   Memory m{&file, 0, {}};
@@ -142,13 +153,9 @@ Read Libpng(const Bytes& file) {
   png_infop info = png_create_info_struct(png);
   Bytes rows(std::size_t{kH} * 3 * kW);
   Read r;
-  if (setjmp(png_jmpbuf(png))) {
+  if (!ReadAll(png, info, m, rows.data(), kW, kH)) {
     r.error = m.error;
   } else {
-    png_set_read_fn(png, &m, FromMemory);
-    png_read_info(png, info);
-    for (int y = 0; y < kH; ++y) png_read_row(png, rows.data() + std::size_t{3} * kW * y, nullptr);
-    png_read_end(png, nullptr);
     for (std::size_t i = 0; i < rows.size(); i += 3)
       r.pixels.push_back(rows[i] | rows[i + 1] << 8 | std::uint32_t{rows[i + 2]} << 16);
   }
