@@ -9,6 +9,7 @@
 
 #include "core/Colour.h"
 #include "trace/Background.h"
+#include "trace/BandScan.h"
 #include "trace/Coverage.h"
 #include "trace/FirstRuns.h"
 #include "trace/Lines.h"
@@ -286,10 +287,15 @@ TraceResult Trace(Rows& rows, const TraceOptions& o) {
   if (!scene) {
     chosen = FirstRunTrace(rows, o, result);
   } else if (const std::unique_ptr<Coverage> coverage = CoverageOf(o, scene.get(), result)) {
+    const Rect& r = result.region;
+    const RowStore* store = scene->store.get();
+    const int nThreads = RunningTrace::Threads(static_cast<std::uint64_t>(r.width) * static_cast<std::uint64_t>(r.height));
     std::unique_ptr<Rows> kept;
-    if (scene && scene->store) kept = std::make_unique<KeptRows>(rows, std::move(scene->store));
+    if (store) kept = std::make_unique<KeptRows>(rows, std::move(scene->store));
     // A found pen: the curve is followed through whatever else is drawn.
-    const ColumnRuns runs = Scan(kept ? *kept : rows, result.region, *coverage, !o.bPenAuto);
+    const ColumnRuns runs = store && o.bPenAuto && coverage->Shareable() && nThreads > 1
+                                ? ScanBands(*store, r, *coverage, nThreads)
+                                : Scan(kept ? *kept : rows, r, *coverage, !o.bPenAuto);
     if (o.bPenAuto) chosen = FollowCurve(runs);
     else
       for (int x = 0; x < result.region.width; ++x)
@@ -305,11 +311,13 @@ TraceResult Trace(Rows& rows, const TraceOptions& o) {
 }  // namespace
 
 TraceResult TraceWithOptions(const platform::TBitmap& bitmap, const TraceOptions& options) {
+  const RunningTrace running;
   BitmapRows rows(bitmap);
   return Trace(rows, options);
 }
 
 TraceResult TraceWithOptions(const std::string& picture, const TraceOptions& options) {
+  const RunningTrace running;
   FileRows rows(picture);
   TraceResult result = Trace(rows, options);
   rows.Finish();

@@ -22,6 +22,7 @@ public:
 
   // The next row, top first; ignored once the store gave up.
   void Add(const std::uint32_t* row);
+  int Width() const { return m_iWidth; }
   // Every row is kept.
   bool Complete() const { return !m_bSpent && m_nRows == m_iHeight; }
   // Row y, whole, into out (width pixels, 0x00BBGGRR).
