@@ -1,5 +1,7 @@
-// PNG pictures through libpng in one streaming pass: rows are decoded as they
-// are asked for, the end chunks read by Finish. Pixels are those Qt's reader
+// PNG pictures in one streaming pass: rows are decoded as they are asked for,
+// the end chunks read by Finish. libpng reads the headers; the image data of
+// pictures that are not interlaced is read by PngImageData as long as it is
+// plain, and by libpng from where that stops, or over again for its verdict. Pixels are those Qt's reader
 // gives: 16-bit channels rounded to 8 bits (v * 255 / 65535, to nearest), a
 // transparent colour or alpha composited over white, palette indices beyond
 // the palette taking its first colour. libpng's errors become the picture's,
@@ -14,6 +16,7 @@
 
 #include <png.h>
 
+#include "PngImageData.h"
 #include "PngLimit.h"
 #include "PictureSource.h"
 #include "RowBuffer.h"
@@ -86,7 +89,7 @@ inline std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) { re
 
 // How a row of the file's samples becomes pixels.
 enum class Conversion {
-  kBgr,           // 8-bit RGB without a transparent colour: the bytes themselves
+  kRgb,           // 8-bit RGB without a transparent colour: the bytes themselves
   kTable,         // palette indices and greys of up to 8 bits, through m_table
   kGrey16,        // 16-bit grey, no transparent colour
   kGrey16Key,     // 16-bit grey with a transparent grey
@@ -113,12 +116,25 @@ public:
   bool Interlaced() const { return m_nPasses > 1; }
 
   PixelRow NextRow() override {
+    if (m_bFast) {
+      if (const std::uint8_t* p = m_fast->NextRow()) {
+        ++m_iNext;
+        return Convert(m_nUnpackBits ? Unpack(p) : p);
+      }
+      LeaveToLibpng();
+    }
     if (!ReadRow()) Fail();
     ++m_iNext;
     return Convert(m_raw.data());
   }
 
   void Finish() override {
+    if (m_bFast) {
+      for (; m_iNext < Height() && m_fast->NextRow(); ++m_iNext) {
+      }
+      if (m_iNext == Height() && m_fast->EndsCleanly()) return;
+      LeaveToLibpng();
+    }
     if (!ReadRest()) Fail();
   }
 
@@ -126,6 +142,13 @@ public:
   std::vector<std::uint32_t> DecodeInterlaced();
 
 private:
+  // The image data read by PngImageData where it is plain.
+  void ReadImageDataOurselves(int iColourType, int iDepth);
+  // The rest to libpng, which reads the rows handed out so far again first.
+  void LeaveToLibpng();
+  bool SkipRows();  // the rows handed out so far, read by libpng
+  // Samples of m_nUnpackBits bits into a byte each, as png_set_packing has them.
+  const std::uint8_t* Unpack(const std::uint8_t* p);
   bool ReadRow();
   bool ReadRest();
   bool ReadAllPasses(std::uint8_t* pImage);
@@ -143,12 +166,16 @@ private:
   png_structp m_png = nullptr;
   png_infop m_info = nullptr;
   int m_nPasses = 1;
-  Conversion m_conversion = Conversion::kBgr;
+  Conversion m_conversion = Conversion::kRgb;
   std::array<std::uint32_t, 256> m_table{};
   std::array<std::uint32_t, 3> m_key{};  // the transparent colour, as stored
   std::vector<std::uint8_t> m_raw;      // one row of samples
   std::vector<std::uint32_t> m_pixels;  // one row of pixels
   int m_iNext = 0;
+  std::unique_ptr<PngImageData> m_fast;
+  bool m_bFast = false;              // m_fast reads the rows
+  std::vector<std::uint8_t> m_skipped;  // the rows libpng reads again
+  int m_nUnpackBits = 0;  // 1, 2 or 4; 0: none
 };
 
 bool PngRows::Start() {
@@ -186,8 +213,7 @@ bool PngRows::Start() {
       m_conversion = iDepth == 8 ? Conversion::kGreyAlpha8 : Conversion::kGreyAlpha16;
       break;
     case PNG_COLOR_TYPE_RGB:
-      m_conversion = iDepth == 16 ? Conversion::kRgb16 : bKey ? Conversion::kRgb8Key : Conversion::kBgr;
-      if (m_conversion == Conversion::kBgr) png_set_bgr(m_png);
+      m_conversion = iDepth == 16 ? Conversion::kRgb16 : bKey ? Conversion::kRgb8Key : Conversion::kRgb;
       break;
     default: m_conversion = iDepth == 8 ? Conversion::kRgba8 : Conversion::kRgba16; break;
   }
@@ -196,7 +222,44 @@ bool PngRows::Start() {
   png_read_update_info(m_png, m_info);
   m_raw.resize(png_get_rowbytes(m_png, m_info));
   m_pixels.resize(static_cast<std::size_t>(Width()));
+  if (!Interlaced()) ReadImageDataOurselves(iColourType, iDepth);
   return true;
+}
+
+void PngRows::ReadImageDataOurselves(int iColourType, int iDepth) {
+  // libpng has read the first IDAT's length and type, and no further.
+  const std::uint64_t nAt = m_io.nAt - (m_io.nEnd - m_io.nNext);
+  const int nChannels = iColourType == PNG_COLOR_TYPE_RGB         ? 3
+                        : iColourType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
+                        : iColourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                                                                   : 1;
+  const std::size_t nBits = static_cast<std::size_t>(Width()) * static_cast<std::size_t>(nChannels * iDepth);
+  m_nUnpackBits = iDepth < 8 ? iDepth : 0;
+  m_fast = std::make_unique<PngImageData>(*m_file, nAt - 8, (nBits + 7) / 8, std::max(1, nChannels * iDepth / 8),
+                                          Height());
+  m_bFast = true;
+}
+
+// The row handed out last stays as it was: Finish may come after it.
+void PngRows::LeaveToLibpng() {
+  m_bFast = false;
+  m_skipped.resize(m_raw.size());
+  if (!SkipRows()) Fail();
+}
+
+bool PngRows::SkipRows() {
+  if (setjmp(png_jmpbuf(m_png))) return false;
+  for (int y = 0; y < m_iNext; ++y) png_read_row(m_png, m_skipped.data(), nullptr);
+  return true;
+}
+
+const std::uint8_t* PngRows::Unpack(const std::uint8_t* p) {
+  const int nBits = m_nUnpackBits, nPerByte = 8 / nBits;
+  const unsigned mask = (1u << nBits) - 1;
+  for (int x = 0; x < Width(); ++x)
+    m_raw[static_cast<std::size_t>(x)] =
+        static_cast<std::uint8_t>(p[x / nPerByte] >> (8 - nBits * (x % nPerByte + 1)) & mask);
+  return m_raw.data();
 }
 
 // Every possible index a colour, so that no index needs a check: those beyond
@@ -267,7 +330,7 @@ PixelRow PngRows::Convert(const std::uint8_t* p) {
   const int n = Width();
   std::uint32_t* q = m_pixels.data();
   switch (m_conversion) {
-    case Conversion::kBgr: return {p, PixelLayout::kBgr24};
+    case Conversion::kRgb: return {p, PixelLayout::kRgb24};
     case Conversion::kTable:
       for (int x = 0; x < n; ++x) q[x] = m_table[p[x]];
       break;

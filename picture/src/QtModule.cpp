@@ -8,6 +8,9 @@
 #include <fcntl.h>
 
 #include <climits>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace pic {
 namespace {
@@ -53,6 +56,20 @@ const Loaded& Once() {
   return loaded;
 }
 
+// A scan of the files for the Qt part on the main thread while other
+// threads already read pictures: those that need the part wait for it.
+struct Scan {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool bRunning = false;
+  std::thread::id scanner;
+};
+
+Scan& TheScan() {
+  static Scan scan;
+  return scan;
+}
+
 // Bitmaps, PNG and JPEG are read without Qt, told by their first bytes. A
 // file that cannot be opened needs no decoder.
 bool NeedsQt(const std::string& path) {
@@ -66,14 +83,34 @@ bool NeedsQt(const std::string& path) {
 
 }  // namespace
 
-const QtPart* LoadQtPart() { return Once().pPart; }
+const QtPart* LoadQtPart() {
+  Scan& scan = TheScan();
+  {
+    std::unique_lock<std::mutex> lock(scan.mutex);
+    scan.done.wait(lock, [&] { return !scan.bRunning || std::this_thread::get_id() == scan.scanner; });
+  }
+  return Once().pPart;
+}
+
+void BeginQtPartScan() {
+  Scan& scan = TheScan();
+  const std::lock_guard<std::mutex> lock(scan.mutex);
+  scan.bRunning = true;
+  scan.scanner = std::this_thread::get_id();
+}
 
 void LoadQtPartFor(const std::vector<std::string>& paths) {
   for (const std::string& path : paths)
     if (NeedsQt(path)) {
       LoadQtPart();
-      return;
+      break;
     }
+  Scan& scan = TheScan();
+  {
+    const std::lock_guard<std::mutex> lock(scan.mutex);
+    scan.bRunning = false;
+  }
+  scan.done.notify_all();
 }
 
 const std::string& QtPartError() { return Once().sError; }

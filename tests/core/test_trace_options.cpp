@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <random>
 #include <stdexcept>
 #include <vector>
 
 #include "BlockTestUtil.h"
+#include "BmpFixture.h"
 #include "core/Colour.h"
 #include "core/Trace.h"
 #include "core/TraceOptions.h"
@@ -132,6 +135,92 @@ TEST(TraceOptions, TrimDropsTheEmptyEnds) {
   const double step = (2.0 - 4.0) / 3;  // gaps inside are filled
   EXPECT_EQ(Values(r), (D{4, 4 + step, 4 + step + step, 2}));
   EXPECT_EQ(r.iOrigin, 2);
+  // One column only, past the first.
+  Picture dot(8, 5);
+  dot.Paint(6, 2, 1, 1, kBlack);
+  const trace::TraceResult one = Traced(dot, o);
+  EXPECT_EQ(Values(one), (D{3}));
+  EXPECT_EQ(one.iOrigin, 6);
+}
+
+// The first run of a column, walked down pixel by pixel from the region's
+// top: the heights that the options give, trimmed and filled.
+struct Walked {
+  D values;
+  int iOrigin;
+};
+Walked WalkDown(const Picture& p, const TraceOptions& o, const std::function<bool(std::uint32_t)>& hit) {
+  const Rect r = o.region.value_or(Rect{0, 0, p.width, p.height});
+  std::vector<double> v(static_cast<std::size_t>(r.width), 0.0);
+  int first = -1, last = -1;
+  for (int x = 0; x < r.width; ++x) {
+    int y = r.y;
+    auto at = [&](int row) { return p.pixels[static_cast<std::size_t>(row) * p.width + r.x + x]; };
+    while (y < r.y + r.height && !hit(at(y))) ++y;
+    if (y == r.y + r.height) continue;
+    int end = y;
+    while (end + 1 < r.y + r.height && hit(at(end + 1))) ++end;
+    const double h = o.edge == Edge::kTop ? y : o.edge == Edge::kBottom ? end : (y + end) / 2.0;
+    v[static_cast<std::size_t>(x)] = r.y + r.height - h;
+    if (first < 0) first = x;
+    last = x;
+  }
+  if (first < 0) return {D{}, r.x};  // nothing found
+  if (o.bTrim) v = D(v.begin() + first, v.begin() + last + 1);
+  blk::Block b(static_cast<int>(v.size()));
+  for (std::size_t i = 0; i < v.size(); ++i) b[static_cast<int>(i)] = v[i];
+  b.FillGaps();
+  return {Values(b), r.x + (o.bTrim ? first : 0)};
+}
+
+TEST(TraceOptions, FirstRunsAsAWalkDownEachColumn) {
+  // Wide enough for whole chunks of 32 columns and a part; strokes of every
+  // height, dark, of the pen's colour, near it and random; the bitmap in
+  // memory and as a 24-bit file (the decoder's own byte order).
+  std::mt19937 rng(11);
+  constexpr std::uint32_t kPen = 0x5a1e14, kNearPen = 0x602418;
+  for (int k = 0; k < 60; ++k) {
+    Picture p(40 + static_cast<int>(rng() % 90), 8 + static_cast<int>(rng() % 30));
+    for (int n = static_cast<int>(rng() % 40); n-- > 0;) {
+      const std::uint32_t colours[] = {kBlack, kPen, kNearPen, 0x808080,
+                                       static_cast<std::uint32_t>(rng() & 0xFFFFFF)};
+      const int x0 = static_cast<int>(rng() % p.width);
+      p.Paint(x0, static_cast<int>(rng() % p.height), std::min(1 + static_cast<int>(rng() % 6), p.width - x0), 1,
+              colours[rng() % 5]);
+      const int x = static_cast<int>(rng() % p.width), y = static_cast<int>(rng() % p.height);
+      p.Paint(x, y, 1, 1 + static_cast<int>(rng() % (p.height - y)), colours[rng() % 5]);
+    }
+    TraceOptions o;
+    o.edge = static_cast<Edge>(rng() % 3);
+    o.bTrim = rng() % 2;
+    if (rng() % 2) {
+      const int x = static_cast<int>(rng() % (p.width / 2)), y = static_cast<int>(rng() % (p.height / 2));
+      o.region = Rect{x, y, 1 + static_cast<int>(rng() % (p.width - x)), 1 + static_cast<int>(rng() % (p.height - y))};
+    }
+    std::function<bool(std::uint32_t)> hit = [&](std::uint32_t c) { return IsDarkPixel(c, o.dThreshold); };
+    if (rng() % 2) {
+      o.pen = kPen;
+      o.dPenTolerance = rng() % 2 ? 5.0 : 40.0;
+      hit = [&](std::uint32_t c) {
+        return colour::DeltaE76(colour::ToLab(c), colour::ToLab(kPen)) <= o.dPenTolerance;
+      };
+    } else {
+      o.dThreshold = rng() % 2 ? 0.5 : 0.7;
+    }
+    const Walked expected = WalkDown(p, o, hit);
+    const std::string file = TempPath("walk.bmp");
+    const Bytes bmp = Bitmap24(p.width, p.height, p.pixels);
+    WriteBytes(file, bmp.data(), bmp.size());
+    for (const trace::TraceResult& r : {Traced(p, o), trace::TraceWithOptions(file, o)}) {
+      if (expected.values.empty()) {
+        EXPECT_TRUE(r.bNothing) << k;
+        continue;
+      }
+      EXPECT_EQ(Values(r), expected.values) << k;
+      EXPECT_EQ(r.iOrigin, expected.iOrigin) << k;
+    }
+    std::remove(file.c_str());
+  }
 }
 
 TEST(TraceOptions, RegionsThatDoNotFitAreRefused) {

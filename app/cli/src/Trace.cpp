@@ -16,6 +16,7 @@
 #include "core/OptionRules.h"
 #include "core/Run.h"
 #include "io/AnonymousFile.h"
+#include "io/CommitBatch.h"
 #include "cli/Cli.h"
 #include "Command.h"
 #include "ExportOptions.h"
@@ -218,6 +219,16 @@ std::uint64_t Footprint(const Job& job) {
   return f ? f->nBytes + 32 * static_cast<std::uint64_t>(f->iWidth) : 0;
 }
 
+// The renames that failed after the batch's barrier: their jobs failed.
+void ReportLateFailures(const std::vector<io::CommitBatch::Failure>& failures, std::vector<Job>& jobs) {
+  for (const io::CommitBatch::Failure& f : failures) {
+    Job& job = jobs[static_cast<std::size_t>(f.iTag)];
+    job.error = f.target == job.plot ? f.message + "; the envelope " + job.output + " was saved without it"
+                                     : f.message;
+    std::fprintf(stderr, "imgenv trace: %s\n", job.error.c_str());
+  }
+}
+
 int RunAll(std::vector<Job>& jobs, const Settings& s) {
   // Standard output may carry the envelope or the plot: then the summary
   // goes beside the errors.
@@ -229,22 +240,29 @@ int RunAll(std::vector<Job>& jobs, const Settings& s) {
   const int nThreads =
       std::min(s.nJobs > 0 ? s.nJobs : static_cast<int>(std::thread::hardware_concurrency()),
                MostJobsWithinOpenFiles());
+  // Qt takes the first thread that uses it for its main thread: this one
+  // looks for pictures that need it while the others start.
+  std::vector<std::string> pictures;
   if (nThreads > 1 && jobs.size() > 1) {
-    // Qt takes the first thread that uses it for its main thread.
-    std::vector<std::string> pictures;
     for (const Job& job : jobs) pictures.push_back(job.picture);
-    pic::LoadQtPartFor(pictures);
+    pic::BeginQtPartScan();
   }
   MemoryBudget budget(s.nMemory > 0 ? s.nMemory : DefaultMemoryBudget());
+  // Several pictures: the files they replace are made durable all at once.
+  std::optional<io::CommitBatch> batch;
+  if (jobs.size() > 1) batch.emplace();
   RunJobs(
       static_cast<int>(jobs.size()), nThreads,
       [&](int i) {
         Job& job = jobs[static_cast<std::size_t>(i)];
+        const io::CommitBatch::Tag tag(i);
         if (job.error.empty()) RunJob(job, s);
         progress.Done(job);
       },
-      [&](int i) { return Footprint(jobs[static_cast<std::size_t>(i)]); }, budget);
+      [&](int i) { return Footprint(jobs[static_cast<std::size_t>(i)]); }, budget,
+      [&] { if (!pictures.empty()) pic::LoadQtPartFor(pictures); });
   progress.Finish();
+  if (batch) ReportLateFailures(batch->Commit(), jobs);
 
   int nTraced = 0, nFailed = 0, nUnplotted = 0, nWarnings = 0;
   long long nValues = 0;

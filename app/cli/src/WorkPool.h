@@ -50,9 +50,11 @@ private:
 // one, at most nJobs and kMaxJobs) and returns when all have finished.
 // Each job first takes cost(i) bytes from budget. Threads the system refuses
 // to start are done without: the jobs go to those that started, the calling
-// thread always among them. job and cost must not throw.
+// thread always among them, after first() when given. job, cost and first
+// must not throw.
 inline void RunJobs(int nJobs, int nThreads, const std::function<void(int)>& job,
-                    const std::function<std::uint64_t(int)>& cost, MemoryBudget& budget) {
+                    const std::function<std::uint64_t(int)>& cost, MemoryBudget& budget,
+                    const std::function<void()>& first = {}) {
   std::atomic<int> next{0};
   auto work = [&] {
     for (int i; (i = next.fetch_add(1)) < nJobs;) {
@@ -72,6 +74,7 @@ inline void RunJobs(int nJobs, int nThreads, const std::function<void(int)>& job
       break;  // out of threads (a process limit, memory for stacks)
     }
   }
+  if (first) first();
   work();  // the calling thread is one of the workers
 }
 

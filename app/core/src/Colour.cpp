@@ -46,6 +46,22 @@ double Linear(int channel) {
   return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
+// Linear() of every channel value, worked out once: the same doubles.
+const std::array<double, 256>& LinearTable() {
+  static const std::array<double, 256> table = [] {
+    std::array<double, 256> t{};
+    for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = Linear(c);
+    return t;
+  }();
+  return table;
+}
+
+// The relative luminance Y of a 0x00BBGGRR colour, white 1.
+double Y(std::uint32_t colour, const std::array<double, 256>& linear) {
+  return 0.2126729 * linear[colour & 0xFF] + 0.7151522 * linear[(colour >> 8) & 0xFF] +
+         0.0721750 * linear[(colour >> 16) & 0xFF];
+}
+
 double F(double t) {
   constexpr double kDelta = 6.0 / 29.0;
   return t > kDelta * kDelta * kDelta ? std::cbrt(t) : t / (3 * kDelta * kDelta) + 4.0 / 29.0;
@@ -79,15 +95,18 @@ std::string Format(std::uint32_t colour) {
 }
 
 Lab ToLab(std::uint32_t colour) {
-  const double r = Linear(colour & 0xFF), g = Linear((colour >> 8) & 0xFF),
-               b = Linear((colour >> 16) & 0xFF);
+  const std::array<double, 256>& linear = LinearTable();
+  const double r = linear[colour & 0xFF], g = linear[(colour >> 8) & 0xFF],
+               b = linear[(colour >> 16) & 0xFF];
   // sRGB to XYZ, each divided by the D65 white's.
   const double x = (0.4124564 * r + 0.3575761 * g + 0.1804375 * b) / 0.95047;
-  const double y = 0.2126729 * r + 0.7151522 * g + 0.0721750 * b;
+  const double y = Y(colour, linear);
   const double z = (0.0193339 * r + 0.1191920 * g + 0.9503041 * b) / 1.08883;
   const double fx = F(x), fy = F(y), fz = F(z);
   return {116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
 }
+
+double Lightness(std::uint32_t colour) { return 116.0 * F(Y(colour, LinearTable())) - 16.0; }
 
 double DeltaE76(const Lab& x, const Lab& y) {
   return std::hypot(x.L - y.L, x.a - y.a, x.b - y.b);

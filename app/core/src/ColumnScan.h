@@ -48,7 +48,7 @@ public:
     Scan({reinterpret_cast<const std::uint8_t*>(row), pic::PixelLayout::kRgbx32}, y);
   }
 
-private:
+  // The pixels that AllLight takes at a time.
   static constexpr int kChunk = 32;
 
   // The lightest grey level that is dark, or -1 when no grey is (nothing is
@@ -80,6 +80,7 @@ private:
     return (u[0] | u[1]) == 0;
   }
 
+private:
   // Byte offsets are worked out in ptrdiff_t: at 4 bytes a pixel they pass the
   // range of int beyond 2^29 pixels.
   template <int kBytes, int kRed, int kBlue>

@@ -9,7 +9,9 @@
 
 #include "core/Colour.h"
 #include "trace/Background.h"
+#include "trace/BandScan.h"
 #include "trace/Coverage.h"
+#include "trace/FirstRuns.h"
 #include "trace/Lines.h"
 #include "trace/Ridge.h"
 #include "trace/RowStore.h"
@@ -28,6 +30,10 @@ public:
   virtual int Height() const = 0;
   // The next row; Rewind starts again at the top.
   virtual const std::uint32_t* Next() = 0;
+  // The same as the decoder holds it.
+  virtual pic::PixelRow NextPixels() {
+    return {reinterpret_cast<const std::uint8_t*>(Next()), pic::PixelLayout::kRgbx32};
+  }
   virtual void Rewind() = 0;
 };
 
@@ -53,6 +59,7 @@ public:
   int Width() const override { return m_rows->Width(); }
   int Height() const override { return m_rows->Height(); }
   const std::uint32_t* Next() override { return m_rows->NextRow(); }
+  pic::PixelRow NextPixels() override { return m_rows->NextPixels(); }
   void Rewind() override { m_rows = std::make_unique<pic::RowReader>(m_path); }
   // Reads what the passes did not: damage anywhere refuses the picture.
   void Finish() { m_rows->Finish(); }
@@ -241,9 +248,44 @@ void Ends(const std::vector<int>& chosen, bool bTrim, TraceResult& result) {
   blk::Block kept;
   const int n = result.bNothing ? 0 : last - first + 1;
   kept.SetSize(n);
-  if (n > 0) kept.CopyRange(result.trace, first, last, 0);
+  // Value by value: CopyRange checks the range against the kept Block, which a
+  // single column past the first does not fit.
+  for (int i = 0; i < n; ++i) kept[i] = result.trace[first + i];
   result.trace = kept;
   result.iOrigin += result.bNothing ? 0 : first;
+}
+
+// The first run of every column of the region by a test that gives each
+// pixel all or nothing, straight from the decoder's rows; the run chosen in
+// each column that has one, its height in result.
+template <class Hit>
+std::vector<int> FirstRunsOf(Rows& rows, const TraceOptions& o, const Hit& hit, TraceResult& result) {
+  const Rect& r = result.region;
+  FirstRuns runs(r.x, r.width, o.edge != Edge::kTop);
+  for (int y = 0; y < r.y; ++y) rows.NextPixels();
+  for (int y = r.y; y < r.y + r.height && !runs.Done(); ++y) runs.Add(rows.NextPixels(), y, hit);
+  std::vector<int> chosen(static_cast<std::size_t>(r.width), -1);
+  const int bottom = r.y + r.height;
+  for (int x = 0; x < r.width; ++x) {
+    if (runs.First(x) < 0) continue;
+    chosen[static_cast<std::size_t>(x)] = 0;
+    // A run of whole pixels: its coverage-weighted centre lies half way.
+    const double centre = 0.5 * (runs.First(x) + runs.Last(x));
+    result.trace[x] = bottom - (o.edge == Edge::kTop      ? runs.First(x)
+                                : o.edge == Edge::kBottom ? runs.Last(x)
+                                                          : centre);
+  }
+  return chosen;
+}
+
+// The trace when nothing is chosen from the picture: the darkness test or
+// the pen given, the first run of each column.
+std::vector<int> FirstRunTrace(Rows& rows, const TraceOptions& o, TraceResult& result) {
+  if (!o.pen) return FirstRunsOf(rows, o, DarkHit(o.dThreshold), result);
+  result.pen = o.pen;
+  result.dPenTolerance = o.dPenTolerance;
+  PenTest test(*o.pen, o.dPenTolerance);
+  return FirstRunsOf(rows, o, PenHit(test), result);
 }
 
 TraceResult Trace(Rows& rows, const TraceOptions& o) {
@@ -255,11 +297,18 @@ TraceResult Trace(Rows& rows, const TraceOptions& o) {
   result.trace.SetSize(result.region.width);
 
   std::vector<int> chosen(static_cast<std::size_t>(result.region.width), -1);
-  if (const std::unique_ptr<Coverage> coverage = CoverageOf(o, scene.get(), result)) {
+  if (!scene) {
+    chosen = FirstRunTrace(rows, o, result);
+  } else if (const std::unique_ptr<Coverage> coverage = CoverageOf(o, scene.get(), result)) {
+    const Rect& r = result.region;
+    const RowStore* store = scene->store.get();
+    const int nThreads = RunningTrace::Threads(static_cast<std::uint64_t>(r.width) * static_cast<std::uint64_t>(r.height));
     std::unique_ptr<Rows> kept;
-    if (scene && scene->store) kept = std::make_unique<KeptRows>(rows, std::move(scene->store));
+    if (store) kept = std::make_unique<KeptRows>(rows, std::move(scene->store));
     // A found pen: the curve is followed through whatever else is drawn.
-    const ColumnRuns runs = Scan(kept ? *kept : rows, result.region, *coverage, !o.bPenAuto);
+    const ColumnRuns runs = store && o.bPenAuto && coverage->Shareable() && nThreads > 1
+                                ? ScanBands(*store, r, *coverage, nThreads)
+                                : Scan(kept ? *kept : rows, r, *coverage, !o.bPenAuto);
     if (o.bPenAuto) chosen = FollowCurve(runs);
     else
       for (int x = 0; x < result.region.width; ++x)
@@ -275,11 +324,13 @@ TraceResult Trace(Rows& rows, const TraceOptions& o) {
 }  // namespace
 
 TraceResult TraceWithOptions(const pic::TBitmap& bitmap, const TraceOptions& options) {
+  const RunningTrace running;
   BitmapRows rows(bitmap);
   return Trace(rows, options);
 }
 
 TraceResult TraceWithOptions(const std::string& picture, const TraceOptions& options) {
+  const RunningTrace running;
   FileRows rows(picture);
   TraceResult result = Trace(rows, options);
   rows.Finish();

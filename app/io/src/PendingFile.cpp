@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "Destination.h"
+#include "io/CommitBatch.h"
 #include "io/TempFiles.h"
 #include "picture/Error.h"
 
@@ -99,7 +100,13 @@ void PendingFile::Finish() {
   if (m_fd < 0) return;
   const int fd = m_fd;
   m_fd = -1;
-  if (m_bReplacing && ::fsync(fd) != 0) {
+  // In a batch, one barrier for all of its files comes before their renames;
+  // the writing out starts now, so that the barrier finds little left to do.
+  const bool bBatch = CommitBatch::Active();
+#if defined(__linux__)
+  if (m_bReplacing && bBatch) (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+  if (m_bReplacing && !bBatch && ::fsync(fd) != 0) {
     const int err = errno;
     ::close(fd);
     Fail(err);
@@ -117,6 +124,12 @@ void PendingFile::Commit() {
   if (now.st_dev != m_device || now.st_ino != m_inode)
     throw imgenv::Error(imgenv::ErrorKind::kWrite, m_target,
                         "its temporary file " + m_temp + " was replaced by someone else");
+  if (m_bReplacing && CommitBatch::Active()) {  // renamed after the batch's barrier
+    CommitBatch::PutOff(m_temp, m_path, m_device, m_inode, m_iSlot);
+    m_bCommitted = true;
+    m_iSlot = -1;
+    return;
+  }
   if (std::rename(m_temp.c_str(), m_path.c_str()) != 0) Fail(errno);
   m_bCommitted = true;
   UnlistTempFile(m_iSlot);

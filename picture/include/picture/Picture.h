@@ -23,10 +23,10 @@ namespace pic {
 inline constexpr std::uint64_t kMaxPicturePixels = std::uint64_t{1} << 30;
 
 // One row of pixels as the decoder holds it: 3 bytes a pixel, blue, green,
-// red (bitmaps, PNG, JPEG), or 4 bytes a pixel whose fourth byte means
-// nothing, blue first (32-bit bitmaps) or red first. The reader's red-first
-// rows are aligned 0x00BBGGRR words. Pixels held by other programs come as
-// 3 bytes red, green, blue too (arrays of numpy).
+// red (bitmaps, JPEG) or red, green, blue (PNG, and the arrays of numpy that
+// other programs hold), or 4 bytes a pixel whose fourth byte means nothing,
+// blue first (32-bit bitmaps) or red first. The reader's red-first rows of 4
+// bytes are aligned 0x00BBGGRR words.
 enum class PixelLayout { kBgr24, kBgrx32, kRgbx32, kRgb24 };
 struct PixelRow {
   const std::uint8_t* pBytes;

@@ -42,7 +42,12 @@ const std::string& QtPartError();
 // Qt reads (judged from its first bytes, as the reader judges);
 // nothing to do in a program that links the Qt side. For the main thread,
 // before pictures are read on several threads.
+// While the files are looked at, other threads that need the Qt part wait
+// for this one to have loaded it (or not) first.
 void LoadQtPartFor(const std::vector<std::string>& paths);
+// Before the other threads start, on the thread that will call
+// LoadQtPartFor: the threads may start reading pictures at once.
+void BeginQtPartScan();
 
 // Decodes the file's bytes with Qt's image readers, the format found from the
 // bytes alone, turned upright where the file says so (EXIF orientation);

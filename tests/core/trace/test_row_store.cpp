@@ -77,7 +77,7 @@ TEST(RowStore, GivesEveryRowBackAsItWentIn) {
 
 // The budget in 32-bit words: a piece of one colour takes one, any other
 // piece one and then its pixels.
-TEST(RowStore, GivesUpBeyondItsBudget) {
+TEST(RowStore, KeepsTheRowsPastItsBudgetAsTheyAre) {
   // 39 pixels: a piece of 32 and one of 7.
   const Row paper(39, kPaper);
   Row offInShortPiece = paper, offInWholePiece = paper;
@@ -98,9 +98,16 @@ TEST(RowStore, GivesUpBeyondItsBudget) {
     store.Row(2, out.data());
     EXPECT_EQ(out, offInWholePiece);
   }
+  // One word short: the rows from the one that does not fit are kept as
+  // they are, and every row still comes back as it went in.
   RowStore store(39, 4, words - 1);
   for (const Row& r : rows) store.Add(r.data());
-  EXPECT_FALSE(store.Complete());
+  EXPECT_TRUE(store.Complete());
+  for (std::size_t y = 0; y < rows.size(); ++y) {
+    Row out(39);
+    store.Row(static_cast<int>(y), out.data());
+    EXPECT_EQ(out, Colours({rows[y]})[0]) << y;
+  }
 }
 
 namespace {
@@ -167,8 +174,9 @@ TEST(RowStore, TheTraceFromTheKeptRowsIsTheTraceFromThePicture) {
       const trace::TraceResult kept = trace::TraceWithOptions(clean.Bitmap(), o.options);
       ASSERT_FALSE(kept.bNothing);
       const Picture noisy = WithNoiseOutside(clean, kept.region);
+      // The clean rows kept as runs; the noisy ones, past the budget, as
+      // they are.
       ASSERT_TRUE(Kept(clean));
-      ASSERT_FALSE(Kept(noisy));
       const trace::TraceResult readAgain = trace::TraceWithOptions(noisy.Bitmap(), o.options);
       EXPECT_EQ(Values(kept), Values(readAgain));
       EXPECT_EQ(kept.region, readAgain.region);

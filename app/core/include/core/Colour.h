@@ -26,6 +26,10 @@ std::string Format(std::uint32_t colour);
 // The L*a*b* of a 0x00BBGGRR sRGB colour.
 Lab ToLab(std::uint32_t colour);
 
+// ToLab(colour).L alone, the same double.
+double Lightness(std::uint32_t colour);
+
+// Never less than the distance along any one axis (|x.L - y.L| and so on).
 double DeltaE76(const Lab& x, const Lab& y);
 
 }  // namespace colour

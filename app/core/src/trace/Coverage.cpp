@@ -73,22 +73,11 @@ void DarkCoverage::Row(const std::uint32_t* row, int, int, int n, float* out,
   MarkQuiet(out, n, quiet);
 }
 
-PenCoverage::PenCoverage(std::uint32_t pen, double dTolerance)
-    : m_pen(colour::ToLab(pen)), m_dTolerance(dTolerance) {
-  m_lastColour = pen;
-  m_fLast = 1.0f;
-}
+PenCoverage::PenCoverage(std::uint32_t pen, double dTolerance) : m_test(pen, dTolerance) {}
 
 void PenCoverage::Row(const std::uint32_t* row, int, int, int n, float* out,
                       std::uint8_t* quiet) {
-  for (int i = 0; i < n; ++i) {
-    const std::uint32_t c = row[i] & 0xFFFFFF;
-    if (c != m_lastColour) {
-      m_lastColour = c;
-      m_fLast = colour::DeltaE76(colour::ToLab(c), m_pen) <= m_dTolerance ? 1.0f : 0.0f;
-    }
-    out[i] = m_fLast;
-  }
+  for (int i = 0; i < n; ++i) out[i] = m_test.Within(row[i]) ? 1.0f : 0.0f;
   MarkQuiet(out, n, quiet);
 }
 

@@ -9,6 +9,7 @@
 #include "core/Colour.h"
 #include "trace/Background.h"
 #include "trace/Lines.h"
+#include "trace/PenTest.h"
 #include "trace/Runs.h"
 
 namespace trace {
@@ -21,6 +22,8 @@ public:
   // out are then left as they were).
   virtual void Row(const std::uint32_t* row, int y, int x0, int n, float* out,
                    std::uint8_t* quiet) = 0;
+  // Row may be called from several threads at once.
+  virtual bool Shareable() const { return false; }
 };
 
 // 1 where the luminance is below the threshold, as the plain trace has it.
@@ -42,10 +45,7 @@ public:
            std::uint8_t* quiet) override;
 
 private:
-  colour::Lab m_pen;
-  double m_dTolerance;
-  std::uint32_t m_lastColour = 0;  // runs of one colour are common: the last verdict
-  float m_fLast;
+  PenTest m_test;
 };
 
 // The share of pen in a blend of the paper around the pixel and the pen:
@@ -57,6 +57,7 @@ public:
   BlendCoverage(std::uint32_t pen, const Background& paper, const Lines& lines);
   void Row(const std::uint32_t* row, int y, int x0, int n, float* out,
            std::uint8_t* quiet) override;
+  bool Shareable() const override { return true; }  // Row changes nothing
 
 private:
   float Share(const Rgb& p, const Rgb& b, bool bOnLine) const;

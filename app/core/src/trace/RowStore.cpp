@@ -2,6 +2,7 @@
 #include "trace/RowStore.h"
 
 #include <algorithm>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -35,6 +36,10 @@ RowStore::RowStore(int width, int height, std::size_t budget)
 
 void RowStore::Add(const std::uint32_t* row) {
   if (m_bSpent) return;
+  if (m_iPlainFrom >= 0) {
+    AddPlain(row);
+    return;
+  }
   m_starts.push_back(m_words.size());
   for (int x = 0; x < m_iWidth; x += kSpan) {
     const int n = std::min(kSpan, m_iWidth - x);
@@ -47,14 +52,54 @@ void RowStore::Add(const std::uint32_t* row) {
       for (int i = 0; i < n; ++i) m_words.push_back(row[x + i] & 0xFFFFFF);
     }
   }
-  if (m_words.size() > m_budget) {
+  ++m_nRows;
+  if (m_words.size() <= m_budget) return;
+  // This row and the rest as they are.
+  m_words.resize(m_starts.back());
+  m_starts.pop_back();
+  --m_nRows;
+  if (!StartPlain()) {
     m_bSpent = true;
     m_words = {};
     m_starts = {};
+    return;
   }
+  AddPlain(row);
+}
+
+bool RowStore::StartPlain() {
+  const std::size_t nBytes =
+      static_cast<std::size_t>(m_iHeight - m_nRows) * static_cast<std::size_t>(m_iWidth) * 3;
+  if (nBytes > kMaxPlainBytes) return false;
+  try {
+    m_plain.reserve(nBytes);
+  } catch (const std::bad_alloc&) {
+    return false;  // read again instead
+  }
+  m_iPlainFrom = m_nRows;
+  return true;
+}
+
+void RowStore::AddPlain(const std::uint32_t* row) {
+  const std::size_t at = m_plain.size();
+  m_plain.resize(at + static_cast<std::size_t>(m_iWidth) * 3);
+  std::uint8_t* p = m_plain.data() + at;
+  for (int x = 0; x < m_iWidth; ++x, p += 3) {
+    p[0] = static_cast<std::uint8_t>(row[x]);
+    p[1] = static_cast<std::uint8_t>(row[x] >> 8);
+    p[2] = static_cast<std::uint8_t>(row[x] >> 16);
+  }
+  ++m_nRows;
 }
 
 void RowStore::Row(int y, std::uint32_t* out) const {
+  if (m_iPlainFrom >= 0 && y >= m_iPlainFrom) {
+    const std::uint8_t* p =
+        m_plain.data() + static_cast<std::size_t>(y - m_iPlainFrom) * static_cast<std::size_t>(m_iWidth) * 3;
+    for (int x = 0; x < m_iWidth; ++x, p += 3)
+      out[x] = p[0] | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
+    return;
+  }
   const std::uint32_t* w = m_words.data() + m_starts[static_cast<std::size_t>(y)];
   for (int x = 0; x < m_iWidth; x += kSpan) {
     const int n = std::min(kSpan, m_iWidth - x);

@@ -44,15 +44,17 @@ public:
   void Write(const void* p, std::size_t n) const;
   void Write(std::string_view bytes) const { Write(bytes.data(), bytes.size()); }
   // Flushes the file to the disk when it replaces one (a crash then leaves
-  // the old or the new version, never an empty file) and closes it, checked.
-  // Throws imgenv::Error. Commit calls it when it has not been called.
+  // the old or the new version, never an empty file; in a CommitBatch the
+  // batch's barrier does it) and closes it, checked. Throws imgenv::Error.
+  // Commit calls it when it has not been called.
   void Finish();
 
   // Throws imgenv::Error naming target and the reason (an errno value).
   [[noreturn]] void Fail(int error) const;
   // Renames the temporary file to the file target names (target itself
-  // unless it is a symbolic link). Throws imgenv::Error; the temporary
-  // file then stays until the PendingFile goes.
+  // unless it is a symbolic link), or leaves the rename of a file that
+  // replaces one to the CommitBatch there is. Throws imgenv::Error; the
+  // temporary file then stays until the PendingFile goes.
   void Commit();
 
 private:
