@@ -21,9 +21,12 @@ namespace {
 std::atomic<CommitBatch*> g_batch{nullptr};
 thread_local int t_iTag = -1;
 
-// Renames put off at most at once: their temporary files stay within the
-// list removed on signals.
-constexpr std::size_t kMaxPending = 512;
+// Renames put off before they are done: from kCommitAt on by the thread
+// that puts one more off while no commit is under way, from kMaxPending on
+// (waiting for the commit under way) by every such thread, so that their
+// temporary files stay within the list removed on signals.
+constexpr std::size_t kCommitAt = 256;
+constexpr std::size_t kMaxPending = 768;
 
 // Makes everything written to the file system of path durable.
 int SyncFileSystemOf(const std::string& path) {
@@ -65,20 +68,26 @@ void CommitBatch::PutOff(std::string temp, std::string target, unsigned long lon
   assert(batch && "a rename put off only while a batch lives");
   std::unique_lock<std::mutex> lock(batch->m_mutex);
   batch->m_pending.push_back({std::move(temp), std::move(target), device, inode, iSlot, t_iTag});
-  if (batch->m_pending.size() >= kMaxPending) batch->CommitPending(lock);
+  if (batch->m_pending.size() < kCommitAt) return;
+  std::unique_lock<std::mutex> committing(batch->m_committing, std::try_to_lock);
+  if (!committing.owns_lock()) {
+    if (batch->m_pending.size() < kMaxPending) return;  // the commit under way takes them next
+    committing.lock();
+  }
+  batch->CommitPending(lock, committing);
 }
 
 std::vector<CommitBatch::Failure> CommitBatch::Commit() {
   std::unique_lock<std::mutex> lock(m_mutex);
-  CommitPending(lock);
-  const std::lock_guard<std::mutex> done(m_committing);
+  std::unique_lock<std::mutex> committing(m_committing);
+  CommitPending(lock, committing);
   return m_failures;
 }
 
-void CommitBatch::CommitPending(std::unique_lock<std::mutex>& lock) {
-  // Taken in turn, so that the renames keep the order of the commits; the
-  // other threads go on putting renames off meanwhile.
-  const std::lock_guard<std::mutex> committing(m_committing);
+void CommitBatch::CommitPending(std::unique_lock<std::mutex>& lock, std::unique_lock<std::mutex>&) {
+  // One commit at a time (the caller holds m_committing), so that the renames
+  // keep the order of the commits; the other threads go on putting renames
+  // off meanwhile.
   std::vector<Rename> pending;
   pending.swap(m_pending);
   lock.unlock();

@@ -63,8 +63,8 @@ private:
     int iTag;
   };
   // The barrier and the renames of what is pending; lock holds m_mutex,
-  // which is let go before the barrier.
-  void CommitPending(std::unique_lock<std::mutex>& lock);
+  // which is let go before the barrier, committing m_committing.
+  void CommitPending(std::unique_lock<std::mutex>& lock, std::unique_lock<std::mutex>& committing);
 
   std::mutex m_mutex;       // m_pending
   std::mutex m_committing;  // one barrier and its renames at a time; m_failures
