@@ -24,6 +24,7 @@
 #include "io/Output.h"
 #include "TraceFlags.h"
 #include "TraceHelp.h"
+#include "TraceCurves.h"
 #include "TracePicture.h"
 #include "WorkPool.h"
 #include "picture/Picture.h"
@@ -48,6 +49,7 @@ struct Settings {
   std::uint64_t nMemory = 0;  // 0: from the machine's memory
   trace::TraceOptions options;
   bool bVerbose = false;
+  std::optional<CurveChoice> curve;  // --curve, or --auto alone: the curve finder's
 };
 
 struct Job {
@@ -183,9 +185,9 @@ std::string NameStandardInput(std::string message, const std::string& source) {
 // Traces, shapes and saves one picture; on failure job.error says why and
 // nothing has been written.
 void RunJob(Job& job, const Settings& s) {
-  TraceOutcome outcome =
-      TracePicture(job.source, job.output, job.plot,
-                   {s.dThreshold, s.bDecibel, s.dRange, s.options, s.output});
+  const TraceSettings settings{s.dThreshold, s.bDecibel, s.dRange, s.options, s.output, {}};
+  TraceOutcome outcome = s.curve ? TraceCurves(job.source, job.output, job.plot, settings, *s.curve)
+                                 : TracePicture(job.source, job.output, job.plot, settings);
   job.error = std::move(outcome.error);
   if (job.error.empty()) job.warnings = std::move(outcome.warnings);
   if (s.bVerbose && job.error.empty()) job.used = std::move(outcome.used);
@@ -326,12 +328,16 @@ int Trace(const std::vector<std::string>& args) {
        [&](auto& v) { s.options.dPenTolerance = ParsePenTolerance(v); }},
       {{"--edge"}, true, [&](auto& v) { edge = ParseEdge(v); }},
       {{"--trim"}, false, [&](auto&) { s.options.bTrim = true; }},
+      {{"--curve"}, true, [&](auto& v) { s.curve = ParseCurve(v); }},
       {{"-v", "--verbose"}, false, [&](auto&) { s.bVerbose = true; }}};
   for (auto* more : {&TimeOptions, &FormatOptions})
     for (Option& o : more(s.output)) options.push_back(std::move(o));
   return RunCommand(
       {"trace", TraceHelp(RangeLimit())}, args, std::move(options),
       [&](const std::vector<std::string>& pictures) {
+        if (bAuto && !s.curve && !s.options.region && !s.options.pen && !s.options.bRegionAuto &&
+            !s.options.bPenAuto && !edge)
+          s.curve = CurveChoice{0, std::nullopt, false, true};  // curve 1 of the curve finder
         if (bAuto) {  // what was given beside --auto stays
           if (!s.options.region) s.options.bRegionAuto = true;
           if (!s.options.pen) s.options.bPenAuto = true;

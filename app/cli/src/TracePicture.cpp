@@ -28,6 +28,7 @@ void CommitAfter(Output& plotFile, const std::string& envelope) {
 
 // The plain trace, or the trace with options, straight from the file's rows.
 trace::TraceResult TraceFile(const std::string& picture, const TraceSettings& s) {
+  if (s.tracer) return s.tracer(picture);
   trace::TraceOptions options = s.options;
   options.dThreshold = s.dThreshold;
   if (!options.IsPlain()) return trace::TraceWithOptions(picture, options);

@@ -2,6 +2,7 @@
 // saved as an envelope file, and plotted when asked.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct TraceSettings {
   double dRange = 60.0;     // the decibel range; 0 keeps the heights in pixels
   trace::TraceOptions options;  // region, pen, edge, trim (threshold: dThreshold)
   exports::ExportChoice out;         // the time axis, the points and the output's format
+  // When set, traces the picture instead of the options (a found curve).
+  std::function<trace::TraceResult(const std::string&)> tracer;
 };
 
 struct TraceOutcome {

@@ -28,4 +28,7 @@ Lab ToLab(std::uint32_t colour);
 
 double DeltaE76(const Lab& x, const Lab& y);
 
+// The name of the colour above nearest to colour (CIE76), e.g. "navy".
+std::string NearestName(std::uint32_t colour);
+
 }  // namespace colour

@@ -1,0 +1,153 @@
+// Weighing the chains.
+#include "curves/Candidates.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace curves {
+
+namespace {
+
+// A curve reaches across this part of the plot for full confidence.
+constexpr double kWide = 0.5;
+// A fill's runs reach this part of the plot's height down, to one bottom.
+constexpr double kFillDepth = 0.12;
+// Echoes: as near as this many strokes in this part of the columns.
+constexpr double kEchoStrokes = 3.0;
+constexpr double kEchoShare = 0.8;
+
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  const auto at = v.begin() + static_cast<std::ptrdiff_t>(q * static_cast<double>(v.size() - 1));
+  std::nth_element(v.begin(), at, v.end());
+  return *at;
+}
+
+void Describe(Candidate& c, const trace::Rect& plot) {
+  const std::vector<Run>& runs = c.chain.runs;
+  c.first = runs.front().x, c.last = runs.back().x;
+  c.coverage = static_cast<double>(runs.size()) / (c.last - c.first + 1);
+  std::vector<double> heights, bottoms;
+  for (const Run& r : runs) heights.push_back(r.last - r.first + 1), bottoms.push_back(r.last);
+  c.stroke = Percentile(heights, 0.2);
+  const double depth = Percentile(heights, 0.5);
+  const double spread = Percentile(bottoms, 0.9) - Percentile(bottoms, 0.1);
+  if (depth >= kFillDepth * plot.height && spread <= std::max(3.0, 0.02 * plot.height)) c.kind = Kind::kFill;
+}
+
+// A straight line: its rows within a pixel or so of one line through them.
+bool Straight(const Candidate& c) {
+  const std::vector<Run>& runs = c.chain.runs;
+  if (runs.size() < 8) return false;
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  const double n = static_cast<double>(runs.size());
+  for (const Run& r : runs) sx += r.x, sy += RowOf(c, r), sxx += double(r.x) * r.x, sxy += double(r.x) * RowOf(c, r);
+  const double den = n * sxx - sx * sx;
+  if (den <= 0) return false;
+  const double b = (n * sxy - sx * sy) / den, a = (sy - b * sx) / n;
+  double ss = 0;
+  for (const Run& r : runs) ss += (RowOf(c, r) - a - b * r.x) * (RowOf(c, r) - a - b * r.x);
+  return std::sqrt(ss / n) <= std::max(0.8, 0.15 * c.stroke);
+}
+
+// Text: many small pieces whose heights jump from one to the next.
+bool Textual(const Candidate& c, const Pieces& pieces, const trace::Rect& plot) {
+  std::vector<int> ids;
+  for (const Run& r : c.chain.runs)
+    if (ids.empty() || ids.back() != r.piece) ids.push_back(r.piece);
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  if (ids.size() < 4) return false;
+  int nSmall = 0;
+  const int small = std::max(6, std::min(plot.width, plot.height) / 12);
+  for (int id : ids) {
+    if (id < 0) continue;
+    const Component& p = pieces.components[static_cast<std::size_t>(id)];
+    nSmall += p.Width() <= small && p.Height() <= small;
+  }
+  if (nSmall < 0.7 * static_cast<double>(ids.size())) return false;
+  // Letters in a row share their tops and bottoms; markers along a curve
+  // climb and fall with it, dashes too.
+  double travel = 0;
+  for (std::size_t i = 1; i < c.chain.runs.size(); ++i)
+    travel += std::abs(c.chain.runs[i].centre - c.chain.runs[i - 1].centre);
+  const double span = c.last - c.first + 1;
+  return travel > 1.5 * span && c.coverage > 0.5;
+}
+
+// The row of c at raster column x, from its runs; false where it has none.
+bool RowAt(const Candidate& c, int x, double& row) {
+  const std::vector<Run>& runs = c.chain.runs;
+  auto it = std::lower_bound(runs.begin(), runs.end(), x, [](const Run& r, int v) { return r.x < v; });
+  if (it == runs.end() || it->x != x) return false;
+  row = RowOf(c, *it);
+  return true;
+}
+
+// Whether weak follows strong at a constant small offset in most columns
+// (a shadow, a fill's edge under the line, a glow's rim).
+bool Echoes(const Candidate& weak, const Candidate& strong) {
+  std::vector<double> offsets;
+  int n = 0;
+  for (const Run& r : weak.chain.runs) {
+    double row;
+    ++n;
+    for (int dx = -2; dx <= 2; ++dx)
+      if (RowAt(strong, r.x + dx, row)) {
+        offsets.push_back(RowOf(weak, r) - row);
+        break;
+      }
+  }
+  if (n == 0 || offsets.size() < kEchoShare * n) return false;
+  const double median = Percentile(offsets, 0.5);
+  const double reach = kEchoStrokes * std::max({2.0, strong.stroke, weak.stroke});
+  if (std::abs(median) > reach) return false;
+  int near = 0;
+  for (double o : offsets) near += std::abs(o - median) <= std::max(2.0, 0.5 * strong.stroke);
+  return near >= kEchoShare * n;
+}
+
+double Confidence(const Candidate& c, const trace::Rect& plot) {
+  const double reach = static_cast<double>(c.last - c.first + 1) / plot.width;
+  double conf = std::clamp((reach - 0.05) / (kWide - 0.05), 0.0, 1.0);
+  conf *= std::clamp(0.3 + c.coverage, 0.0, 1.0);
+  switch (c.kind) {
+    case Kind::kStraight: conf *= 0.15; break;
+    case Kind::kText: conf *= 0.15; break;
+    case Kind::kEcho:
+    case Kind::kFillUnder: conf *= 0.1; break;
+    case Kind::kFill: conf *= 0.9; break;
+    case Kind::kCurve: break;
+  }
+  return conf;
+}
+
+}  // namespace
+
+std::vector<Candidate> Weigh(std::vector<Chain> chains, const Pieces& pieces, const trace::Rect& plot) {
+  std::vector<Candidate> out;
+  for (Chain& chain : chains) {
+    Candidate c;
+    c.chain = std::move(chain);
+    Describe(c, plot);
+    if (c.kind == Kind::kCurve && Straight(c)) c.kind = Kind::kStraight;
+    else if (c.kind == Kind::kCurve && Textual(c, pieces, plot)) c.kind = Kind::kText;
+    c.confidence = Confidence(c, plot);
+    out.push_back(std::move(c));
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) { return a.confidence > b.confidence; });
+  // Echoes of a stronger candidate; of a fill and the curve along its top
+  // edge, the fill is the echo.
+  auto live = [](const Candidate& c) { return c.kind == Kind::kCurve || c.kind == Kind::kFill; };
+  for (std::size_t i = 1; i < out.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j) {
+      if (!live(out[i]) || !live(out[j]) || !Echoes(out[i], out[j])) continue;
+      Candidate& echo = out[j].kind == Kind::kFill && out[i].kind == Kind::kCurve ? out[j] : out[i];
+      echo.kind = echo.kind == Kind::kFill ? Kind::kFillUnder : Kind::kEcho;
+      echo.confidence = Confidence(echo, plot);
+    }
+  std::stable_sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) { return a.confidence > b.confidence; });
+  return out;
+}
+
+}  // namespace curves
