@@ -324,8 +324,12 @@ def compose(rng, f, w, h):
             c.polyline(xs, ys, colour, pen)
         elif style == "dashed":
             on = max(3.0, pen * rng.uniform(2, 6))
-            for px, py in dashes(xs, ys, on, on * rng.uniform(0.4, 1.0)):
+            pieces = dashes(xs, ys, on, on * rng.uniform(0.4, 1.0))
+            for px, py in pieces:
                 c.polyline(px, py, colour, pen)
+            # the curve as drawn: from the first dash to the end of the last
+            keep = (xs >= pieces[0][0][0]) & (xs <= pieces[-1][0][-1])
+            xs, ys = xs[keep], ys[keep]
         else:
             if style == "markers":
                 c.polyline(xs, ys, colour, max(1.0, pen * 0.6))

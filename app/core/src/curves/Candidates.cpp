@@ -15,6 +15,9 @@ constexpr double kFillDepth = 0.12;
 // Echoes: as near as this many strokes in this part of the columns.
 constexpr double kEchoStrokes = 3.0;
 constexpr double kEchoShare = 0.8;
+// A straight line: this share of its columns on one row, or on one line.
+constexpr double kFlat = 0.75;
+constexpr double kOnLine = 0.92;
 
 double Percentile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
@@ -35,19 +38,28 @@ void Describe(Candidate& c, const trace::Rect& plot) {
   if (depth >= kFillDepth * plot.height && spread <= std::max(3.0, 0.02 * plot.height)) c.kind = Kind::kFill;
 }
 
-// A straight line: its rows within a pixel or so of one line through them.
+// A straight line: nearly all of its rows within a pixel or so of one line
+// through them; or most of them on one row (a grid line left with a few
+// strokes of other things at its ends).
 bool Straight(const Candidate& c) {
   const std::vector<Run>& runs = c.chain.runs;
   if (runs.size() < 8) return false;
-  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  const double reach = std::max(1.5, 0.5 * c.stroke);
+  std::vector<double> rows;
+  for (const Run& r : runs) rows.push_back(RowOf(c, r));
+  const double median = Percentile(rows, 0.5);
   const double n = static_cast<double>(runs.size());
+  int flat = 0;
+  for (double row : rows) flat += std::abs(row - median) <= reach;
+  if (flat >= kFlat * n) return true;
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
   for (const Run& r : runs) sx += r.x, sy += RowOf(c, r), sxx += double(r.x) * r.x, sxy += double(r.x) * RowOf(c, r);
   const double den = n * sxx - sx * sx;
   if (den <= 0) return false;
   const double b = (n * sxy - sx * sy) / den, a = (sy - b * sx) / n;
-  double ss = 0;
-  for (const Run& r : runs) ss += (RowOf(c, r) - a - b * r.x) * (RowOf(c, r) - a - b * r.x);
-  return std::sqrt(ss / n) <= std::max(0.8, 0.15 * c.stroke);
+  int on = 0;
+  for (const Run& r : runs) on += std::abs(RowOf(c, r) - a - b * r.x) <= reach;
+  return on >= kOnLine * n;
 }
 
 // Text: many small pieces whose heights jump from one to the next.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "curves/Gaps.h"
 #include "trace/Ridge.h"
 #include "trace/Runs.h"
 
@@ -105,16 +106,18 @@ trace::TraceResult Refine(Rows& rows, const Found::Detail& d, const Candidate& c
   while (last >= first && chosen[static_cast<std::size_t>(last)] < 0) --last;
   result.bNothing = first > last;
   const int count = result.bNothing ? 0 : last - first + 1;
-  result.trace.SetSize(count);
+  std::vector<double> values(static_cast<std::size_t>(count), 0.0);
   const int regionBottom = result.region.y + result.region.height;
   for (int i = first; i <= last; ++i) {
     const int k = chosen[static_cast<std::size_t>(i)];
     if (k < 0) continue;
     const double row = c.kind == Kind::kFill ? runs.Column(i)[static_cast<std::size_t>(k)].first : centres[static_cast<std::size_t>(i)];
-    result.trace[i - first] = regionBottom - row;
+    values[static_cast<std::size_t>(i - first)] = regionBottom - row;
   }
+  FillAlongCurve(values);
+  result.trace.SetSize(count);
+  for (int i = 0; i < count; ++i) result.trace[i] = values[static_cast<std::size_t>(i)];
   result.iOrigin = x0 + (result.bNothing ? 0 : first);
-  result.trace.FillGaps();
   return result;
 }
 

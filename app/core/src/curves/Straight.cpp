@@ -38,14 +38,17 @@ std::vector<std::vector<int>> Counts(const Labels& l, int nPens, bool bRows) {
   return counts;
 }
 
-// The longest stretch along the band that the pen covers, with gaps of a
-// few pixels bridged, and strokes of other pens across it (which hide it)
-// counted as covering it.
+// How far the line reaches along its band: from the first to the last
+// stretch of a few pixels that the pen covers, or that strokes of other
+// pens across it hide; when such stretches cover less than half of that
+// (text of the pen in line with it), the longest stretch with small gaps
+// bridged.
 void Extent(const Labels& l, Line& line) {
   const int across = line.bHorizontal ? l.width : l.height;
+  constexpr int kStretch = 3;
   const int gap = std::max(3, across / 20);
   auto at = [&](int i, int j) { return line.bHorizontal ? l.Index(j, i) : l.Index(i, j); };
-  int start = -1, lastOn = -1 - gap, best = -1;
+  std::vector<std::uint8_t> on(static_cast<std::size_t>(across), 0);
   for (int j = 0; j < across; ++j) {
     bool bOn = false, bHidden = true;
     for (int i = line.first; i <= line.last && !bOn; ++i) {
@@ -53,11 +56,78 @@ void Extent(const Labels& l, Line& line) {
       bOn = l.Is(k, line.pen);
       bHidden = bHidden && l.pen[k] >= 0 && l.pen[k] != line.pen;
     }
-    if (!bOn && !bHidden) continue;
+    on[static_cast<std::size_t>(j)] = bOn || bHidden;
+  }
+  int from = -1, to = -1, covered = 0;
+  for (int j = 0, run = 0; j < across; ++j) {
+    run = on[static_cast<std::size_t>(j)] ? run + 1 : 0;
+    covered += on[static_cast<std::size_t>(j)];
+    if (run == kStretch) {
+      if (from < 0) from = j - kStretch + 1;
+    }
+    if (run >= kStretch) to = j;
+  }
+  if (from >= 0 && 2 * covered >= to - from + 1) {
+    line.from = from, line.to = to;
+    return;
+  }
+  int start = -1, lastOn = -1 - gap, best = -1;
+  line.from = 0, line.to = -1;
+  for (int j = 0; j < across; ++j) {
+    if (!on[static_cast<std::size_t>(j)]) continue;
     if (j - lastOn > gap) start = j;
     lastOn = j;
     if (lastOn - start > best) best = lastOn - start, line.from = start, line.to = lastOn;
   }
+}
+
+// Whether a stretch of the line ends where a stroke of its pen goes on
+// along it, climbing or falling away to one side: a curve's flat stretch
+// that bends off the row. A line across it (a frame's corner) or a tick
+// fills a column or two, not most of the columns that follow.
+bool BendsOff(const Labels& l, const Line& line, const std::vector<Line>& lines) {
+  const int n = line.bHorizontal ? l.height : l.width, across = line.bHorizontal ? l.width : l.height;
+  const int look = std::max(8, across / 30);
+  // Up and down only as far as half way to the next line of the pen.
+  int up = look, down = look;
+  for (const Line& o : lines) {
+    if (o.bHorizontal != line.bHorizontal || o.pen != line.pen || &o == &line) continue;
+    if (o.last < line.first) up = std::min(up, (line.first - o.last) / 2);
+    if (o.first > line.last) down = std::min(down, (o.first - line.last) / 2);
+  }
+  auto at = [&](int i, int j) { return line.bHorizontal ? l.Index(j, i) : l.Index(i, j); };
+  auto on = [&](int j) {
+    for (int i = line.first; i <= line.last; ++i)
+      if (l.Is(at(i, j), line.pen)) return true;
+    return false;
+  };
+  auto any = [&](int j, int i0, int i1) {
+    for (int i = std::max(0, i0); i <= std::min(n - 1, i1); ++i)
+      if (l.Is(at(i, j), line.pen)) return true;
+    return false;
+  };
+  // Columns j0, j0 + step, ... (look of them).
+  auto bends = [&](int j0, int step) {
+    int above = 0, below = 0;
+    for (int k = 0; k < look; ++k) {
+      const int j = j0 + k * step;
+      if (j < 0 || j >= across) break;
+      above += any(j, line.first - up, line.first - 2);
+      below += any(j, line.last + 2, line.last + down);
+    }
+    return std::max(above, below) >= 0.6 * look && std::min(above, below) <= 0.2 * look;
+  };
+  for (int j = line.from; j <= line.to;) {
+    if (!on(j)) {
+      ++j;
+      continue;
+    }
+    int e = j;
+    while (e + 1 <= line.to && on(e + 1)) ++e;
+    if (e - j >= 2 && (bends(j - 1, -1) || bends(e + 1, 1))) return true;
+    j = e + 1;
+  }
+  return false;
 }
 
 // The pixels of the line along its band, column (row) by column, out of the
@@ -145,6 +215,7 @@ std::vector<Line> FindLines(Labels& labels, int nPens) {
   // a line only when it crosses most of the picture.
   std::vector<Line> kept;
   for (const Line& line : lines) {
+    if (BendsOff(labels, line, lines)) continue;
     const int span = line.to - line.from, across = line.bHorizontal ? labels.width : labels.height;
     const bool bAlone = std::count_if(lines.begin(), lines.end(), [&](const Line& o) { return o.bHorizontal == line.bHorizontal; }) == 1;
     if (span >= kLong * longest[line.bHorizontal] && (!bAlone || span >= kAlone * across)) kept.push_back(line);

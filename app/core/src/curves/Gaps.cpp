@@ -1,0 +1,39 @@
+#include "curves/Gaps.h"
+
+namespace curves {
+
+namespace {
+
+// Columns each side that give the curve's slope at a gap's end.
+constexpr int kSlopeColumns = 3;
+
+// The slope at anchor a looking away from the gap (dir -1: leftwards),
+// from the anchors next to it; 0 when it has none.
+double Slope(const double* v, int n, int a, int dir) {
+  int k = 0;
+  while (k < kSlopeColumns && a + dir * (k + 1) >= 0 && a + dir * (k + 1) < n && v[a + dir * (k + 1)] != 0.0) ++k;
+  return k == 0 ? 0.0 : (v[a] - v[a + dir * k]) / (-dir * k);
+}
+
+}  // namespace
+
+void FillAlongCurve(std::vector<double>& values) {
+  const int n = static_cast<int>(values.size());
+  double* v = values.data();
+  int a = -1;
+  for (int i = 0; i < n; ++i) {
+    if (v[i] == 0.0) continue;
+    if (a >= 0 && i > a + 1) {
+      const double h = i - a, ma = Slope(v, n, a, -1), mb = Slope(v, n, i, 1);
+      for (int x = a + 1; x < i; ++x) {
+        const double t = (x - a) / h, t2 = t * t, t3 = t2 * t;
+        v[x] = (2 * t3 - 3 * t2 + 1) * v[a] + (t3 - 2 * t2 + t) * h * ma + (-2 * t3 + 3 * t2) * v[i] +
+               (t3 - t2) * h * mb;
+        if (v[x] == 0.0) v[x] = 1e-9;  // stays a value
+      }
+    }
+    a = i;
+  }
+}
+
+}  // namespace curves

@@ -1,0 +1,14 @@
+// Gaps inside a traced curve (between dashes, across crossings and pen
+// lifts) filled along the curve: a cubic through both ends with the slopes
+// the curve has there, so that a gap at a peak keeps its peak where a
+// straight line would cut it off. Values of 0 are gaps; those before the
+// first and after the last value stay.
+#pragma once
+
+#include <vector>
+
+namespace curves {
+
+void FillAlongCurve(std::vector<double>& values);
+
+}  // namespace curves
