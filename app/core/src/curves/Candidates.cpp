@@ -18,6 +18,16 @@ constexpr double kEchoShare = 0.8;
 // A straight line: this share of its columns on one row, or on one line.
 constexpr double kFlat = 0.75;
 constexpr double kOnLine = 0.92;
+// Slopes below this are level: the lines of frames, axes, grids and ruling
+// (a slanting straight line may be a curve, a ramp).
+constexpr double kLevel = 0.05;
+// Pens of less than this part of the strongest curve pen's contrast count
+// as faint.
+constexpr float kFaint = 0.5f;
+// Level stretches: this many columns (at least) on one row to a tenth of a
+// pixel, as a line's centre is and a curve's is not; this share of them
+// makes the rests of grid lines joined by the lines across them.
+constexpr double kLevelShare = 0.6;
 
 double Percentile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
@@ -38,8 +48,8 @@ void Describe(Candidate& c, const trace::Rect& plot) {
   if (depth >= kFillDepth * plot.height && spread <= std::max(3.0, 0.02 * plot.height)) c.kind = Kind::kFill;
 }
 
-// A straight line: nearly all of its rows within a pixel or so of one line
-// through them; or most of them on one row (a grid line left with a few
+// A level straight line: nearly all of its rows within a pixel or so of one
+// level line through them; or most of them on one row (a grid line left with a few
 // strokes of other things at its ends).
 bool Straight(const Candidate& c) {
   const std::vector<Run>& runs = c.chain.runs;
@@ -52,6 +62,16 @@ bool Straight(const Candidate& c) {
   int flat = 0;
   for (double row : rows) flat += std::abs(row - median) <= reach;
   if (flat >= kFlat * n) return true;
+  // Level stretches of one row each, joined by jumps.
+  const int stretch = std::max(10, (c.last - c.first + 1) / 20);
+  int level = 0;
+  for (std::size_t i = 0; i < runs.size();) {
+    std::size_t j = i;
+    while (j + 1 < runs.size() && runs[j + 1].x == runs[j].x + 1 && std::abs(RowOf(c, runs[j + 1]) - RowOf(c, runs[i])) <= 0.3) ++j;
+    if (static_cast<int>(j - i + 1) >= stretch) level += static_cast<int>(j - i + 1);
+    i = j + 1;
+  }
+  if (level >= kLevelShare * n) return true;
   double sx = 0, sy = 0, sxx = 0, sxy = 0;
   for (const Run& r : runs) sx += r.x, sy += RowOf(c, r), sxx += double(r.x) * r.x, sxy += double(r.x) * RowOf(c, r);
   const double den = n * sxx - sx * sx;
@@ -59,7 +79,7 @@ bool Straight(const Candidate& c) {
   const double b = (n * sxy - sx * sy) / den, a = (sy - b * sx) / n;
   int on = 0;
   for (const Run& r : runs) on += std::abs(RowOf(c, r) - a - b * r.x) <= reach;
-  return on >= kOnLine * n;
+  return on >= kOnLine * n && std::abs(b) < kLevel;
 }
 
 // Text: many small pieces whose heights jump from one to the next.
@@ -122,7 +142,7 @@ bool Echoes(const Candidate& weak, const Candidate& strong) {
 double Confidence(const Candidate& c, const trace::Rect& plot) {
   const double reach = static_cast<double>(c.last - c.first + 1) / plot.width;
   double conf = std::clamp((reach - 0.05) / (kWide - 0.05), 0.0, 1.0);
-  conf *= std::clamp(0.3 + c.coverage, 0.0, 1.0);
+  conf *= std::clamp(0.3 + c.coverage, 0.0, 1.0) * c.faint;
   switch (c.kind) {
     case Kind::kStraight: conf *= 0.15; break;
     case Kind::kText: conf *= 0.15; break;
@@ -136,7 +156,8 @@ double Confidence(const Candidate& c, const trace::Rect& plot) {
 
 }  // namespace
 
-std::vector<Candidate> Weigh(std::vector<Chain> chains, const Pieces& pieces, const trace::Rect& plot) {
+std::vector<Candidate> Weigh(std::vector<Chain> chains, const Pieces& pieces, const trace::Rect& plot,
+                             const std::vector<float>& contrast) {
   std::vector<Candidate> out;
   for (Chain& chain : chains) {
     Candidate c;
@@ -144,8 +165,16 @@ std::vector<Candidate> Weigh(std::vector<Chain> chains, const Pieces& pieces, co
     Describe(c, plot);
     if (c.kind == Kind::kCurve && Straight(c)) c.kind = Kind::kStraight;
     else if (c.kind == Kind::kCurve && Textual(c, pieces, plot)) c.kind = Kind::kText;
-    c.confidence = Confidence(c, plot);
     out.push_back(std::move(c));
+  }
+  // Pens faint beside the strongest that makes a curve (a grid's, ruling's
+  // or the paper's own tint) are less likely the curve's.
+  float strongest = 0;
+  for (const Candidate& c : out)
+    if (c.kind == Kind::kCurve || c.kind == Kind::kFill) strongest = std::max(strongest, contrast[static_cast<std::size_t>(c.chain.pen)]);
+  for (Candidate& c : out) {
+    c.faint = std::clamp(contrast[static_cast<std::size_t>(c.chain.pen)] / (kFaint * strongest), 0.2f, 1.0f);
+    c.confidence = Confidence(c, plot);
   }
   std::stable_sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) { return a.confidence > b.confidence; });
   // Echoes of a stronger candidate; of a fill and the curve along its top

@@ -19,12 +19,15 @@ struct Candidate {
   int first = 0, last = 0;  // raster columns
   double coverage = 0;      // of its span, columns with a run
   double stroke = 0;        // rows, where it runs flat
+  float faint = 1;           // 0.2 .. 1 for pens faint beside the strongest
   double confidence = 0;
 };
 
 // Describes and weighs the chains of a plot area (raster pixels); the
 // candidates come most likely first.
-std::vector<Candidate> Weigh(std::vector<Chain> chains, const Pieces& pieces, const trace::Rect& plot);
+// contrast: of each pen with the paper.
+std::vector<Candidate> Weigh(std::vector<Chain> chains, const Pieces& pieces, const trace::Rect& plot,
+                             const std::vector<float>& contrast);
 
 // The row of a candidate's curve in its run: a fill's top, else the centre.
 inline double RowOf(const Candidate& c, const Run& r) { return c.kind == Kind::kFill ? r.first : r.centre; }

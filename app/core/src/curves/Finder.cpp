@@ -61,7 +61,9 @@ Found Find(Rows& rows) {
   Pieces pieces = FindComponents(labels);
   found.aside.legend = SetLegendAside(labels, pieces, d->ink);
   const int least = std::max(6, d->plot.width / 20);
-  std::vector<Candidate> all = Weigh(FindChains(labels, pieces, d->plot, least), pieces, d->plot);
+  std::vector<float> contrast;
+  for (const Pen& pen : d->pens) contrast.push_back(pen.contrast);
+  std::vector<Candidate> all = Weigh(FindChains(labels, pieces, d->plot, least), pieces, d->plot, contrast);
 
   found.aside.frame = frame.nFrame, found.aside.axes = frame.nAxes, found.aside.grid = frame.nGrid;
   found.aside.lines = frame.nLines;

@@ -130,7 +130,7 @@ std::vector<Pen> FindPens(const Raster& raster, const Ink& ink) {
         bMerged = true;
         break;
       }
-    if (!bMerged) pens.push_back({core, lab, static_cast<int>(members.size())});
+    if (!bMerged) pens.push_back({core, lab, static_cast<int>(members.size()), median});
   }
   std::stable_sort(pens.begin(), pens.end(), [](const Pen& a, const Pen& b) { return a.nCores > b.nCores; });
   return pens;

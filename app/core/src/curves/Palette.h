@@ -17,6 +17,7 @@ struct Pen {
   Rgb core;          // the stroke's core colour
   colour::Lab lab;
   int nCores = 0;    // core pixels in its cluster
+  float contrast = 0;  // of its cores with the paper, the median
 };
 
 // The pens, the commonest first; at most kMaxPens.
