@@ -4,9 +4,10 @@
 _imgenv_options() {
   case $1 in
     trace) echo "-o --outdir --threshold --linear --range --plot -j --jobs --memory --region --pen
-                 --pen-tolerance --edge --trim --auto -v --verbose --duration --points --format
+                 --pen-tolerance --edge --trim --curve --auto -v --verbose --duration --points --format
                  --rate --normalise --amplitude --size --max-error --segments --style
                  -h --help" ;;
+    curves) echo "--json -h --help" ;;
     info) echo "-h --help" ;;
     dump) echo "--start --count -h --help" ;;
     plot) echo "-o --size --scale --grid -h --help" ;;
@@ -18,7 +19,7 @@ _imgenv_options() {
 
 _imgenv() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-  local commands="trace info dump plot export render help"
+  local commands="trace curves info dump plot export render help"
   COMPREPLY=()
   if ((COMP_CWORD == 1)); then
     COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
@@ -33,6 +34,7 @@ _imgenv() {
     --outdir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
     --edge) COMPREPLY=($(compgen -W "top centre bottom" -- "$cur")); return ;;
     --region | --pen) COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
+    --curve) COMPREPLY=($(compgen -W "all" -- "$cur")); return ;;
     --format) COMPREPLY=($(compgen -W "env csv txt json wav wavetable breakpoints" -- "$cur")); return ;;
     --style) COMPREPLY=($(compgen -W "plain csound supercollider pd" -- "$cur")); return ;;
     -o | --plot) COMPREPLY=($(compgen -f -- "$cur")); return ;;
@@ -42,7 +44,7 @@ _imgenv() {
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "$(_imgenv_options "$command")" -- "$cur"))
-  elif [[ $command == trace ]]; then
+  elif [[ $command == trace || $command == curves ]]; then
     COMPREPLY=($(compgen -f -- "$cur"))
   else  # the other commands read an envelope file
     COMPREPLY=($(compgen -f -X '!*.env' -- "$cur") $(compgen -d -- "$cur"))

@@ -47,6 +47,11 @@ trace::TraceResult Refine(Rows& rows, const Found::Detail& d, const Candidate& c
   const Pen& pen = d.pens[static_cast<std::size_t>(c.chain.pen)];
   auto channel = [](float v) { return static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
   result.pen = channel(pen.core.r) | channel(pen.core.g) << 8 | channel(pen.core.b) << 16;
+  // The tolerance --pen would need to do the same: half way to the paper.
+  const Rgb& paper = d.ink.paper[d.ink.paper.size() / 2];
+  const std::uint32_t packed = channel(paper.r) | channel(paper.g) << 8 | channel(paper.b) << 16;
+  result.dPenTolerance = std::clamp(0.5 * colour::DeltaE76(colour::ToLab(*result.pen), colour::ToLab(packed)), 1.0,
+                                    trace::kMaxPenTolerance);
 
   // Full-resolution columns X0 .. X1 - 1 and the band of rows of each.
   const int x0 = std::max(result.region.x, c.first * s);
