@@ -25,9 +25,15 @@ constexpr double kLevel = 0.05;
 // as faint.
 constexpr float kFaint = 0.5f;
 // Level stretches: this many columns (at least) on one row to a tenth of a
-// pixel, as a line's centre is and a curve's is not; this share of them
-// makes the rests of grid lines joined by the lines across them.
+// pixel, as a line's centre is and a curve's is not; this share of them on
+// two rows or more makes the rests of grid lines joined by the lines across
+// them.
 constexpr double kLevelShare = 0.6;
+// Markers alone: this share of the pieces blobs filled this much, gaps in
+// this share of the columns.
+constexpr double kMarkerShare = 0.7;
+constexpr double kBlobFill = 0.55;
+constexpr double kMarkerGaps = 0.25;
 
 double Percentile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
@@ -48,6 +54,23 @@ void Describe(Candidate& c, const trace::Rect& plot) {
   if (depth >= kFillDepth * plot.height && spread <= std::max(3.0, 0.02 * plot.height)) c.kind = Kind::kFill;
 }
 
+// Markers alone: most of the pieces are blobs (about as wide as high, and
+// mostly ink: a dash across is neither), with gaps between them.
+bool MarkersOnly(const Candidate& c, const Pieces& pieces) {
+  std::vector<int> ids;
+  for (const Run& r : c.chain.runs)
+    if (r.piece >= 0 && (ids.empty() || ids.back() != r.piece)) ids.push_back(r.piece);
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  if (ids.size() < 3 || c.chain.nBridged < kMarkerGaps * (c.last - c.first + 1)) return false;
+  int blobs = 0;
+  for (int id : ids) {
+    const Component& p = pieces.components[static_cast<std::size_t>(id)];
+    blobs += p.Width() <= 2 * p.Height() && p.Height() <= 2 * p.Width() && p.nPixels >= kBlobFill * p.Width() * p.Height();
+  }
+  return blobs >= kMarkerShare * static_cast<double>(ids.size());
+}
+
 // A level straight line: nearly all of its rows within a pixel or so of one
 // level line through them; or most of them on one row (a grid line left with a few
 // strokes of other things at its ends).
@@ -65,13 +88,18 @@ bool Straight(const Candidate& c) {
   // Level stretches of one row each, joined by jumps.
   const int stretch = std::max(10, (c.last - c.first + 1) / 20);
   int level = 0;
+  std::vector<double> levels;
   for (std::size_t i = 0; i < runs.size();) {
     std::size_t j = i;
     while (j + 1 < runs.size() && runs[j + 1].x == runs[j].x + 1 && std::abs(RowOf(c, runs[j + 1]) - RowOf(c, runs[i])) <= 0.3) ++j;
-    if (static_cast<int>(j - i + 1) >= stretch) level += static_cast<int>(j - i + 1);
+    if (static_cast<int>(j - i + 1) >= stretch) {
+      level += static_cast<int>(j - i + 1);
+      const double row = RowOf(c, runs[i]);
+      if (std::none_of(levels.begin(), levels.end(), [&](double v) { return std::abs(v - row) <= reach; })) levels.push_back(row);
+    }
     i = j + 1;
   }
-  if (level >= kLevelShare * n) return true;
+  if (levels.size() >= 2 && level >= kLevelShare * n) return true;
   double sx = 0, sy = 0, sxx = 0, sxy = 0;
   for (const Run& r : runs) sx += r.x, sy += RowOf(c, r), sxx += double(r.x) * r.x, sxy += double(r.x) * RowOf(c, r);
   const double den = n * sxx - sx * sx;
@@ -163,7 +191,8 @@ std::vector<Candidate> Weigh(std::vector<Chain> chains, const Pieces& pieces, co
     Candidate c;
     c.chain = std::move(chain);
     Describe(c, plot);
-    if (c.kind == Kind::kCurve && Straight(c)) c.kind = Kind::kStraight;
+    c.bMarkers = MarkersOnly(c, pieces);
+    if (c.kind == Kind::kCurve && !c.bMarkers && Straight(c)) c.kind = Kind::kStraight;
     else if (c.kind == Kind::kCurve && Textual(c, pieces, plot)) c.kind = Kind::kText;
     out.push_back(std::move(c));
   }

@@ -19,6 +19,7 @@ struct Candidate {
   int first = 0, last = 0;  // raster columns
   double coverage = 0;      // of its span, columns with a run
   double stroke = 0;        // rows, where it runs flat
+  bool bMarkers = false;     // markers alone: their centres, joined
   float faint = 1;           // 0.2 .. 1 for pens faint beside the strongest
   double confidence = 0;
 };

@@ -18,6 +18,8 @@ constexpr double kBend = 0.15;
 // Across a gap the curve may climb this many rows a column, beyond its
 // strokes' heights.
 constexpr double kSlope = 1.5;
+// How much of the slope so far each column keeps.
+constexpr double kMemory = 0.8;
 // The most runs of one pen in a column (the heaviest kept).
 constexpr std::size_t kMaxRuns = 12;
 
@@ -103,14 +105,21 @@ Chain BestPath(std::vector<std::vector<Node>>& columns, int pen, int maxGap) {
           const double reach = 2 + gap * (kSlope + 0.5 * ((a.run.last - a.run.first) + (b.run.last - b.run.first)));
           const double step = b.run.centre - a.run.centre;
           if (std::abs(step) > reach) continue;
-          const double s = a.score - kGap * gap - kBend * std::abs(step / (gap + 1) - a.slope) * (gap + 1) * 0.2;
+          const double s = a.score - kGap * gap - kBend * std::abs(step - a.slope * (gap + 1));
           if (s > top) top = s, from = it->second, fromX = it->first, bBridge = true;
         }
       }
       b.score = 1 + top;
       if (from >= 0) {
         b.from = fromX * 1024 + from;
-        b.slope = (b.run.centre - node(fromX, from).run.centre) / (x - fromX);
+        const Node& a = node(fromX, from);
+        // Through the runs where two curves merge, the slope they came in with.
+        // The slope remembered over some columns; where runs grow or shrink
+        // (two curves merging at a crossing, parting again) their centres
+        // say nothing of it.
+        const int ha = a.run.last - a.run.first, hb = b.run.last - b.run.first;
+        const double step = (b.run.centre - a.run.centre) / (x - fromX);
+        b.slope = std::abs(ha - hb) > 1 ? a.slope : kMemory * a.slope + (1 - kMemory) * step;
         b.bBridge = bBridge;
       }
       if (b.score > best) best = b.score, bestX = x, bestI = i;

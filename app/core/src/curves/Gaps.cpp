@@ -1,5 +1,7 @@
 #include "curves/Gaps.h"
 
+#include <algorithm>
+
 namespace curves {
 
 namespace {
@@ -33,6 +35,30 @@ void FillAlongCurve(std::vector<double>& values) {
       }
     }
     a = i;
+  }
+}
+
+void JoinMarkers(std::vector<double>& values) {
+  const int n = static_cast<int>(values.size());
+  std::vector<std::pair<int, double>> centres;
+  for (int i = 0; i < n;) {
+    if (values[static_cast<std::size_t>(i)] == 0.0) {
+      ++i;
+      continue;
+    }
+    int j = i;
+    double sum = 0;
+    for (; j < n && values[static_cast<std::size_t>(j)] != 0.0; ++j) sum += values[static_cast<std::size_t>(j)];
+    centres.push_back({(i + j - 1) / 2, sum / (j - i)});
+    i = j;
+  }
+  std::fill(values.begin(), values.end(), 0.0);
+  for (std::size_t k = 0; k < centres.size(); ++k) {
+    values[static_cast<std::size_t>(centres[k].first)] = centres[k].second;
+    if (k + 1 == centres.size()) break;
+    const auto [a, va] = centres[k];
+    const auto [b, vb] = centres[k + 1];
+    for (int x = a + 1; x < b; ++x) values[static_cast<std::size_t>(x)] = va + (vb - va) * (x - a) / (b - a);
   }
 }
 

@@ -11,4 +11,8 @@ namespace curves {
 
 void FillAlongCurve(std::vector<double>& values);
 
+// Markers alone: each run of values (a marker) becomes its mean at its
+// middle, and the markers are joined by straight lines.
+void JoinMarkers(std::vector<double>& values);
+
 }  // namespace curves

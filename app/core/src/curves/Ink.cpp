@@ -14,6 +14,15 @@ namespace {
 // this many times the paper's typical deviation from noisy paper.
 constexpr float kLeast = 30.0f;
 constexpr float kNoiseTimes = 3.0f;
+// The paper's hue varies by less than this (sRGB units).
+constexpr float kOtherHue = 15.0f;
+
+// How far apart the hues of two colours are: their channels' offsets from
+// their own mean, compared.
+float Hue(const Rgb& a, const Rgb& b) {
+  const float ma = (a.r + a.g + a.b) / 3, mb = (b.r + b.g + b.b) / 3;
+  return std::sqrt(Distance2({a.r - ma, a.g - ma, a.b - ma}, {b.r - mb, b.g - mb, b.b - mb}));
+}
 
 }  // namespace
 
@@ -26,11 +35,15 @@ Ink FindInk(const Raster& raster) {
   const std::size_t n = raster.pixels.size();
   ink.paper.resize(n);
   ink.contrast.resize(n);
+  const Rgb typical = background.Typical();
   for (int y = 0; y < h; ++y) {
     const trace::Background::RowPaper paper(background, y);
     for (int x = 0; x < w; ++x) {
       const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
-      const Rgb b = paper.At(x);
+      // Uneven light darkens the paper evenly in all three channels; paper
+      // of another hue than the rest is a filled area's, not paper.
+      const Rgb local = paper.At(x);
+      const Rgb b = Hue(local, typical) > kOtherHue ? typical : local;
       ink.paper[i] = b;
       ink.contrast[i] = std::sqrt(Distance2(trace::ToRgb(raster.pixels[i]), b));
     }

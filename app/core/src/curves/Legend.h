@@ -1,5 +1,6 @@
-// Legend entries: a short straight stroke, or a single marker, alone in its
-// pen's colour, with text just to its right. Their pixels are set aside so
+// Legend entries: a short level stroke, or a single marker, alone in its
+// pen's colour, with text just to its right (letters reach above and below
+// it, the next dash of a dashed curve does not). Their pixels are set aside so
 // that no curve is joined to its swatch.
 #pragma once
 

@@ -19,7 +19,7 @@ constexpr int kLeastCores = 6;
 
 // Off the paper-pen line by at most this part of their distance; the share
 // within these bounds.
-constexpr float kOff = 0.3f;
+constexpr float kOff = 0.2f;
 constexpr float kLeastShareOfPen = 0.12f;
 constexpr float kMostShareOfPen = 1.4f;
 

@@ -119,7 +119,8 @@ trace::TraceResult Refine(Rows& rows, const Found::Detail& d, const Candidate& c
     const double row = c.kind == Kind::kFill ? runs.Column(i)[static_cast<std::size_t>(k)].first : centres[static_cast<std::size_t>(i)];
     values[static_cast<std::size_t>(i - first)] = regionBottom - row;
   }
-  FillAlongCurve(values);
+  if (c.bMarkers) JoinMarkers(values);
+  else FillAlongCurve(values);
   result.trace.SetSize(count);
   for (int i = 0; i < count; ++i) result.trace[i] = values[static_cast<std::size_t>(i)];
   result.iOrigin = x0 + (result.bNothing ? 0 : first);

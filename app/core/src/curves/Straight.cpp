@@ -89,7 +89,7 @@ bool BendsOff(const Labels& l, const Line& line, const std::vector<Line>& lines)
   const int n = line.bHorizontal ? l.height : l.width, across = line.bHorizontal ? l.width : l.height;
   const int look = std::max(8, across / 30);
   // Up and down only as far as half way to the next line of the pen.
-  int up = look, down = look;
+  int up = 3 * look, down = 3 * look;
   for (const Line& o : lines) {
     if (o.bHorizontal != line.bHorizontal || o.pen != line.pen || &o == &line) continue;
     if (o.last < line.first) up = std::min(up, (line.first - o.last) / 2);
