@@ -15,6 +15,9 @@ constexpr int kTouch = 2;
 constexpr double kJump = 0.3;
 constexpr double kGap = 0.3;
 constexpr double kBend = 0.15;
+// Across a gap, of a row off the line the curve came in on (markers alone
+// turn at every marker).
+constexpr double kBridgeBend = 0.05;
 // Across a gap the curve may climb this many rows a column, beyond its
 // strokes' heights.
 constexpr double kSlope = 1.5;
@@ -105,7 +108,7 @@ Chain BestPath(std::vector<std::vector<Node>>& columns, int pen, int maxGap) {
           const double reach = 2 + gap * (kSlope + 0.5 * ((a.run.last - a.run.first) + (b.run.last - b.run.first)));
           const double step = b.run.centre - a.run.centre;
           if (std::abs(step) > reach) continue;
-          const double s = a.score - kGap * gap - kBend * std::abs(step - a.slope * (gap + 1));
+          const double s = a.score - kGap * gap - kBridgeBend * std::abs(step - a.slope * (gap + 1));
           if (s > top) top = s, from = it->second, fromX = it->first, bBridge = true;
         }
       }

@@ -13,6 +13,12 @@ constexpr float kEdge = 0.6f;
 // A pen is another's rim when this share of its pixels touch the other's
 // and its core is a blend of the other's with the paper.
 constexpr double kRimTouching = 0.5;
+// A thin line's rim: nearly on the line from the paper to the pen (within
+// this part of their distance), lighter than it, this share of its pixels
+// thin and this share joined to the pen's.
+constexpr float kThinOff = 0.1f, kThinMost = 0.9f;
+constexpr double kThinShare = 0.7;
+constexpr double kThinJoined = 0.6;
 
 std::uint8_t Byte(float share) { return static_cast<std::uint8_t>(std::lround(std::clamp(share, 0.0f, 1.0f) * 255.0f)); }
 
@@ -73,13 +79,69 @@ std::vector<std::vector<std::size_t>> Touching(const Labels& l, std::size_t nPen
   return t;
 }
 
-// Pen r is a rim of pen k: its pixels mostly touch k's, and its core lies
-// between k's and the paper.
-bool IsRim(const std::vector<std::vector<std::size_t>>& touching, const Ink& ink, const std::vector<Pen>& pens,
-           std::size_t r, std::size_t k, const Rgb& paper) {
+// Whether most of pen r's pixels lie on runs of ink at most two pixels
+// across, down or along: a thin line's.
+bool Thin(const Labels& l, int r) {
+  std::size_t n = 0, thin = 0;
+  auto ink = [&](int x, int y) { return x >= 0 && y >= 0 && x < l.width && y < l.height && l.pen[l.Index(x, y)] >= 0; };
+  for (int y = 0; y < l.height; ++y)
+    for (int x = 0; x < l.width; ++x) {
+      if (l.pen[l.Index(x, y)] != r) continue;
+      ++n;
+      const int down = 1 + ink(x, y - 1) + ink(x, y + 1) + (ink(x, y - 1) && ink(x, y - 2)) + (ink(x, y + 1) && ink(x, y + 2));
+      const int along = 1 + ink(x - 1, y) + ink(x + 1, y) + (ink(x - 1, y) && ink(x - 2, y)) + (ink(x + 1, y) && ink(x + 2, y));
+      thin += std::min(down, along) <= 2;
+    }
+  return n > 0 && static_cast<double>(thin) >= kThinShare * static_cast<double>(n);
+}
+
+// The share of pen r's pixels joined (eight neighbours, through pixels of
+// r and k) to a pixel of pen k.
+double Joined(const Labels& l, int r, int k) {
+  std::vector<std::uint8_t> seen(l.pen.size(), 0);
+  std::vector<std::size_t> stack;
+  std::size_t n = 0, joined = 0;
+  for (std::size_t start = 0; start < l.pen.size(); ++start) {
+    if (l.pen[start] != r || seen[start]) continue;
+    bool bJoined = false;
+    std::size_t count = 0;
+    stack.assign(1, start);
+    seen[start] = 1;
+    while (!stack.empty()) {
+      const std::size_t i = stack.back();
+      stack.pop_back();
+      count += l.pen[i] == r;
+      bJoined = bJoined || l.pen[i] == k;
+      const int x = static_cast<int>(i % static_cast<std::size_t>(l.width)), y = static_cast<int>(i / static_cast<std::size_t>(l.width));
+      for (int v = std::max(0, y - 1); v <= std::min(l.height - 1, y + 1); ++v)
+        for (int u = std::max(0, x - 1); u <= std::min(l.width - 1, x + 1); ++u) {
+          const std::size_t j = l.Index(u, v);
+          if (!seen[j] && (l.pen[j] == r || l.pen[j] == k)) seen[j] = 1, stack.push_back(j);
+        }
+    }
+    n += count;
+    joined += bJoined ? count : 0;
+  }
+  return n > 0 ? static_cast<double>(joined) / static_cast<double>(n) : 0.0;
+}
+
+// Pen r is a rim of pen k: its core lies between k's and the paper, and
+// its pixels mostly touch k's; or, nearly on the line from the paper to k,
+// they are thin and joined to k's (a thin line between two rows).
+bool IsRim(const Labels& l, const std::vector<std::vector<std::size_t>>& touching, const Ink& ink,
+           const std::vector<Pen>& pens, std::size_t r, std::size_t k, const Rgb& paper) {
   if (ShareOf(pens[r].core, paper, pens[k], ink.threshold) <= 0.0f) return false;
   const std::size_t n = touching[r][r];
-  return n > 0 && static_cast<double>(touching[r][k]) >= kRimTouching * static_cast<double>(n);
+  if (n > 0 && static_cast<double>(touching[r][k]) >= kRimTouching * static_cast<double>(n)) return true;
+  const Rgb& p = pens[r].core;
+  const Rgb& e = pens[k].core;
+  const float er = e.r - paper.r, eg = e.g - paper.g, eb = e.b - paper.b;
+  const float dr = p.r - paper.r, dg = p.g - paper.g, db = p.b - paper.b;
+  const float e2 = er * er + eg * eg + eb * eb;
+  const float t = (dr * er + dg * eg + db * eb) / e2;
+  const float off2 = dr * dr + dg * dg + db * db - t * t * e2;
+  return t <= kThinMost && off2 <= kThinOff * kThinOff * e2 && Thin(l, static_cast<int>(r)) &&
+         Joined(l, static_cast<int>(r), static_cast<int>(k)) >= kThinJoined;
 }
 
 Rgb TypicalPaper(const Ink& ink) {
@@ -104,7 +166,7 @@ Labels LabelPixels(const Raster& raster, const Ink& ink, std::vector<Pen>& pens)
     const auto touching = Touching(l, pens.size());
     for (std::size_t r = pens.size(); r-- > 1 && !bMerged;)
       for (std::size_t k = 0; k < pens.size() && !bMerged; ++k)
-        if (k != r && IsRim(touching, ink, pens, r, k, paper)) {
+        if (k != r && IsRim(l, touching, ink, pens, r, k, paper)) {
           pens[k].nCores += pens[r].nCores;
           pens.erase(pens.begin() + static_cast<std::ptrdiff_t>(r));
           bMerged = true;

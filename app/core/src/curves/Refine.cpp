@@ -35,6 +35,37 @@ std::vector<Band> PathBands(const Candidate& c) {
   return bands;
 }
 
+// Markers on a line: short groups of columns whose runs are much taller
+// than the stroke and stay about one row (a marker's disc; a steep stretch
+// climbs as its runs do). Their columns are left to the gap filling, which
+// follows the line through them.
+void DropMarkers(const trace::ColumnRuns& runs, std::vector<int>& chosen, double stroke) {
+  const int n = static_cast<int>(chosen.size());
+  auto tall = [&](int i) {
+    const int k = chosen[static_cast<std::size_t>(i)];
+    if (k < 0) return false;
+    const trace::Run& r = runs.Column(i)[static_cast<std::size_t>(k)];
+    return r.last - r.first + 1 > 2 * stroke + 2;
+  };
+  for (int i = 0; i < n;) {
+    if (!tall(i)) {
+      ++i;
+      continue;
+    }
+    int j = i;
+    double lo = 1e9, hi = -1e9, highest = 0;
+    for (; j < n && tall(j); ++j) {
+      const trace::Run& r = runs.Column(j)[static_cast<std::size_t>(chosen[static_cast<std::size_t>(j)])];
+      lo = std::min(lo, r.centre), hi = std::max(hi, r.centre);
+      highest = std::max(highest, static_cast<double>(r.last - r.first + 1));
+    }
+    const bool bBlob = j - i <= 1.5 * highest && hi - lo <= 0.25 * highest;
+    if (bBlob && i > 0 && j < n)
+      for (int k = i; k < j; ++k) chosen[static_cast<std::size_t>(k)] = -1;
+    i = j;
+  }
+}
+
 }  // namespace
 
 trace::TraceResult Refine(Rows& rows, const Found::Detail& d, const Candidate& c) {
@@ -105,6 +136,7 @@ trace::TraceResult Refine(Rows& rows, const Found::Detail& d, const Candidate& c
       if (overlap > best) best = overlap, chosen[static_cast<std::size_t>(i)] = static_cast<int>(k);
     }
   }
+  if (!c.bMarkers && c.kind != Kind::kFill) DropMarkers(runs, chosen, c.stroke * s);
   const std::vector<double> centres = trace::StrokeCentres(runs, chosen);
   int first = 0, last = n - 1;
   while (first <= last && chosen[static_cast<std::size_t>(first)] < 0) ++first;
