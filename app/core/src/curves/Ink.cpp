@@ -16,6 +16,7 @@ constexpr float kLeast = 30.0f;
 constexpr float kNoiseTimes = 3.0f;
 // The paper's hue varies by less than this (sRGB units).
 constexpr float kOtherHue = 15.0f;
+constexpr int kHueStep = 8;
 
 // How far apart the hues of two colours are: their channels' offsets from
 // their own mean, compared.
@@ -38,12 +39,15 @@ Ink FindInk(const Raster& raster) {
   const Rgb typical = background.Typical();
   for (int y = 0; y < h; ++y) {
     const trace::Background::RowPaper paper(background, y);
+    bool bOtherHue = false;
     for (int x = 0; x < w; ++x) {
       const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
       // Uneven light darkens the paper evenly in all three channels; paper
-      // of another hue than the rest is a filled area's, not paper.
+      // of another hue than the rest is a filled area's, not paper. The
+      // paper changes slowly: its hue is looked at every few pixels.
       const Rgb local = paper.At(x);
-      const Rgb b = Hue(local, typical) > kOtherHue ? typical : local;
+      if (x % kHueStep == 0) bOtherHue = Hue(local, typical) > kOtherHue;
+      const Rgb b = bOtherHue ? typical : local;
       ink.paper[i] = b;
       ink.contrast[i] = std::sqrt(Distance2(trace::ToRgb(raster.pixels[i]), b));
     }

@@ -14,6 +14,9 @@ inline int Light(std::uint32_t c) {
          29 * static_cast<int>((c >> 16) & 0xFF);
 }
 
+// Blocks compared with the row above at a time.
+constexpr int kPiece = 16;
+
 }  // namespace
 
 int ScaleFor(int width, int height) {
@@ -40,24 +43,39 @@ Raster PoolRows(Rows& rows) {
   // known once the paper's kind is.
   std::vector<std::uint32_t> dark(r.pixels.size()), light(r.pixels.size());
   std::vector<int> lo(static_cast<std::size_t>(r.width)), hi(static_cast<std::size_t>(r.width));
+  std::vector<std::uint32_t> before(static_cast<std::size_t>(width));
   for (int y = 0; y < height; ++y) {
     const std::uint32_t* row = rows.Next();
     const std::size_t at = static_cast<std::size_t>(y / s) * static_cast<std::size_t>(r.width);
-    if (y % s == 0) {
+    const bool bFirst = y % s == 0;
+    if (bFirst) {
       std::fill(lo.begin(), lo.end(), 1 << 30);
       std::fill(hi.begin(), hi.end(), -1);
     }
+    // Below a block's first row, pixels as in the row above change nothing:
+    // pieces of kPiece blocks that are are passed over.
     for (int bx = 0; bx < r.width; ++bx) {
-      const int x1 = std::min(width, (bx + 1) * s);
+      const int x0 = bx * s, x1 = std::min(width, (bx + 1) * s);
+      if (!bFirst && bx % kPiece == 0) {
+        const int end = std::min(width, (bx + kPiece) * s);
+        if (std::memcmp(row + x0, before.data() + x0, static_cast<std::size_t>(end - x0) * sizeof *row) == 0) {
+          bx += kPiece - 1;
+          continue;
+        }
+      }
       int& l = lo[static_cast<std::size_t>(bx)];
       int& h = hi[static_cast<std::size_t>(bx)];
-      for (int x = bx * s; x < x1; ++x) {
+      // Paper is mostly pixels of one colour: those take one test.
+      std::uint32_t differ = 0;
+      for (int x = x0 + 1; x < x1; ++x) differ |= (row[x] ^ row[x0]) & 0xFFFFFF;
+      for (int x = x0; x < (differ ? x1 : x0 + 1); ++x) {
         const std::uint32_t c = row[x] & 0xFFFFFF;
         const int v = Light(c);
         if (v < l) l = v, dark[at + static_cast<std::size_t>(bx)] = c;
         if (v > h) h = v, light[at + static_cast<std::size_t>(bx)] = c;
       }
     }
+    std::memcpy(before.data(), row, static_cast<std::size_t>(width) * sizeof *row);
   }
   // Light paper when most blocks' lightest pixels are light.
   std::vector<int> keys;

@@ -18,22 +18,30 @@ constexpr double kReach = 0.4;
 constexpr double kLong = 0.7;
 constexpr double kAlone = 0.75;
 
-// Per pen, per row: the columns with a stroke pixel within a row of it.
-// bRows false: the same with rows and columns swapped.
+// Per pen, per row (bRows) or column: how many columns (rows) have a stroke
+// pixel of the pen within a row (column) of it.
 std::vector<std::vector<int>> Counts(const Labels& l, int nPens, bool bRows) {
-  const int n = bRows ? l.height : l.width, across = bRows ? l.width : l.height;
-  std::vector<std::vector<int>> counts(static_cast<std::size_t>(nPens), std::vector<int>(static_cast<std::size_t>(n), 0));
-  std::vector<std::uint32_t> seen(static_cast<std::size_t>(across), 0);  // pens seen near this line
-  for (int i = 0; i < n; ++i) {
-    std::fill(seen.begin(), seen.end(), 0);
-    for (int k = std::max(0, i - 1); k <= std::min(n - 1, i + 1); ++k)
-      for (int j = 0; j < across; ++j) {
-        const std::size_t at = bRows ? l.Index(j, k) : l.Index(k, j);
-        if (l.pen[at] >= 0 && l.share[at] >= kStrokeShare * 255.0f) seen[static_cast<std::size_t>(j)] |= 1u << l.pen[at];
-      }
-    for (int j = 0; j < across; ++j)
-      for (std::uint32_t m = seen[static_cast<std::size_t>(j)]; m; m &= m - 1)
-        ++counts[static_cast<std::size_t>(std::countr_zero(m))][static_cast<std::size_t>(i)];
+  const int w = l.width, h = l.height;
+  std::vector<std::vector<int>> counts(static_cast<std::size_t>(nPens),
+                                       std::vector<int>(static_cast<std::size_t>(bRows ? h : w), 0));
+  // Each pixel's pen as a bit, row by row.
+  std::vector<std::uint32_t> mask(l.pen.size(), 0);
+  for (std::size_t i = 0; i < mask.size(); ++i)
+    if (l.pen[i] >= 0 && l.share[i] >= kStrokeShare * 255.0f) mask[i] = 1u << l.pen[i];
+  std::vector<std::uint32_t> near(static_cast<std::size_t>(w));
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* m = mask.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    if (bRows) {
+      const std::uint32_t* up = y > 0 ? m - w : m;
+      const std::uint32_t* down = y + 1 < h ? m + w : m;
+      for (int x = 0; x < w; ++x) near[static_cast<std::size_t>(x)] = up[x] | m[x] | down[x];
+    } else {
+      for (int x = 0; x < w; ++x)
+        near[static_cast<std::size_t>(x)] = (x > 0 ? m[x - 1] : 0) | m[x] | (x + 1 < w ? m[x + 1] : 0);
+    }
+    for (int x = 0; x < w; ++x)
+      for (std::uint32_t b = near[static_cast<std::size_t>(x)]; b; b &= b - 1)
+        ++counts[static_cast<std::size_t>(std::countr_zero(b))][static_cast<std::size_t>(bRows ? y : x)];
   }
   return counts;
 }
