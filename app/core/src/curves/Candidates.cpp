@@ -15,6 +15,8 @@ constexpr double kFillDepth = 0.12;
 // Echoes: as near as this many strokes in this part of the columns.
 constexpr double kEchoStrokes = 3.0;
 constexpr double kEchoShare = 0.8;
+// Text keeps within this many letters' height.
+constexpr double kTextLines = 3.0;
 // A straight line: this share of its columns on one row, or on one line.
 constexpr double kFlat = 0.75;
 constexpr double kOnLine = 0.92;
@@ -24,11 +26,16 @@ constexpr double kLevel = 0.05;
 // Pens of less than this part of the strongest curve pen's contrast count
 // as faint.
 constexpr float kFaint = 0.5f;
-// Level stretches: this many columns (at least) on one row to a tenth of a
-// pixel, as a line's centre is and a curve's is not; this share of them on
-// two rows or more makes the rests of grid lines joined by the lines across
-// them.
+// Straight stretches: this many columns (at least) within a third of a
+// pixel of a line, as a line's centre is and a curve's is not; this share
+// of them on two lines or more makes the rests of grid lines joined by the
+// lines across them.
 constexpr double kLevelShare = 0.6;
+// Such a stretch lies within this many rows (RMS) of its line, slopes less
+// than a picture put in crooked by up to 5 degrees, and all slope alike.
+constexpr double kLevelRms = 0.35;
+constexpr double kCrooked = 0.09;
+constexpr double kSameSlope = 0.01;
 // Markers alone: this share of the pieces blobs filled this much, gaps in
 // this share of the columns.
 constexpr double kMarkerShare = 0.7;
@@ -85,21 +92,42 @@ bool Straight(const Candidate& c) {
   int flat = 0;
   for (double row : rows) flat += std::abs(row - median) <= reach;
   if (flat >= kFlat * n) return true;
-  // Level stretches of one row each, joined by jumps.
+  // Straight stretches, each nearly level and all of one slope (the grid
+  // of a picture put in a little crooked), joined by jumps: the rests of
+  // grid lines joined by the lines across them.
   const int stretch = std::max(10, (c.last - c.first + 1) / 20);
   int level = 0;
-  std::vector<double> levels;
+  std::vector<double> slopes, intercepts;
   for (std::size_t i = 0; i < runs.size();) {
     std::size_t j = i;
-    while (j + 1 < runs.size() && runs[j + 1].x == runs[j].x + 1 && std::abs(RowOf(c, runs[j + 1]) - RowOf(c, runs[i])) <= 0.3) ++j;
-    if (static_cast<int>(j - i + 1) >= stretch) {
-      level += static_cast<int>(j - i + 1);
-      const double row = RowOf(c, runs[i]);
-      if (std::none_of(levels.begin(), levels.end(), [&](double v) { return std::abs(v - row) <= reach; })) levels.push_back(row);
+    while (j + 1 < runs.size() && runs[j + 1].x == runs[j].x + 1 && std::abs(RowOf(c, runs[j + 1]) - RowOf(c, runs[j])) <= 1.0) ++j;
+    const double m = static_cast<double>(j - i + 1);
+    if (m >= stretch) {
+      double px = 0, py = 0, pxx = 0, pxy = 0;
+      for (std::size_t k = i; k <= j; ++k) {
+        const double x = runs[k].x - runs[i].x, y = RowOf(c, runs[k]);
+        px += x, py += y, pxx += x * x, pxy += x * y;
+      }
+      const double slope = (m * pxy - px * py) / (m * pxx - px * px), at = (py - slope * px) / m;
+      double ss = 0;
+      for (std::size_t k = i; k <= j; ++k) {
+        const double e = RowOf(c, runs[k]) - at - slope * (runs[k].x - runs[i].x);
+        ss += e * e;
+      }
+      if (std::sqrt(ss / m) <= kLevelRms && std::abs(slope) < kCrooked) {
+        level += static_cast<int>(m);
+        slopes.push_back(slope);
+        const double row = at - slope * (runs[i].x - c.first);  // at the first column
+        if (std::none_of(intercepts.begin(), intercepts.end(), [&](double v) { return std::abs(v - row) <= reach; }))
+          intercepts.push_back(row);
+      }
     }
     i = j + 1;
   }
-  if (levels.size() >= 2 && level >= kLevelShare * n) return true;
+  if (intercepts.size() >= 2 && level >= kLevelShare * n) {
+    const double median = Percentile(slopes, 0.5);
+    if (std::all_of(slopes.begin(), slopes.end(), [&](double v) { return std::abs(v - median) <= kSameSlope; })) return true;
+  }
   double sx = 0, sy = 0, sxx = 0, sxy = 0;
   for (const Run& r : runs) sx += r.x, sy += RowOf(c, r), sxx += double(r.x) * r.x, sxy += double(r.x) * RowOf(c, r);
   const double den = n * sxx - sx * sx;
@@ -128,11 +156,16 @@ bool Textual(const Candidate& c, const Pieces& pieces, const trace::Rect& plot) 
   if (nSmall < 0.7 * static_cast<double>(ids.size())) return false;
   // Letters in a row share their tops and bottoms; markers along a curve
   // climb and fall with it, dashes too.
-  double travel = 0;
+  double travel = 0, lo = 1e9, hi = -1e9;
   for (std::size_t i = 1; i < c.chain.runs.size(); ++i)
     travel += std::abs(c.chain.runs[i].centre - c.chain.runs[i - 1].centre);
+  std::vector<double> heights;
+  for (int id : ids)
+    if (id >= 0) heights.push_back(pieces.components[static_cast<std::size_t>(id)].Height());
+  for (const Run& r : c.chain.runs) lo = std::min(lo, static_cast<double>(r.first)), hi = std::max(hi, static_cast<double>(r.last));
   const double span = c.last - c.first + 1;
-  return travel > 1.5 * span && c.coverage > 0.5;
+  // A line of text stays within a few letters' height.
+  return travel > 1.5 * span && c.coverage > 0.5 && hi - lo <= kTextLines * Percentile(heights, 0.5);
 }
 
 // The row of c at raster column x, from its runs; false where it has none.

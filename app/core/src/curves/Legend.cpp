@@ -75,8 +75,8 @@ int SetLegendAside(Labels& l, const Pieces& p, const Ink& ink) {
     // dash of a dashed curve does not.
     const int gap = std::max(2, letter / 3);
     const int x0 = c.x1 + gap, x1 = c.x1 + gap + 2 * letter;
-    if (Count(l, p, ink, idn, x0, yc - letter / 2 - 1, x1, c.y0 - 2) +
-            Count(l, p, ink, idn, x0, c.y1 + 2, x1, yc + letter / 2 + 1) <
+    if (Count(l, p, ink, idn, x0, yc - letter / 2 - 1, x1, c.y0 - 1) +
+            Count(l, p, ink, idn, x0, c.y1 + 1, x1, yc + letter / 2 + 1) <
         kText)
       continue;
     for (int y = c.y0; y <= c.y1; ++y)

@@ -169,7 +169,7 @@ std::vector<Line> Bands(Labels& l, int nPens, bool bHorizontal) {
       int j = i;
       while (j + 1 < n && c[static_cast<std::size_t>(j + 1)] >= kCover * across) ++j;
       // The window widens the band by a row each way.
-      Line line{bHorizontal, k, std::min(i + 1, j), std::max(j - 1, i), 0, 0};
+      Line line{bHorizontal, k, j - i >= 2 ? i + 1 : i, j - i >= 2 ? j - 1 : j, 0, 0};
       if (line.last - line.first + 1 <= thickest) lines.push_back(line);
       i = j + 1;
     }
