@@ -42,10 +42,10 @@ TEST_F(Cli, CurvesOfAPictureWithoutOneFail) {
   WriteFile(Path("empty.bmp"), Bitmap(d.w, d.h, d.px));
   const Result r = Run("curves empty.bmp");
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, "imgenv curves: empty.bmp: no curve reaches the confidence floor 0.3; set aside: frame 4\n");
+  EXPECT_EQ(r.err, "imgenv curves: empty.bmp: no curve reaches the confidence floor 0.5; set aside: frame 4\n");
   const Result t = Run("trace empty.bmp --auto");
   EXPECT_EQ(t.code, 1);
-  EXPECT_EQ(t.err, "imgenv trace: empty.bmp: no curve reaches the confidence floor 0.3; set aside: frame 4\n");
+  EXPECT_EQ(t.err, "imgenv trace: empty.bmp: no curve reaches the confidence floor 0.5; set aside: frame 4\n");
   EXPECT_FALSE(fs::exists(Path("empty.env")));
 }
 

@@ -25,7 +25,7 @@ const char kHelp[] =
     "columns it spans and a confidence from 0 to 1. A last line counts what was\n"
     "set aside: the frame, axes, grid lines, legend entries, text, fills under\n"
     "a curve and other straight lines. A picture in which no curve reaches the\n"
-    "confidence floor (0.3) fails, naming what was found.\n"
+    "confidence floor (0.5) fails, naming what was found.\n"
     "\n"
     "Options:\n"
     "  --json       the same as one JSON object: picture, width, height, plot\n"

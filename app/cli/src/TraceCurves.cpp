@@ -17,6 +17,8 @@ namespace {
 constexpr double kAboutAsLikely = 0.75;
 // Below this confidence a traced curve is saved with a warning.
 constexpr double kUncertain = 0.6;
+// --curve all: the curves at least this likely (curve 1 whatever it is).
+constexpr double kLikely = 0.7;
 // --curve COLOUR: the nearest curve within this colour distance (CIE76).
 constexpr double kColourReach = 25.0;
 
@@ -32,7 +34,8 @@ std::vector<std::size_t> Chosen(const curves::Found& found, const CurveChoice& c
   const std::size_t n = found.curves.size();
   std::vector<std::size_t> out;
   if (choice.bAll) {
-    for (std::size_t i = 0; i < n; ++i) out.push_back(i);
+    for (std::size_t i = 0; i < n; ++i)
+      if (i == 0 || found.curves[i].confidence >= kLikely) out.push_back(i);
   } else if (choice.colour) {
     const colour::Lab want = colour::ToLab(*choice.colour);
     double best = kColourReach;

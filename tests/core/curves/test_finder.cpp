@@ -66,6 +66,6 @@ TEST(CurvesFinder, NoCurveNamesWhatWasFound) {
   d.Frame(5, 5, 114, 74, drawing::kBlack);
   const curves::Found f = Find(d);
   EXPECT_TRUE(f.curves.empty());
-  EXPECT_EQ(curves::NoCurve(f), "no curve reaches the confidence floor 0.3; set aside: frame 4");
+  EXPECT_EQ(curves::NoCurve(f), "no curve reaches the confidence floor 0.5; set aside: frame 4");
   EXPECT_EQ(curves::DescribeSetAside(curves::SetAside{}), "set aside: nothing");
 }

@@ -17,7 +17,7 @@
 namespace curves {
 
 // Below this confidence nothing is taken for a curve.
-inline constexpr double kConfidenceFloor = 0.3;
+inline constexpr double kConfidenceFloor = 0.5;
 
 struct Curve {
   std::uint32_t colour = 0;  // 0x00BBGGRR, of the stroke's core
@@ -69,7 +69,7 @@ trace::TraceResult TraceFound(const std::string& picture, const Found& found, st
 std::vector<std::string> ListCurves(const Found& found);
 
 // Why nothing was taken for a curve, naming what was found, e.g. "no curve
-// reaches the confidence floor 0.3 (best: #ff0000, 0.12); set aside: frame 4".
+// reaches the confidence floor 0.5 (best: #ff0000, 0.12); set aside: frame 4".
 std::string NoCurve(const Found& found);
 
 // One line of the set-aside counts, e.g. "set aside: frame 4, grid 12,

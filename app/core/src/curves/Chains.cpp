@@ -25,6 +25,8 @@ constexpr double kSlope = 1.5;
 constexpr double kMemory = 0.8;
 // The most runs of one pen in a column (the heaviest kept).
 constexpr std::size_t kMaxRuns = 12;
+// A chain has runs in at least this many columns.
+constexpr int kLeastRuns = 6;
 
 struct Node {
   Run run;
@@ -163,7 +165,9 @@ std::vector<Chain> FindChains(const Labels& labels, const Pieces& pieces, const 
     std::vector<std::vector<Node>> columns = RunsOf(labels, pieces, k, plot);
     for (int round = 0; round < 12; ++round) {
       Chain c = BestPath(columns, k, maxGap);
-      if (static_cast<int>(c.runs.size()) < least) break;
+      // Long enough across, counting the gaps of markers alone.
+      if (c.runs.empty() || c.runs.back().x - c.runs.front().x + 1 < least || static_cast<int>(c.runs.size()) < kLeastRuns)
+        break;
       // The runs beside the path in its columns that touch it are its own
       // (a stroke split by a crossing line): used up with it.
       for (const Run& r : c.runs)

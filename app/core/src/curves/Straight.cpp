@@ -168,8 +168,10 @@ std::vector<Line> Bands(Labels& l, int nPens, bool bHorizontal) {
       }
       int j = i;
       while (j + 1 < n && c[static_cast<std::size_t>(j + 1)] >= kCover * across) ++j;
-      // The window widens the band by a row each way.
-      Line line{bHorizontal, k, j - i >= 2 ? i + 1 : i, j - i >= 2 ? j - 1 : j, 0, 0};
+      // The window widens the band by a row each way, but at the picture's edges.
+      int first = i == 0 ? 0 : i + 1, last = j == n - 1 ? j : j - 1;
+      if (first > last) first = last = (i + j) / 2;
+      Line line{bHorizontal, k, first, last, 0, 0};
       if (line.last - line.first + 1 <= thickest) lines.push_back(line);
       i = j + 1;
     }
