@@ -61,8 +61,9 @@ def column_share(origin, values, cols, rows, height):
     # the offset that puts the most columns within the tolerance
     cand = np.sort(s)
     j = np.searchsorted(cand, cand + 2 * tol, side="right") - np.arange(len(cand))
-    best = cand[int(np.argmax(j))] + tol
-    return float((np.abs(s - best) <= tol).sum()) / len(cols)
+    k = int(np.argmax(j))
+    best = (cand[k] + cand[k + j[k] - 1]) / 2  # the middle of the most that fit
+    return float((np.abs(s - best) <= tol + 1e-9).sum()) / len(cols)
 
 
 def one_side(xa, va, xb, vb, rng):

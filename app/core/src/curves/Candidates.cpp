@@ -20,9 +20,9 @@ constexpr double kTextLines = 3.0;
 // A straight line: this share of its columns on one row, or on one line.
 constexpr double kFlat = 0.75;
 constexpr double kOnLine = 0.92;
-// Slopes below this are level: the lines of frames, axes, grids and ruling
-// (a slanting straight line may be a curve, a ramp).
-constexpr double kLevel = 0.05;
+// Slopes below this are level: the lines of frames, axes, grids and ruling,
+// up to 5 degrees crooked (a steeper straight line may be a curve, a ramp).
+constexpr double kLevel = 0.09;
 // Pens of less than this part of the strongest curve pen's contrast count
 // as faint.
 constexpr float kFaint = 0.5f;
