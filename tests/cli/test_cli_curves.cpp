@@ -76,6 +76,9 @@ TEST_F(Cli, TraceCurveByNumberColourOrAll) {
   EXPECT_EQ(three.code, 1);
   EXPECT_EQ(three.err, "imgenv trace: chart.bmp: curve 3 asked for, 2 curves found; see imgenv curves\n");
   EXPECT_FALSE(fs::exists(Path("three.env")));
+  const Result out = Run("trace chart.bmp --curve all -o -");
+  EXPECT_EQ(out.code, 1);
+  EXPECT_EQ(out.out, "");
   EXPECT_EQ(Run("trace chart.bmp --curve 0").code, 2);
   EXPECT_EQ(Run("trace chart.bmp --curve sideways").code, 2);
 }

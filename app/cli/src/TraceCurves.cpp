@@ -79,6 +79,11 @@ std::string Numbered(const std::string& path, std::size_t k) {
 TraceOutcome TraceCurves(const std::string& picture, const std::string& output, const std::string& plot,
                          const TraceSettings& s, const CurveChoice& choice) {
   TraceOutcome total;
+  if (choice.bAll && (output == "-" || plot == "-")) {
+    total.error = picture + ": --curve all writes an envelope (and a plot) per curve: give -o NAME.env, "
+                            "--outdir or --plot DIR, not -";
+    return total;
+  }
   try {
     const curves::Found found = curves::FindCurves(picture);
     std::string list;
