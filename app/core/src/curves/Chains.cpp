@@ -25,8 +25,10 @@ constexpr double kSlope = 1.5;
 constexpr double kMemory = 0.8;
 // The most runs of one pen in a column (the heaviest kept).
 constexpr std::size_t kMaxRuns = 12;
-// A chain has runs in at least this many columns.
+// A chain has runs in at least this many columns; a pen gives at most
+// this many chains.
 constexpr int kLeastRuns = 6;
+constexpr int kMaxChains = 12;
 
 struct Node {
   Run run;
@@ -163,7 +165,7 @@ std::vector<Chain> FindChains(const Labels& labels, const Pieces& pieces, const 
   const int maxGap = std::max(8, plot.width / 6);
   for (int k = 0; k < nPens; ++k) {
     std::vector<std::vector<Node>> columns = RunsOf(labels, pieces, k, plot);
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < kMaxChains; ++round) {
       Chain c = BestPath(columns, k, maxGap);
       // Long enough across, counting the gaps of markers alone.
       if (c.runs.empty() || c.runs.back().x - c.runs.front().x + 1 < least || static_cast<int>(c.runs.size()) < kLeastRuns)

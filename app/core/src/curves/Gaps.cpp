@@ -19,7 +19,7 @@ double Slope(const double* v, int n, int a, int dir) {
 
 }  // namespace
 
-void FillAlongCurve(std::vector<double>& values) {
+void FillAlongCurve(std::vector<double>& values, double lowest, double highest) {
   const int n = static_cast<int>(values.size());
   double* v = values.data();
   int a = -1;
@@ -29,9 +29,9 @@ void FillAlongCurve(std::vector<double>& values) {
       const double h = i - a, ma = Slope(v, n, a, -1), mb = Slope(v, n, i, 1);
       for (int x = a + 1; x < i; ++x) {
         const double t = (x - a) / h, t2 = t * t, t3 = t2 * t;
-        v[x] = (2 * t3 - 3 * t2 + 1) * v[a] + (t3 - 2 * t2 + t) * h * ma + (-2 * t3 + 3 * t2) * v[i] +
-               (t3 - t2) * h * mb;
-        if (v[x] == 0.0) v[x] = 1e-9;  // stays a value
+        v[x] = std::clamp((2 * t3 - 3 * t2 + 1) * v[a] + (t3 - 2 * t2 + t) * h * ma + (-2 * t3 + 3 * t2) * v[i] +
+                              (t3 - t2) * h * mb,
+                          lowest, highest);
       }
     }
     a = i;

@@ -152,7 +152,7 @@ trace::TraceResult Refine(Rows& rows, const Found::Detail& d, const Candidate& c
     values[static_cast<std::size_t>(i - first)] = regionBottom - row;
   }
   if (c.bMarkers) JoinMarkers(values);
-  else FillAlongCurve(values);
+  else FillAlongCurve(values, 1.0, result.region.height);  // the heights of the region's rows
   result.trace.SetSize(count);
   for (int i = 0; i < count; ++i) result.trace[i] = values[static_cast<std::size_t>(i)];
   result.iOrigin = x0 + (result.bNothing ? 0 : first);
