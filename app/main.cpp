@@ -21,10 +21,10 @@ bool OpensWindow(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (!OpensWindow(argc, argv)) return cli::Run(argc, argv);
-  const platform::QtPart* pQt = platform::LoadQtPart();
+  const pic::QtPart* pQt = pic::LoadQtPart();
   if (!pQt || !pQt->pRunWindow) {
     std::fprintf(stderr, "imgenv: the window cannot open: %s\n",
-                 pQt ? "this build has no window" : platform::QtPartError().c_str());
+                 pQt ? "this build has no window" : pic::QtPartError().c_str());
     return 1;
   }
   return pQt->pRunWindow(argc, argv);

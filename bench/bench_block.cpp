@@ -11,15 +11,15 @@ namespace {
 
 constexpr int kN = 10'000'000;
 
-Block& Data() {
-  static Block b = Noise(kN, 1, 1.0, 0.0);
+blk::Block& Data() {
+  static blk::Block b = Noise(kN, 1, 1.0, 0.0);
   return b;
 }
 
 void SaveLoad(benchmark::State& state) {
   const std::string path = "/tmp/imgenv_bench_block.env";
-  Block& b = Data();
-  Block r;
+  blk::Block& b = Data();
+  blk::Block r;
   for (auto _ : state) {
     if (!b.Save(path.c_str()) || !r.Load(path.c_str(), 0, -1)) state.SkipWithError("io");
     benchmark::DoNotOptimize(r.Data());

@@ -44,8 +44,8 @@ const std::string& kWritten = BitmapFile();
 
 void PlainTrace(benchmark::State& state) {
   for (auto _ : state) {
-    Block trace;
-    platform::RowReader rows(BitmapFile());
+    blk::Block trace;
+    pic::RowReader rows(BitmapFile());
     TraceCurve(trace, rows, 0.5);
     benchmark::DoNotOptimize(trace.Data());
   }

@@ -15,9 +15,9 @@ namespace {
 constexpr int kN = 10'000'000;
 
 // A slow sine with noise, as a traced and shaped envelope might look.
-Block& Data() {
-  static Block b = [] {
-    Block r = Noise(kN, 1, 0.1, 0.0);
+blk::Block& Data() {
+  static blk::Block b = [] {
+    blk::Block r = Noise(kN, 1, 0.1, 0.0);
     for (int k = 0; k < kN; ++k) r[k] = std::sin(k * 1e-6) + r[k];
     return r;
   }();
@@ -25,8 +25,8 @@ Block& Data() {
 }
 
 void Draw(benchmark::State& state) {
-  TImage img(571, 293);
-  Block& b = Data();
+  raster::TImage img(571, 293);
+  blk::Block& b = Data();
   for (auto _ : state) {
     b.Draw(&img, 0.0, 0.0, 0, 0);
     benchmark::DoNotOptimize(img.Picture()->Pixels());

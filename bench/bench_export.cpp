@@ -38,7 +38,7 @@ void ExportTo(benchmark::State& state, exports::Format eFormat) {
     state.PauseTiming();
     std::remove(path.c_str());
     state.ResumeTiming();
-    cli::PendingFile file(path);
+    io::PendingFile file(path);
     exports::PendingSink sink(file);
     exports::Encode(s, settings, sink);
     file.Commit();

@@ -23,13 +23,14 @@ const std::string& Path() {
     const std::string p = "/tmp/imgenv_bench_picture_" + std::to_string(::getpid()) + ".bmp";
     // Stored bytes k * 7 + k / stride from the pixel data's start, bottom row
     // first, blue first: the picture the peer script writes too.
-    const std::size_t stride = kWidth * 3;  // a multiple of 4
+    constexpr std::size_t stride = kWidth * 3;  // a multiple of 4
     std::vector<std::uint32_t> pixels(std::size_t{kWidth} * kHeight);
-    auto stored = [stride](std::size_t k) { return static_cast<std::uint8_t>((k + 54) * 7 + (k + 54) / stride); };
+    auto stored = [](std::size_t k) { return static_cast<std::uint8_t>((k + 54) * 7 + (k + 54) / stride); };
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) {
         const std::size_t k = std::size_t(kHeight - 1 - y) * stride + 3 * std::size_t(x);
-        pixels[std::size_t(y) * kWidth + x] = stored(k + 2) | stored(k + 1) << 8 | std::uint32_t{stored(k)} << 16;
+        pixels[std::size_t(y) * kWidth + std::size_t(x)] =
+            stored(k + 2) | std::uint32_t{stored(k + 1)} << 8 | std::uint32_t{stored(k)} << 16;
       }
     const Bytes file = Bitmap24(kWidth, kHeight, pixels);
     std::FILE* f = std::fopen(p.c_str(), "wb");
@@ -59,7 +60,7 @@ void ReadBytes(benchmark::State& state) {
 }
 
 void LoadFromFile(benchmark::State& state) {
-  platform::TBitmap bitmap;
+  pic::TBitmap bitmap;
   for (auto _ : state) {
     bitmap.LoadFromFile(Path());
     benchmark::DoNotOptimize(bitmap.ScanLine(0));
@@ -70,7 +71,7 @@ void LoadFromFile(benchmark::State& state) {
 // A new bitmap each time: the pixel buffer is allocated afresh.
 void LoadIntoNewBitmap(benchmark::State& state) {
   for (auto _ : state) {
-    platform::TBitmap bitmap;
+    pic::TBitmap bitmap;
     bitmap.LoadFromFile(Path());
     benchmark::DoNotOptimize(bitmap.ScanLine(0));
   }
@@ -79,7 +80,7 @@ void LoadIntoNewBitmap(benchmark::State& state) {
 
 void RowReader(benchmark::State& state) {
   for (auto _ : state) {
-    platform::RowReader rows(Path());
+    pic::RowReader rows(Path());
     std::uint32_t sum = 0;
     for (int y = 0; y < rows.Height(); ++y) sum += rows.NextRow()[y % kWidth];
     benchmark::DoNotOptimize(sum);

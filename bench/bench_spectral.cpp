@@ -4,13 +4,14 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchData.h"
+#include "block/BandFilter.h"
 
 namespace {
 
 void Convolve(benchmark::State& state) {
-  const Block x = Noise(1'000'000, 1, 1.0, 0.0);
-  Block kernel = Noise(101, 2, 1.0, 0.0);
-  Block work;
+  const blk::Block x = Noise(1'000'000, 1, 1.0, 0.0);
+  blk::Block kernel = Noise(101, 2, 1.0, 0.0);
+  blk::Block work;
   for (auto _ : state) {
     state.PauseTiming();
     work = x;
@@ -21,10 +22,10 @@ void Convolve(benchmark::State& state) {
 }
 
 void FilterBlock(benchmark::State& state) {
-  const Block x = Noise(10'000'000, 3, 1.0, 0.0);
-  BandFilter f;
+  const blk::Block x = Noise(10'000'000, 3, 1.0, 0.0);
+  blk::BandFilter f;
   f.Design(0.1, 0.02, 80);
-  Block work;
+  blk::Block work;
   for (auto _ : state) {
     state.PauseTiming();
     work = x;
@@ -36,8 +37,8 @@ void FilterBlock(benchmark::State& state) {
 
 // Values spread over the bins and a little beyond both ends.
 void Histogram(benchmark::State& state) {
-  Block x = Noise(10'000'000, 4, 250.0, 500.0);
-  Block bins(1000);
+  blk::Block x = Noise(10'000'000, 4, 250.0, 500.0);
+  blk::Block bins(1000);
   for (auto _ : state) {
     x.Histogram(bins, 0, -1);
     benchmark::DoNotOptimize(bins.Data());

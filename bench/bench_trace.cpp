@@ -35,7 +35,7 @@ const std::vector<std::uint32_t>& Pixels() {
     for (int x = 0; x < kW; ++x) {
       const int a = CurveRow(x), b = CurveRow(x + 1 < kW ? x + 1 : x);
       for (int y = std::min(a, b); y <= std::max(a, b) + 2 && y < kH; ++y)
-        p[std::size_t(y) * kW + x] = 0x201818;
+        p[std::size_t(y) * kW + std::size_t(x)] = 0x201818;
     }
     return p;
   }();
@@ -70,9 +70,9 @@ void ReadFileOnce(benchmark::State& state) {
 }
 
 void TraceAlone(benchmark::State& state) {
-  platform::TBitmap bitmap;
+  pic::TBitmap bitmap;
   bitmap.Assign(kW, kH, Pixels());
-  Block trace;
+  blk::Block trace;
   for (auto _ : state) {
     TraceCurve(trace, bitmap, 0.5);
     benchmark::DoNotOptimize(trace.Data());
@@ -83,13 +83,13 @@ void DecodeTraceShapeSave(benchmark::State& state) {
   const std::string& picture = BitmapFile();
   const std::string out = "/tmp/imgenv_bench_trace.env";
   for (auto _ : state) {
-    Block trace, envelope;
+    blk::Block trace, envelope;
     {
-      platform::RowReader rows(picture);
+      pic::RowReader rows(picture);
       TraceCurve(trace, rows, 0.5);
     }
     ShapeEnvelope(envelope, trace, 60, true);
-    cli::SaveReplacing(envelope, out);
+    io::SaveReplacing(envelope, out);
   }
   std::remove(out.c_str());
 }

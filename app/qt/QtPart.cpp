@@ -16,7 +16,7 @@ constexpr int (*kRunWindow)(int, char**) = nullptr;
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const platform::QtPart* imgenv_qt_part() {
-  static const platform::QtPart part{&platform::DecodeWithQt, &platform::ReadSizeWithQt, kRunWindow};
+extern "C" __attribute__((visibility("default"))) const pic::QtPart* imgenv_qt_part() {
+  static const pic::QtPart part{&pic::DecodeWithQt, kRunWindow};
   return &part;
 }

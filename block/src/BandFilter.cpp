@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace blk {
+
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
@@ -72,3 +74,5 @@ void BandFilter::Reset() {
     m_Sections[k].SetCoefficients(m_dA1[k], m_dA2[k], m_dGain);
   }
 }
+
+}  // namespace blk

@@ -6,6 +6,8 @@
 
 #include "Elements.h"
 
+namespace blk {
+
 Block::Block() { SetSize(0); }
 
 Block::Block(int n) { SetSize(n); }
@@ -95,3 +97,5 @@ Block& Block::CopyRange(const Block& b, int iKd, int iKf, int iKn) {
               sizeof(double) * static_cast<std::size_t>(n));
   return *this;
 }
+
+}  // namespace blk

@@ -9,8 +9,11 @@
 #include <new>
 
 #include "block/Block.h"
+#include "block/BlockFileHeader.h"
 #include "Elements.h"
 #include "FileSpace.h"
+
+namespace blk {
 
 static_assert(std::endian::native == std::endian::little,
               "the element array is written as it lies in memory");
@@ -101,19 +104,23 @@ bool Block::Save(const char* szFile) const {
 }
 
 bool Block::Load(const char* szFile, int iStart, int iCount) {
-  const BlockFileHeader header(szFile);
+  // One open for the header and the elements: both come from the same file
+  // even when the name is given to another one meanwhile.
+  File f(std::fopen(szFile, "rb"));
+  if (!f) return false;
+  unsigned char bytes[BlockFileHeader::kSize];
+  const std::size_t nHeader = std::fread(bytes, 1, sizeof bytes, f.get());
+  const BlockFileHeader header(bytes, static_cast<long>(nHeader));
   if (!header.IsValid() || iStart < 0) return false;
   std::int64_t nCount = iCount;
   if (nCount < 0) nCount = std::int64_t{header.GetSize()} - iStart;
   if (nCount <= 0) return false;
 
   // The elements are read into an array of their own first, so that a failure
-  // (no memory, the file gone) leaves this Block as it was.
+  // (no memory, a read error) leaves this Block as it was.
   const auto n = static_cast<std::size_t>(nCount);
   blk::ElementsPtr pNew(blk::TryNewElements(n));
   if (!pNew) return false;
-  File f(std::fopen(szFile, "rb"));
-  if (!f) return false;
   std::size_t nBytesRead = 0;
   const std::int64_t offset = std::int64_t{header.GetHeaderSize()} + 8 * std::int64_t{iStart};
   if (offset >= 0 && offset <= std::numeric_limits<long>::max() &&
@@ -132,3 +139,5 @@ bool Block::Load(const char* szFile, int iStart, int iCount) {
   m_eDomain = header.GetDomain();
   return true;
 }
+
+}  // namespace blk

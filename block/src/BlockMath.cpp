@@ -5,9 +5,12 @@
 #include "block/Block.h"
 #include "block/FindMaxMin.h"
 
+namespace blk {
+
 Block& Block::Fill(double dValue, int iKd, int iKf) {
   CheckVisit(iKd, iKf);
-  for (int k = iKd; k <= iKf; ++k) m_pData[k] = dValue;
+  double* const x = m_pData.get();
+  for (int k = iKd; k <= iKf; ++k) x[k] = dValue;
   return *this;
 }
 
@@ -18,13 +21,17 @@ Block& Block::RemoveMean() {
 
 Block& Block::operator+=(const Block& bOper) {
   BLOCK_ASSERT(m_iSize==bOper.m_iSize, "Block.cpp", 89);
-  for (int k = 0; k < m_iSize; ++k) m_pData[k] = bOper.m_pData[k] + m_pData[k];
+  double* const x = m_pData.get();
+  const double* const y = bOper.m_pData.get();
+  for (int k = 0; k < m_iSize; ++k) x[k] = y[k] + x[k];
   return *this;
 }
 
 Block& Block::operator-=(const Block& bOper) {
   BLOCK_ASSERT(m_iSize==bOper.m_iSize, "Block.cpp", 97);
-  for (int k = 0; k < m_iSize; ++k) m_pData[k] = m_pData[k] - bOper.m_pData[k];
+  double* const x = m_pData.get();
+  const double* const y = bOper.m_pData.get();
+  for (int k = 0; k < m_iSize; ++k) x[k] = x[k] - y[k];
   return *this;
 }
 
@@ -42,42 +49,50 @@ Block& Block::operator*=(const Block& bOper) {
       im[k] = a * d + c * b;
     }
   } else {
-    for (int k = 0; k < m_iSize; ++k) m_pData[k] = bOper.m_pData[k] * m_pData[k];
+    double* const x = m_pData.get();
+    const double* const y = bOper.m_pData.get();
+    for (int k = 0; k < m_iSize; ++k) x[k] = y[k] * x[k];
   }
   return *this;
 }
 
 Block& Block::operator/=(const Block& bOper) {
   BLOCK_ASSERT(m_iSize==bOper.m_iSize, "Block.cpp", 131);
+  double* const x = m_pData.get();
+  const double* const y = bOper.m_pData.get();
   for (int k = 0; k < m_iSize; ++k) {
-    const double d = bOper.m_pData[k];
-    m_pData[k] = (d == 0.0) ? 0.0 : m_pData[k] / d;
+    const double d = y[k];
+    x[k] = (d == 0.0) ? 0.0 : x[k] / d;
   }
   return *this;
 }
 
 Block& Block::operator+=(const double& d) {
   const double dAdd = d;  // d may alias an element
-  for (int k = 0; k < m_iSize; ++k) m_pData[k] += dAdd;
+  double* const x = m_pData.get();
+  for (int k = 0; k < m_iSize; ++k) x[k] += dAdd;
   return *this;
 }
 
 Block& Block::operator*=(const double& d) {
   const double dFactor = d;
-  for (int k = 0; k < m_iSize; ++k) m_pData[k] *= dFactor;
+  double* const x = m_pData.get();
+  for (int k = 0; k < m_iSize; ++k) x[k] *= dFactor;
   return *this;
 }
 
 Block& Block::SignedSqrt() {
+  double* const p = m_pData.get();
   for (int k = 0; k < m_iSize; ++k) {
-    const double x = m_pData[k];
-    m_pData[k] = (x >= 0.0) ? std::sqrt(x) : -std::sqrt(-x);
+    const double x = p[k];
+    p[k] = (x >= 0.0) ? std::sqrt(x) : -std::sqrt(-x);
   }
   return *this;
 }
 
 Block& Block::DbToPower() {
-  for (int k = 0; k < m_iSize; ++k) m_pData[k] = std::pow(10.0, 0.1 * m_pData[k]);
+  double* const x = m_pData.get();
+  for (int k = 0; k < m_iSize; ++k) x[k] = std::pow(10.0, 0.1 * x[k]);
   return *this;
 }
 
@@ -108,9 +123,10 @@ double Block::Mean(int iKd, int iKf) const {
 double Block::StdDev(int iKd, int iKf) const {
   CheckVisit(iKd, iKf);
   const double m = Mean(iKd, iKf);
+  const double* const x = m_pData.get();
   double q = 0.0;
   for (int k = iKd; k <= iKf; ++k) {
-    const double dev = m_pData[k] - m;
+    const double dev = x[k] - m;
     q += dev * dev;
   }
   const int nDivisor = iKf - iKd;
@@ -122,12 +138,15 @@ double Block::StdDev(int iKd, int iKf) const {
 
 Block& Block::Diff() {
   if (m_iSize < 2) return *this;
-  double prev = m_pData[0];
-  m_pData[0] = 0.0;
+  double* const p = m_pData.get();
+  double prev = p[0];
+  p[0] = 0.0;
   for (int k = 1; k < m_iSize; ++k) {
-    const double x = m_pData[k];
-    m_pData[k] = x - prev;
+    const double x = p[k];
+    p[k] = x - prev;
     prev = x;
   }
   return *this;
 }
+
+}  // namespace blk

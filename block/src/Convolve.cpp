@@ -15,6 +15,8 @@
 #include "ProgressSteps.h"
 #include "Simd.h"
 
+namespace blk {
+
 namespace {
 
 // Output i: sum = 0, then for j = -h .. h in increasing order, where 0 <= i+j < n,
@@ -75,25 +77,21 @@ BLOCK_VECTOR_INLINE void ConvolveRangeOf(const double* x, int n, const double* t
 
 }  // namespace
 
-namespace blk {
-
 #if defined(BLOCK_VERSIONS)
 BLOCK_BASELINE void ConvolveRange(const double* x, int n, const double* taps, int h, double* out,
                                   int iBegin, int iEnd) {
-  ::ConvolveRangeOf<2>(x, n, taps, h, out, iBegin, iEnd);
+  blk::ConvolveRangeOf<2>(x, n, taps, h, out, iBegin, iEnd);
 }
 BLOCK_AVX void ConvolveRange(const double* x, int n, const double* taps, int h, double* out,
                              int iBegin, int iEnd) {
-  ::ConvolveRangeOf<4>(x, n, taps, h, out, iBegin, iEnd);
+  blk::ConvolveRangeOf<4>(x, n, taps, h, out, iBegin, iEnd);
 }
 #else
 void ConvolveRange(const double* x, int n, const double* taps, int h, double* out, int iBegin,
                    int iEnd) {
-  ::ConvolveRangeOf<2>(x, n, taps, h, out, iBegin, iEnd);
+  blk::ConvolveRangeOf<2>(x, n, taps, h, out, iBegin, iEnd);
 }
 #endif
-
-}  // namespace blk
 
 Block& Block::Convolve(Block& bKernel, ProgressCallback fnProgress, void* pProgressArg,
                        int nProgressCalls) {
@@ -118,3 +116,5 @@ Block& Block::Convolve(Block& bKernel, ProgressCallback fnProgress, void* pProgr
   bKernel.SetCheckRange(true);
   return *this;
 }
+
+}  // namespace blk

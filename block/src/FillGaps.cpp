@@ -2,6 +2,8 @@
 // become a straight line from the left anchor towards the right one.
 #include "block/Block.h"
 
+namespace blk {
+
 Block& Block::FillGaps() {
   double* const v = m_pData.get();
   const int n = m_iSize;
@@ -32,3 +34,5 @@ Block& Block::FillGaps() {
   }
   return *this;
 }
+
+}  // namespace blk

@@ -1,6 +1,9 @@
 // FillGapsSmooth: runs of zeros between non-zero anchors become cubic curves
 // with zero slope at both anchors.
 #include "block/Block.h"
+#include "block/SmoothStep.h"
+
+namespace blk {
 
 namespace {
 
@@ -45,3 +48,5 @@ Block& Block::FillGapsSmooth(int bCircular) {
     FillCurve(p, iLeft + 1, n - 1, 1, n - (iLeft - iFirst), dLeft, p[iFirst]);
   return *this;
 }
+
+}  // namespace blk

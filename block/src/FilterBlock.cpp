@@ -75,8 +75,6 @@ void FilterSteady(Cascade& c, double* x, int tFrom, int tTo, int S) {
 }
 #endif
 
-}  // namespace blk
-
 void BandFilter::RunInterleaved(double* x, int n) {
   const int S = m_iSections;
   blk::Cascade c;
@@ -118,3 +116,5 @@ void BandFilter::FilterBlock(Block& b, ProgressCallback fnProgress, void* pProgr
       for (int k = 0; k < nRun; ++k) p[k] = Tick(p[k]);
   });
 }
+
+}  // namespace blk

@@ -5,9 +5,11 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
 
 namespace blk {
+
+#endif
+
 namespace {
 
 // The plain scan: strict comparisons, so equal values never replace a found extreme.
@@ -84,5 +86,6 @@ MaxMin FindMaxMin(const double* p, int iKd, int iKf) {
   ScanPlain(p, k, iKf, r);
   return r;
 }
+
 
 }  // namespace blk

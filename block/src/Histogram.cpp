@@ -8,6 +8,8 @@
 #include "block/Block.h"
 #include "Simd.h"
 
+namespace blk {
+
 namespace {
 
 constexpr int kNoBin = -1;  // a NaN position
@@ -63,8 +65,6 @@ BLOCK_VECTOR_INLINE int CountChunksOf(const double* p, int n, double o, double s
 
 }  // namespace
 
-namespace blk {
-
 #if defined(BLOCK_VERSIONS)
 BLOCK_BASELINE int CountHistogramChunks(const double* p, int n, double o, double s,
                                         double dLast, double* pCounts) {
@@ -81,8 +81,6 @@ int CountHistogramChunks(const double* p, int n, double o, double s, double dLas
 }
 #endif
 
-}  // namespace blk
-
 Block& Block::Histogram(Block& bHist, int iKd, int iKf) const {
   CheckVisit(iKd, iKf);
   BLOCK_ASSERT_TEXT(bHist.m_iSize > 0, "bHist.GetSize()>0 (no bins to count into)",
@@ -97,8 +95,10 @@ Block& Block::Histogram(Block& bHist, int iKd, int iKf) const {
   if (iKd <= iKf)
     k += blk::CountHistogramChunks(m_pData.get() + iKd, iKf - iKd + 1, o, s, dLast, pCounts);
   for (; k <= iKf; ++k) {
-    const int b = BinOf(m_pData[k], o, s, dLast);
+    const int b = BinOf(m_pData.get()[k], o, s, dLast);
     if (b != kNoBin) pCounts[b] += 1.0;
   }
   return bHist;
 }
+
+}  // namespace blk

@@ -12,19 +12,24 @@ namespace blk {
 template <int N>
 struct Lanes;
 
+// Unaligned is declared with typedef: Clang keeps the lowered alignment of a
+// typedef's attributes, but not of an alias declaration's, and would load with
+// aligned instructions from any address.
 template <>
 struct Lanes<2> {
   using V = double __attribute__((vector_size(16)));
-  using Unaligned = double __attribute__((vector_size(16), aligned(8), may_alias));
+  typedef double Unaligned __attribute__((vector_size(16), aligned(8), may_alias));
   using I = std::int32_t __attribute__((vector_size(8)));
 };
 
 template <>
 struct Lanes<4> {
   using V = double __attribute__((vector_size(32)));
-  using Unaligned = double __attribute__((vector_size(32), aligned(8), may_alias));
+  typedef double Unaligned __attribute__((vector_size(32), aligned(8), may_alias));
   using I = std::int32_t __attribute__((vector_size(16)));
 };
+static_assert(alignof(Lanes<2>::Unaligned) == alignof(double) &&
+              alignof(Lanes<4>::Unaligned) == alignof(double));
 
 }  // namespace blk
 

@@ -4,6 +4,9 @@
 #include <cstdint>
 
 #include "block/Block.h"
+#include "block/Spectral.h"
+
+namespace blk {
 
 int Log2(int N) {
   int M = 0;
@@ -49,24 +52,25 @@ Block& Block::PowerToDb() {
   double dPrefixMin = 1e38;
   bool bHaveFloor = false;
   double dFloor = 0.0;
+  double* const p = m_pData.get();
   for (int k = 0; k < m_iSize; ++k) {
-    const double x = m_pData[k];
+    const double x = p[k];
     if (x > 0.0) {
       if (x < dPrefixMin) dPrefixMin = x;
-      m_pData[k] = 10.0 * std::log10(x);
+      p[k] = 10.0 * std::log10(x);
       continue;
     }
     if (!bHaveFloor) {
       double m = dPrefixMin;
       for (int j = k + 1; j < m_iSize; ++j) {
-        const double v = m_pData[j];
+        const double v = p[j];
         if (v > 0.0 && v < m) m = v;
       }
       if (!(m < 1e38)) return *this;  // no usable floor: the rest stays as it is
       dFloor = 10.0 * std::log10(m);
       bHaveFloor = true;
     }
-    m_pData[k] = dFloor;
+    p[k] = dFloor;
   }
   return *this;
 }
@@ -76,8 +80,9 @@ Block& Block::TakeMax(const Block& bOper) {
                     "bOper.GetSize()>=m_iSize (operand shorter than the Block)", "Spectral.cpp",
                     __LINE__);
   const double* pOper = bOper.m_pData.get();
+  double* const p = m_pData.get();
   for (int i = 0; i < m_iSize; ++i)
-    if (pOper[i] > m_pData[i]) m_pData[i] = pOper[i];
+    if (pOper[i] > p[i]) p[i] = pOper[i];
   return *this;
 }
 
@@ -125,3 +130,5 @@ Block& Block::FromPolar(const Block& bMag, const Block& bPhase) {
   }
   return *this;
 }
+
+}  // namespace blk

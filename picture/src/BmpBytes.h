@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform::bmp {
+namespace pic::bmp {
 
 inline std::uint16_t U16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
@@ -23,4 +23,4 @@ inline std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
   return r | (g << 8) | (b << 16);
 }
 
-}  // namespace platform::bmp
+}  // namespace pic::bmp

@@ -6,9 +6,10 @@
 
 #include "Contract.h"
 #include "BmpBytes.h"
+#include "PictureFormat.h"
 #include "picture/Picture.h"
 
-namespace platform {
+namespace pic {
 
 using bmp::I32;
 using bmp::Rgb;
@@ -81,10 +82,6 @@ std::uint32_t BmpReader::Channel::Of(std::uint32_t uPixel) const {
   return static_cast<std::uint32_t>((v * std::uint64_t{255} + uMax / 2) / uMax);
 }
 
-bool BmpReader::HasSignature(const std::uint8_t* pBytes, std::size_t nBytes) {
-  return nBytes >= 2 && pBytes[0] == 'B' && pBytes[1] == 'M';
-}
-
 BmpReader::BmpReader(const std::uint8_t* pBytes, std::size_t nBytes, std::string sName)
     : m_pBytes(pBytes), m_nBytes(nBytes), m_nFileSize(nBytes), m_sName(std::move(sName)) {
   ReadHeaders();
@@ -102,7 +99,12 @@ BmpReader::BmpReader(const std::uint8_t* pHead, std::size_t nHead, std::uint64_t
   if (!IsRunLength()) CheckPixelData();
 }
 
-void BmpReader::Fail(const std::string& sReason) const { throw PictureError(m_sName + sReason); }
+void BmpReader::Fail(const std::string& sReason) const {
+  // The reasons read on from the name: ": the header ..." or " is cut short ...".
+  if (sReason.starts_with(": "))
+    throw imgenv::Error(imgenv::ErrorKind::kDamaged, m_sName, sReason.substr(2));
+  throw imgenv::Error(imgenv::ErrorKind::kUnusable, m_sName, sReason.substr(1));
+}
 
 void BmpReader::ReadHeaders() {
   const std::uint32_t uHeader = ReadHeaderSize();
@@ -132,7 +134,7 @@ void BmpReader::ReadHeaders() {
 
 // The signature and the info header's size, checked against the bytes there.
 std::uint32_t BmpReader::ReadHeaderSize() const {
-  if (!HasSignature(m_pBytes, m_nBytes))
+  if (!IsBitmap(m_pBytes, m_nBytes))
     Fail(" is not a Windows bitmap: it does not start with \"BM\"");
   if (m_nBytes < kFileHeaderSize + 4)
     Fail(" is cut short: " + std::to_string(m_nBytes) + " bytes, too few for the headers");
@@ -231,7 +233,7 @@ void BmpReader::ReadSize(std::int64_t iWidth, std::int64_t iHeight) {
 
 void BmpReader::ReadMasks(std::size_t nAt) {
   static const char* const kNames[] = {"red", "green", "blue"};
-  for (int c = 0; c < 3; ++c) {
+  for (std::size_t c = 0; c < 3; ++c) {
     const std::uint32_t uMask = U32(m_pBytes + nAt + 4 * c);
     const std::uint32_t uLow = uMask ? uMask >> std::countr_zero(uMask) : 0;
     if ((uLow & (uLow + 1)) != 0)
@@ -293,7 +295,8 @@ void BmpReader::CheckPaletteIndices() const {
 }
 
 std::size_t BmpReader::RowBytes() const {
-  return static_cast<std::size_t>((static_cast<std::uint64_t>(m_iWidth) * m_iBits + 7) / 8);
+  return static_cast<std::size_t>(
+      (static_cast<std::uint64_t>(m_iWidth) * static_cast<std::uint64_t>(m_iBits) + 7) / 8);
 }
 
 std::uint64_t BmpReader::StoredRowOffset(int y) const {
@@ -353,4 +356,4 @@ void BmpReader::Decode(std::uint32_t* pOut) const {
     ExpandRow(y, pOut + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_iWidth));
 }
 
-}  // namespace platform
+}  // namespace pic

@@ -5,7 +5,7 @@
 // 1, 2, 4 and 8 bits per pixel with a palette; 16 bits (5-5-5 unless bit
 // fields say otherwise), 24 bits, 32 bits (plain: the fourth byte is not
 // alpha; or bit fields); RLE8 and RLE4; bottom-up and top-down rows. Alpha is
-// ignored. Damage that touches the pixels is refused with a PictureError whose
+// ignored. Damage that touches the pixels is refused with a imgenv::Error whose
 // message names the file; fields that do not (file size, image size,
 // resolution, planes) are not held against a file. Nothing is read outside the
 // buffer.
@@ -23,13 +23,10 @@
 
 #include "picture/Picture.h"
 
-namespace platform {
+namespace pic {
 
 class BmpReader {
 public:
-  // Whether the bytes start with the bitmap signature "BM".
-  static bool HasSignature(const std::uint8_t* pBytes, std::size_t nBytes);
-
   // Reads and checks the headers and, for uncompressed pictures, every pixel
   // byte and palette index; run-length data is checked by Decode. The bytes
   // must outlive the reader. sName names the file in messages.
@@ -58,7 +55,7 @@ public:
   std::size_t RowBytes() const;
 
   // Checks a stored row's palette indices against a palette smaller than
-  // they can address; throws PictureError on the first that lies outside.
+  // they can address; throws imgenv::Error on the first that lies outside.
   bool NeedsRowCheck() const;
   void CheckRow(const std::uint8_t* pStored) const;
 
@@ -67,7 +64,7 @@ public:
   PixelRow RowPixels(const std::uint8_t* pStored, std::uint32_t* pScratch) const;
 
   // The whole picture, top row first, into Width() * Height() pixels. Throws
-  // PictureError on damaged run-length data.
+  // imgenv::Error on damaged run-length data.
   void Decode(std::uint32_t* pOut) const;
 
 private:
@@ -129,4 +126,4 @@ private:
   std::array<std::uint32_t, 256> m_palette{};
 };
 
-}  // namespace platform
+}  // namespace pic

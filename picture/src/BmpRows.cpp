@@ -8,7 +8,7 @@
 #include "PictureSource.h"
 #include "RowBuffer.h"
 
-namespace platform {
+namespace pic {
 namespace {
 
 // Rows are read in blocks of about this many bytes: large enough that the
@@ -102,4 +102,4 @@ std::unique_ptr<PictureSource> OpenBitmap(std::unique_ptr<PictureFile> file) {
   return DecodedRows(whole.Width(), whole.Height(), std::move(pixels));
 }
 
-}  // namespace platform
+}  // namespace pic

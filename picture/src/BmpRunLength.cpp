@@ -5,7 +5,7 @@
 
 #include "BmpReader.h"
 
-namespace platform {
+namespace pic {
 
 // Writes n pixels at the cursor: index k of them is indexOf(k).
 template <class IndexOf>
@@ -86,4 +86,4 @@ void BmpReader::DecodeRunLength(std::uint32_t* pOut) const {
   }
 }
 
-}  // namespace platform
+}  // namespace pic

@@ -2,7 +2,7 @@
 
 #include "picture/Picture.h"
 
-namespace platform {
+namespace pic {
 namespace {
 
 constexpr std::size_t kScreenEnd = 13;  // signature and logical screen
@@ -37,7 +37,7 @@ public:
 
 private:
   void Need(std::size_t n) const {
-    if (n > m_n - m_at) throw PictureError(m_sName + ": the file is cut short");
+    if (n > m_n - m_at) throw imgenv::Error(imgenv::ErrorKind::kDamaged, m_sName, "the file is cut short");
   }
   void Skip(std::size_t n) {
     Need(n);
@@ -66,4 +66,4 @@ void CheckGif(const std::uint8_t* pBytes, std::size_t nBytes, const std::string&
   Walk(pBytes, nBytes, sName).ToFirstPicturesEnd();
 }
 
-}  // namespace platform
+}  // namespace pic

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace pic {
 
 // Walks the blocks up to the end of the first picture's data. Throws
-// PictureError naming sName when the file ends before it. Blocks it does not
+// imgenv::Error naming sName when the file ends before it. Blocks it does not
 // know are left to Qt's reader to judge.
 void CheckGif(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName);
 
-}  // namespace platform
+}  // namespace pic

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace platform {
+namespace pic {
 namespace {
 
 // The TIFF structure inside the EXIF data, in its own byte order.
@@ -11,7 +11,8 @@ public:
   Tiff(const std::uint8_t* p, std::size_t n, bool bBig) : m_p(p), m_n(n), m_bBig(bBig) {}
   bool Has(std::size_t nAt, std::size_t nBytes) const { return nAt <= m_n && nBytes <= m_n - nAt; }
   std::uint32_t U16(std::size_t nAt) const {
-    return m_bBig ? (m_p[nAt] << 8 | m_p[nAt + 1]) : (m_p[nAt] | m_p[nAt + 1] << 8);
+    const std::uint32_t a = m_p[nAt], b = m_p[nAt + 1];
+    return m_bBig ? (a << 8 | b) : (a | b << 8);
   }
   std::uint32_t U32(std::size_t nAt) const {
     return m_bBig ? (U16(nAt) << 16 | U16(nAt + 2)) : (U16(nAt) | U16(nAt + 2) << 16);
@@ -61,6 +62,11 @@ int ExifOrientation(jpeg_saved_marker_ptr pMarkers) {
 int TurnedWidth(int iOrientation, int iWidth, int iHeight) { return iOrientation >= 5 ? iHeight : iWidth; }
 int TurnedHeight(int iOrientation, int iWidth, int iHeight) { return iOrientation >= 5 ? iWidth : iHeight; }
 
+// The index of pixel (x, y), both inside a picture iWidth wide.
+std::size_t At(int x, int y, int iWidth) {
+  return static_cast<std::size_t>(y) * static_cast<std::size_t>(iWidth) + static_cast<std::size_t>(x);
+}
+
 std::vector<std::uint32_t> TurnUpright(int iOrientation, const std::vector<std::uint32_t>& pixels,
                                        int iWidth, int iHeight) {
   const int w = TurnedWidth(iOrientation, iWidth, iHeight), h = TurnedHeight(iOrientation, iWidth, iHeight);
@@ -78,10 +84,10 @@ std::vector<std::uint32_t> TurnUpright(int iOrientation, const std::vector<std::
         case 8: x = iWidth - 1 - Y, y = X; break;
         default: break;
       }
-      out[static_cast<std::size_t>(Y) * w + X] = pixels[static_cast<std::size_t>(y) * iWidth + x];
+      out[At(X, Y, w)] = pixels[At(x, y, iWidth)];
     }
   }
   return out;
 }
 
-}  // namespace platform
+}  // namespace pic

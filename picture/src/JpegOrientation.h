@@ -10,7 +10,7 @@
 
 #include <jpeglib.h>
 
-namespace platform {
+namespace pic {
 
 // 1 (upright) .. 8 from the first APP1 marker holding EXIF data; 1 when there
 // is none or it cannot be read.
@@ -23,4 +23,4 @@ int TurnedHeight(int iOrientation, int iWidth, int iHeight);
 std::vector<std::uint32_t> TurnUpright(int iOrientation, const std::vector<std::uint32_t>& pixels,
                                        int iWidth, int iHeight);
 
-}  // namespace platform
+}  // namespace pic

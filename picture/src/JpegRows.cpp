@@ -17,7 +17,7 @@
 #include "PictureSource.h"
 #include "RowBuffer.h"
 
-namespace platform {
+namespace pic {
 namespace {
 
 
@@ -27,6 +27,7 @@ struct Errors {
   jpeg_error_mgr mgr;
   std::jmp_buf jump;
   char szMessage[JMSG_LENGTH_MAX + 64];
+  int iErrno;  // of a system error, whose reason szMessage then is
 };
 
 [[noreturn]] void OnError(j_common_ptr c) {
@@ -61,8 +62,9 @@ boolean FillInput(j_decompress_ptr d) {
   std::size_t n = 0;
   try {
     n = nLeft == 0 ? 0 : s.pFile->ReadSome(s.nAt, s.pBuffer, static_cast<std::size_t>(nLeft));
-  } catch (const PictureError& e) {
-    std::snprintf(s.pErrors->szMessage, sizeof s.pErrors->szMessage, "%s", e.what());
+  } catch (const imgenv::Error& e) {
+    std::snprintf(s.pErrors->szMessage, sizeof s.pErrors->szMessage, "%s", e.Reason().c_str());
+    s.pErrors->iErrno = e.Errno();
     std::longjmp(s.pErrors->jump, 2);
   }
   s.nAt += n;
@@ -123,8 +125,10 @@ public:
   bool Start();
   // The system's errors name the file already; libjpeg's do not.
   [[noreturn]] void Fail() const {
-    if (m_bSystemError) throw PictureError(m_errors.szMessage);
-    throw PictureError(m_file->Path() + ": " + m_errors.szMessage);
+    if (m_bSystemError)
+      throw imgenv::Error(imgenv::ErrorKind::kRead, m_file->Path(), m_errors.szMessage,
+                          m_errors.iErrno);
+    throw imgenv::Error(imgenv::ErrorKind::kDamaged, m_file->Path(), m_errors.szMessage);
   }
   int Orientation() const { return m_iOrientation; }
 
@@ -201,7 +205,7 @@ PixelRow JpegRows::Convert() {
   const std::uint8_t* p = m_raw.data();
   for (int x = 0; x < Width(); ++x, p += 4) {
     const std::uint32_t k = p[3];
-    m_pixels[x] = (k * p[0] / 255) | (k * p[1] / 255) << 8 | (k * p[2] / 255) << 16;
+    m_pixels[static_cast<std::size_t>(x)] = (k * p[0] / 255) | (k * p[1] / 255) << 8 | (k * p[2] / 255) << 16;
   }
   return {reinterpret_cast<const std::uint8_t*>(m_pixels.data()), PixelLayout::kRgbx32};
 }
@@ -228,4 +232,4 @@ std::unique_ptr<PictureSource> OpenJpeg(std::unique_ptr<PictureFile> file) {
                      TurnUpright(rows->Orientation(), pixels, iWidth, iHeight));
 }
 
-}  // namespace platform
+}  // namespace pic

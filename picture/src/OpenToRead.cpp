@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace platform {
+namespace pic {
 
 OpenedToRead OpenToRead(const std::string& path) {
   OpenedToRead f;
@@ -24,4 +24,4 @@ OpenedToRead OpenToRead(const std::string& path) {
   return f;
 }
 
-}  // namespace platform
+}  // namespace pic

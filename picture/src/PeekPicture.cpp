@@ -8,10 +8,11 @@
 #include <unistd.h>
 
 #include "BmpReader.h"
+#include "PictureFormat.h"
 #include "picture/OpenToRead.h"
 #include "picture/Picture.h"
 
-namespace platform {
+namespace pic {
 
 namespace {
 
@@ -91,14 +92,14 @@ std::optional<PictureFootprint> PeekPicture(const std::string& path) {
   if (S_ISREG(st.st_mode)) nHead = ::pread(fd, head, sizeof head, 0);
   const auto n = static_cast<std::size_t>(nHead < 0 ? 0 : nHead);
   std::optional<PictureFootprint> footprint;
-  if (BmpReader::HasSignature(head, n)) {
+  if (IsBitmap(head, n)) {
     footprint = Bitmap(head, n);
-  } else if (n >= 29 && std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0) {
+  } else if (n >= 29 && IsPng(head, n)) {
     // Rows one at a time, unless interlaced: the passes cover the whole.
     footprint = Make(Be(head + 16), Be(head + 20), kDecoded, head[28] != 0);
-  } else if (n >= 4 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
+  } else if (IsJpeg(head, n)) {
     footprint = Jpeg(fd, static_cast<std::uint64_t>(st.st_size));
-  } else if (n >= 10 && std::memcmp(head, "GIF8", 4) == 0) {
+  } else if (n >= 10 && IsGif(head, n)) {
     footprint = Make(Le(head + 6, 2), Le(head + 8, 2), kDecodedByQt, true);
   }
   // Other formats: no plan; they are admitted as they come.
@@ -106,4 +107,4 @@ std::optional<PictureFootprint> PeekPicture(const std::string& path) {
   return footprint;
 }
 
-}  // namespace platform
+}  // namespace pic

@@ -6,7 +6,7 @@
 #include "PictureFormat.h"
 #include "PictureSource.h"
 
-namespace platform {
+namespace pic {
 namespace {
 
 using Format = PictureFormat;
@@ -14,7 +14,7 @@ using Format = PictureFormat;
 // The signature bytes decide; the name is never asked.
 Format FormatOf(const PictureFile& file) {
   std::uint8_t head[kSignatureBytes] = {};
-  return platform::FormatOf(head, file.ReadSome(0, head, sizeof head));
+  return pic::FormatOf(head, file.ReadSome(0, head, sizeof head));
 }
 
 std::unique_ptr<PictureSource> Open(std::unique_ptr<PictureFile> file, Format eFormat) {
@@ -39,17 +39,9 @@ std::vector<std::uint32_t> AllocatePixels(const std::string& path, int iWidth, i
   try {
     return std::vector<std::uint32_t>(static_cast<std::size_t>(iWidth) * static_cast<std::size_t>(iHeight));
   } catch (const std::bad_alloc&) {
-    throw PictureError(path + ": not enough memory for " + std::to_string(iWidth) + "x" +
+    throw imgenv::Error(imgenv::ErrorKind::kDamaged, path, "not enough memory for " + std::to_string(iWidth) + "x" +
                        std::to_string(iHeight) + " pixels");
   }
-}
-
-PictureSize ReadPictureSize(const std::string& path) {
-  auto file = std::make_unique<PictureFile>(path);
-  const Format eFormat = FormatOf(*file);
-  if (eFormat == Format::kOther) return SizeWithQt(*file);
-  const std::unique_ptr<PictureSource> source = Open(std::move(file), eFormat);
-  return {source->Width(), source->Height()};
 }
 
 void TBitmap::LoadFromFile(const std::string& path) {
@@ -117,4 +109,4 @@ const std::uint32_t* RowReader::NextRow() { return m_impl->NextRow(); }
 PixelRow RowReader::NextPixels() { return m_impl->NextPixels(); }
 void RowReader::Finish() { m_impl->Finish(); }
 
-}  // namespace platform
+}  // namespace pic

@@ -6,27 +6,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "picture/ErrnoText.h"
+#include "picture/Error.h"
 #include "picture/OpenToRead.h"
 #include "picture/Picture.h"
 
-namespace platform {
+namespace pic {
 namespace {
 
-[[noreturn]] void Fail(const std::string& path, const char* what, int error) {
-  throw PictureError(path + ": " + what + ": " + ErrnoText(error));
+[[noreturn]] void Fail(imgenv::ErrorKind kind, const std::string& path, int error) {
+  throw imgenv::SystemError(kind, path, error);
 }
 
 }  // namespace
 
 PictureFile::PictureFile(std::string path) : m_sPath(std::move(path)) {
   const OpenedToRead file = OpenToRead(m_sPath);
-  if (file.fd < 0) Fail(m_sPath, file.bOpened ? "cannot read" : "cannot open", file.error);
+  if (file.fd < 0) Fail(file.bOpened ? imgenv::ErrorKind::kRead : imgenv::ErrorKind::kOpen, m_sPath, file.error);
   m_fd = file.fd;
   const struct stat& st = file.st;
   if (!S_ISREG(st.st_mode) || st.st_size == 0) {
     ::close(m_fd);
-    throw PictureError(m_sPath + (S_ISREG(st.st_mode) ? " is empty" : " is not a regular file"));
+    throw imgenv::Error(imgenv::ErrorKind::kUnusable, m_sPath,
+                        S_ISREG(st.st_mode) ? "is empty" : "is not a regular file");
   }
   m_nSize = static_cast<std::uint64_t>(st.st_size);
 }
@@ -39,7 +40,7 @@ std::size_t PictureFile::ReadSome(std::uint64_t nAt, void* p, std::size_t n) con
     const ssize_t k = ::pread(m_fd, static_cast<char*>(p) + nDone, n - nDone,
                               static_cast<off_t>(nAt + nDone));
     if (k < 0 && errno == EINTR) continue;
-    if (k < 0) Fail(m_sPath, "cannot read", errno);
+    if (k < 0) Fail(imgenv::ErrorKind::kRead, m_sPath, errno);
     if (k == 0) break;
     nDone += static_cast<std::size_t>(k);
   }
@@ -51,7 +52,7 @@ void PictureFile::ReadExactly(std::uint64_t nAt, void* p, std::size_t n) const {
 }
 
 void PictureFile::FailCutWhileRead() const {
-  throw PictureError(m_sPath + " was cut short while it was being read");
+  throw imgenv::Error(imgenv::ErrorKind::kUnusable, m_sPath, "was cut short while it was being read");
 }
 
 std::vector<std::uint8_t> PictureFile::ReadAll() const {
@@ -59,12 +60,12 @@ std::vector<std::uint8_t> PictureFile::ReadAll() const {
   try {
     bytes.resize(static_cast<std::size_t>(m_nSize));
   } catch (const std::bad_alloc&) {
-    throw PictureError(m_sPath + ": not enough memory to read the file");
+    throw imgenv::Error(imgenv::ErrorKind::kDamaged, m_sPath, "not enough memory to read the file");
   }
   // A file that shrank since it was opened is judged by the bytes still there.
   bytes.resize(ReadSome(0, bytes.data(), bytes.size()));
-  if (bytes.empty()) throw PictureError(m_sPath + " is empty");
+  if (bytes.empty()) throw imgenv::Error(imgenv::ErrorKind::kUnusable, m_sPath, "is empty");
   return bytes;
 }
 
-}  // namespace platform
+}  // namespace pic

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace pic {
 
 class PictureFile {
 public:
-  // Throws PictureError naming the file and the reason (missing, not a
+  // Throws imgenv::Error naming the file and the reason (missing, not a
   // regular file, empty, unreadable).
   explicit PictureFile(std::string path);
   ~PictureFile();
@@ -24,14 +24,14 @@ public:
   std::uint64_t Size() const { return m_nSize; }
 
   // Up to n bytes at nAt into p; fewer only at the end of the file. Throws
-  // PictureError when the system cannot read.
+  // imgenv::Error when the system cannot read.
   std::size_t ReadSome(std::uint64_t nAt, void* p, std::size_t n) const;
 
   // Exactly n bytes at nAt into p: a file that is shorter now than when it
-  // was opened was cut short meanwhile, which throws PictureError.
+  // was opened was cut short meanwhile, which throws imgenv::Error.
   void ReadExactly(std::uint64_t nAt, void* p, std::size_t n) const;
 
-  // The whole file, for the formats decoded in one piece. Throws PictureError
+  // The whole file, for the formats decoded in one piece. Throws imgenv::Error
   // when memory is short.
   std::vector<std::uint8_t> ReadAll() const;
 
@@ -43,4 +43,4 @@ private:
   std::uint64_t m_nSize = 0;
 };
 
-}  // namespace platform
+}  // namespace pic

@@ -11,7 +11,7 @@
 #include "picture/Picture.h"
 #include "PictureFile.h"
 
-namespace platform {
+namespace pic {
 
 class PictureSource {
 public:
@@ -25,11 +25,11 @@ public:
   int Height() const { return m_iHeight; }
 
   // The next row, top first, valid until the next call; Height() calls at
-  // most. Throws PictureError on damage met in the file.
+  // most. Throws imgenv::Error on damage met in the file.
   virtual PixelRow NextRow() = 0;
 
   // Reads and checks the rest of the file after the last row handed out, as a
-  // whole decode would. Throws PictureError on damage. Called once.
+  // whole decode would. Throws imgenv::Error on damage. Called once.
   virtual void Finish() = 0;
 
   // Whether the file's content can still be refused once the headers were
@@ -49,17 +49,16 @@ private:
 };
 
 // The decoders, each for one format: the file's content decides which. Each
-// reads the headers and throws PictureError naming the file.
+// reads the headers and throws imgenv::Error naming the file.
 std::unique_ptr<PictureSource> OpenBitmap(std::unique_ptr<PictureFile> file);
 std::unique_ptr<PictureSource> OpenPng(std::unique_ptr<PictureFile> file);
 std::unique_ptr<PictureSource> OpenJpeg(std::unique_ptr<PictureFile> file);
 std::unique_ptr<PictureSource> OpenWithQt(const PictureFile& file);
-PictureSize SizeWithQt(const PictureFile& file);
 
-// Width x height pixels, or PictureError naming the file when memory is short.
+// Width x height pixels, or imgenv::Error naming the file when memory is short.
 std::vector<std::uint32_t> AllocatePixels(const std::string& path, int iWidth, int iHeight);
 
 // Pixels already decoded whole, handed out row by row.
 std::unique_ptr<PictureSource> DecodedRows(int iWidth, int iHeight, std::vector<std::uint32_t> pixels);
 
-}  // namespace platform
+}  // namespace pic

@@ -4,7 +4,7 @@
 #include "BmpBytes.h"
 #include "picture/Picture.h"
 
-namespace platform {
+namespace pic {
 namespace {
 
 // Expanding rows is much of the time spent reading a picture; the compiler
@@ -33,6 +33,11 @@ PIXEL_VECTOR_CLONES void ExpandBgr32(const std::uint8_t* pRow, int iWidth, std::
   ExpandBgr<4>(pRow, iWidth, pOut);
 }
 
+PIXEL_VECTOR_CLONES void ExpandRgb24(const std::uint8_t* __restrict pRow, int iWidth,
+                                     std::uint32_t* __restrict pOut) {
+  for (int x = 0; x < iWidth; ++x) pOut[x] = bmp::Rgb(pRow[3 * x], pRow[3 * x + 1], pRow[3 * x + 2]);
+}
+
 PIXEL_VECTOR_CLONES void ExpandRgbx32(const std::uint8_t* __restrict pRow, int iWidth,
                                       std::uint32_t* __restrict pOut) {
   for (int x = 0; x < iWidth; ++x) {
@@ -49,7 +54,8 @@ void ExpandPixels(PixelRow row, int iWidth, std::uint32_t* pOut) {
     case PixelLayout::kBgr24: ExpandBgr24(row.pBytes, iWidth, pOut); break;
     case PixelLayout::kBgrx32: ExpandBgr32(row.pBytes, iWidth, pOut); break;
     case PixelLayout::kRgbx32: ExpandRgbx32(row.pBytes, iWidth, pOut); break;
+    case PixelLayout::kRgb24: ExpandRgb24(row.pBytes, iWidth, pOut); break;
   }
 }
 
-}  // namespace platform
+}  // namespace pic

@@ -7,10 +7,11 @@
 
 #include <png.h>
 
+#include "PictureFormat.h"
 #include "PngLimit.h"
 #include "picture/Picture.h"
 
-namespace platform {
+namespace pic {
 namespace {
 
 // What libpng's callbacks share; plain data only, since libpng leaves a
@@ -53,11 +54,6 @@ bool ReadAll(png_structp png, png_infop info, Reading& r) {
     for (png_uint_32 y = 0; y < nHeight; ++y) png_read_row(png, r.pRow, nullptr);
   png_read_end(png, info);
   return true;
-}
-
-bool IsPng(const std::uint8_t* pBytes, std::size_t nBytes) {
-  static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  return nBytes >= 8 && std::memcmp(pBytes, kSignature, 8) == 0;
 }
 
 std::uint32_t Little32(const std::uint8_t* p) {
@@ -115,13 +111,13 @@ void CheckPng(const std::uint8_t* pBytes, std::size_t nBytes, const std::string&
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);
-    throw PictureError(sName + ": not enough memory to read the picture");
+    throw imgenv::Error(imgenv::ErrorKind::kDamaged, sName, "not enough memory to read the picture");
   }
   png_set_read_fn(png, &r, ReadBytes);
   const bool bRead = ReadAll(png, info, r);
   png_free(png, r.pRow);
   png_destroy_read_struct(&png, &info, nullptr);
-  if (!bRead) throw PictureError(sName + ": " + r.szError);
+  if (!bRead) throw imgenv::Error(imgenv::ErrorKind::kDamaged, sName, r.szError);
 }
 
-}  // namespace platform
+}  // namespace pic

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace pic {
 
 // Reads every pixel of the PNG in the bytes and discards them. Throws
-// PictureError naming sName and libpng's reason when the data is damaged or
+// imgenv::Error naming sName and libpng's reason when the data is damaged or
 // the picture exceeds kMaxPicturePixels.
 void CheckPng(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName);
 
@@ -21,4 +21,4 @@ void CheckPng(const std::uint8_t* pBytes, std::size_t nBytes, const std::string&
 void CheckPngs(const std::string& sFormat, const std::uint8_t* pBytes, std::size_t nBytes,
                const std::string& sName);
 
-}  // namespace platform
+}  // namespace pic

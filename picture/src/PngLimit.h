@@ -10,7 +10,7 @@
 
 #include "picture/Picture.h"
 
-namespace platform {
+namespace pic {
 
 // Ends the read through png_error (a longjmp to the caller's setjmp) when the
 // header declares more than kMaxPicturePixels pixels.
@@ -25,4 +25,4 @@ inline void RefuseOversizedPng(png_structp png, png_infop info) {
   png_error(png, szSize);
 }
 
-}  // namespace platform
+}  // namespace pic

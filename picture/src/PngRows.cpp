@@ -18,7 +18,7 @@
 #include "PictureSource.h"
 #include "RowBuffer.h"
 
-namespace platform {
+namespace pic {
 namespace {
 
 constexpr std::size_t kReadBytes = std::size_t{64} << 10;
@@ -30,7 +30,8 @@ struct Io {
   std::uint64_t nAt = 0;           // the file offset of buffer[nEnd]
   std::uint8_t* pBuffer = nullptr;  // kReadBytes
   std::size_t nNext = 0, nEnd = 0;
-  bool bSystemError = false;
+  bool bSystemError = false;  // szError the system's reason, iErrno its number
+  int iErrno = 0;
   char szError[600] = {};
 };
 
@@ -41,9 +42,10 @@ void ReadBytes(png_structp png, png_bytep pOut, png_size_t nWanted) {
       std::size_t n = 0;
       try {
         n = io.pFile->ReadSome(io.nAt, io.pBuffer, kReadBytes);
-      } catch (const PictureError& e) {
-        // The system's reason; the message names the file already.
-        std::snprintf(io.szError, sizeof io.szError, "%s", e.what());
+      } catch (const imgenv::Error& e) {
+        // The system's reason and number: Fail names the file.
+        std::snprintf(io.szError, sizeof io.szError, "%s", e.Reason().c_str());
+        io.iErrno = e.Errno();
         io.bSystemError = true;
         png_longjmp(png, 1);
       }
@@ -104,8 +106,9 @@ public:
   // Reads the headers and sets up the conversion; false with the error kept.
   bool Start();
   [[noreturn]] void Fail() const {
-    if (m_io.bSystemError) throw PictureError(m_io.szError);
-    throw PictureError(m_file->Path() + ": " + m_io.szError);
+    if (m_io.bSystemError)
+      throw imgenv::Error(imgenv::ErrorKind::kRead, m_file->Path(), m_io.szError, m_io.iErrno);
+    throw imgenv::Error(imgenv::ErrorKind::kDamaged, m_file->Path(), m_io.szError);
   }
   bool Interlaced() const { return m_nPasses > 1; }
 
@@ -129,7 +132,7 @@ private:
   PixelRow Convert(const std::uint8_t* p);
   void BuildTable(int iColourType, int iDepth);
   bool Key(const std::uint8_t* p, int nChannels) const {
-    for (int c = 0; c < nChannels; ++c)
+    for (std::size_t c = 0; c < static_cast<std::size_t>(nChannels); ++c)
       if ((std::uint32_t{p[2 * c]} << 8 | p[2 * c + 1]) != m_key[c]) return false;
     return true;
   }
@@ -209,15 +212,15 @@ void PngRows::BuildTable(int iColourType, int iDepth) {
     for (int i = 0; i < 256; ++i) {
       const int k = i < nColours ? i : 0;
       const std::uint32_t a = k < nAlpha ? pAlpha[k] : 255;
-      m_table[i] = Rgb(OverWhite(pPalette[k].red, a), OverWhite(pPalette[k].green, a),
-                       OverWhite(pPalette[k].blue, a));
+      m_table[static_cast<std::size_t>(i)] =
+          Rgb(OverWhite(pPalette[k].red, a), OverWhite(pPalette[k].green, a), OverWhite(pPalette[k].blue, a));
     }
     return;
   }
   const int nColours = 1 << iDepth;
   for (int i = 0; i < 256; ++i) {
     const std::uint32_t c = static_cast<std::uint32_t>(std::min(i, nColours - 1) * 255 / (nColours - 1));
-    m_table[i] = Rgb(c, c, c);
+    m_table[static_cast<std::size_t>(i)] = Rgb(c, c, c);
   }
   if (png_get_valid(m_png, m_info, PNG_INFO_tRNS) && m_key[0] < 256) m_table[m_key[0]] = 0xFFFFFF;
 }
@@ -250,7 +253,7 @@ std::vector<std::uint32_t> PngRows::DecodeInterlaced() {
   try {
     image.resize(m_raw.size() * static_cast<std::size_t>(Height()));
   } catch (const std::bad_alloc&) {
-    throw PictureError(m_file->Path() + ": not enough memory to read the picture");
+    throw imgenv::Error(imgenv::ErrorKind::kDamaged, m_file->Path(), "not enough memory to read the picture");
   }
   if (!ReadAllPasses(image.data())) Fail();
   m_iNext = Height();
@@ -317,4 +320,4 @@ std::unique_ptr<PictureSource> OpenPng(std::unique_ptr<PictureFile> file) {
   return DecodedRows(iWidth, iHeight, rows->DecodeInterlaced());
 }
 
-}  // namespace platform
+}  // namespace pic

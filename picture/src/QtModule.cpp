@@ -9,7 +9,7 @@
 
 #include <climits>
 
-namespace platform {
+namespace pic {
 namespace {
 
 // The folder of the running program, with a trailing slash.
@@ -80,9 +80,9 @@ const std::string& QtPartError() { return Once().sError; }
 
 namespace {
 
-QtDecoded Unloaded(const std::string& sName) {
+QtDecoded Unloaded() {
   QtDecoded failed;
-  failed.sError = sName + ": this format is read by imgenv's Qt part, which cannot be loaded (" +
+  failed.sError = "this format is read by imgenv's Qt part, which cannot be loaded (" +
                   QtPartError() + ")";
   return failed;
 }
@@ -91,12 +91,7 @@ QtDecoded Unloaded(const std::string& sName) {
 
 QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName) {
   const QtPart* pPart = LoadQtPart();
-  return pPart ? pPart->pDecode(pBytes, nBytes, sName) : Unloaded(sName);
+  return pPart ? pPart->pDecode(pBytes, nBytes, sName) : Unloaded();
 }
 
-QtDecoded ReadSizeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName) {
-  const QtPart* pPart = LoadQtPart();
-  return pPart ? pPart->pReadSize(pBytes, nBytes, sName) : Unloaded(sName);
-}
-
-}  // namespace platform
+}  // namespace pic

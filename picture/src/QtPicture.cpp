@@ -1,5 +1,5 @@
 // The Qt side of the picture formats left to Qt's image readers: DecodeWithQt
-// and ReadSizeWithQt of platform/QtModule.h, in the Qt part or linked into
+// of picture/QtModule.h, in the Qt part or linked into
 // the tests.
 #include "picture/QtModule.h"
 
@@ -19,7 +19,7 @@
 #include "picture/Picture.h"
 #include "PngCheck.h"
 
-namespace platform {
+namespace pic {
 namespace {
 
 // Without an application object Qt takes the first thread that uses it for the
@@ -82,15 +82,15 @@ void QuietLibtiff() {
   });
 }
 
-QtDecoded Failed(const std::string& sName, const QString& reason) {
+QtDecoded Failed(const QString& reason) {
   QtDecoded failed;
-  failed.sError = sName + ": " + reason.toStdString();
+  failed.sError = reason.toStdString();
   return failed;
 }
 
-QtDecoded Refused(const std::string& sName, const QByteArray& format) {
-  return Failed(sName, QString("%1 pictures are not read, since damage in them goes unnoticed")
-                           .arg(QString::fromLatin1(format).toUpper()));
+QtDecoded Refused(const QByteArray& format) {
+  return Failed(QString("%1 pictures are not read, since damage in them goes unnoticed")
+                    .arg(QString::fromLatin1(format).toUpper()));
 }
 
 // Qt's XBM reader takes a file cut short as a whole picture, filling in the
@@ -124,16 +124,16 @@ QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std
   QImageReader reader(&buffer);  // no format named: the content decides
   const QByteArray format = reader.format();
   warnings.Clear();
-  if (format.isEmpty()) return Failed(sName, "Unsupported image format");
-  if (!IsTrusted(format)) return Refused(sName, format);
+  if (format.isEmpty()) return Failed("Unsupported image format");
+  if (!IsTrusted(format)) return Refused(format);
   // Qt's PNG reading lets libpng print its errors, and its GIF reading fills
   // in what is missing: damaged data of both stops here first.
   try {
     CheckPngs(format.toStdString(), pBytes, nBytes, sName);
     if (format == "gif") CheckGif(pBytes, nBytes, sName);
-  } catch (const PictureError& e) {
+  } catch (const imgenv::Error& e) {
     QtDecoded failed;
-    failed.sError = e.what();
+    failed.sError = e.Reason();
     return failed;
   }
   reader.setAutoTransform(true);  // photographs upright, as viewers show them
@@ -146,15 +146,15 @@ QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std
   if (size.isValid() &&
       static_cast<std::uint64_t>(size.width()) * static_cast<std::uint64_t>(size.height()) >
           kMaxPicturePixels)
-    return Failed(sName, QString("%1x%2 pixels exceed the limit of %3 pixels")
-                             .arg(size.width()).arg(size.height()).arg(kMaxPicturePixels));
+    return Failed(QString("%1x%2 pixels exceed the limit of %3 pixels")
+                      .arg(size.width()).arg(size.height()).arg(kMaxPicturePixels));
   QImage image = reader.read();
-  if (!warnings.First().isEmpty()) return Failed(sName, warnings.First());
-  if (image.isNull()) return Failed(sName, reader.errorString());
+  if (!warnings.First().isEmpty()) return Failed(warnings.First());
+  if (image.isNull()) return Failed(reader.errorString());
 
   const bool bAlpha = image.hasAlphaChannel();
   image = image.convertToFormat(bAlpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
-  if (image.isNull()) return Failed(sName, "not enough memory to convert the picture");
+  if (image.isNull()) return Failed("not enough memory to convert the picture");
   if (bAlpha) CompositeOverWhite(image);
   QtDecoded decoded;
   decoded.iWidth = image.width();
@@ -162,7 +162,7 @@ QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std
   try {
     decoded.pixels.resize(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
   } catch (const std::bad_alloc&) {
-    return Failed(sName, "not enough memory to convert the picture");
+    return Failed("not enough memory to convert the picture");
   }
   for (int y = 0; y < image.height(); ++y)
     ExpandPixels({image.constScanLine(y), PixelLayout::kRgbx32}, image.width(),
@@ -170,27 +170,4 @@ QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std
   return decoded;
 }
 
-}  // namespace platform
-
-namespace platform {
-
-QtDecoded ReadSizeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName) {
-  QuietLibtiff();
-  WarningCatcher warnings;  // probing is noise here: nothing is decoded
-  QBuffer buffer;
-  buffer.setData(QByteArray::fromRawData(reinterpret_cast<const char*>(pBytes), static_cast<qsizetype>(nBytes)));
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  const QByteArray format = reader.format();
-  if (format.isEmpty()) return Failed(sName, "Unsupported image format");
-  if (!IsTrusted(format)) return Refused(sName, format);
-  reader.setAutoTransform(true);
-  const QSize size = reader.size();
-  if (!size.isValid()) return Failed(sName, reader.errorString());
-  QtDecoded decoded;
-  decoded.iWidth = size.width();
-  decoded.iHeight = size.height();
-  return decoded;
-}
-
-}  // namespace platform
+}  // namespace pic

@@ -2,7 +2,7 @@
 #include "PictureSource.h"
 #include "picture/QtModule.h"
 
-namespace platform {
+namespace pic {
 
 std::unique_ptr<PictureSource> OpenWithQt(const PictureFile& file) {
   QtDecoded decoded;
@@ -10,15 +10,9 @@ std::unique_ptr<PictureSource> OpenWithQt(const PictureFile& file) {
     const std::vector<std::uint8_t> bytes = file.ReadAll();
     decoded = DecodeWithQt(bytes.data(), bytes.size(), file.Path());
   }
-  if (!decoded.sError.empty()) throw PictureError(decoded.sError);
+  if (!decoded.sError.empty())
+    throw imgenv::Error(imgenv::ErrorKind::kDamaged, file.Path(), decoded.sError);
   return DecodedRows(decoded.iWidth, decoded.iHeight, std::move(decoded.pixels));
 }
 
-PictureSize SizeWithQt(const PictureFile& file) {
-  const std::vector<std::uint8_t> bytes = file.ReadAll();
-  const QtDecoded size = ReadSizeWithQt(bytes.data(), bytes.size(), file.Path());
-  if (!size.sError.empty()) throw PictureError(size.sError);
-  return {size.iWidth, size.iHeight};
-}
-
-}  // namespace platform
+}  // namespace pic

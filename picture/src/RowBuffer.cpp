@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-namespace platform {
+namespace pic {
 namespace {
 
 // The buffers this thread's readers gave back: few, since a thread reads one
@@ -25,4 +25,4 @@ RowBuffer::~RowBuffer() {
   if (t_nSpare < kMaxSpare && m_bytes.size() <= kMaxKeptBytes) t_spare[t_nSpare++] = std::move(m_bytes);
 }
 
-}  // namespace platform
+}  // namespace pic

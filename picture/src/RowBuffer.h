@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform {
+namespace pic {
 
 class RowBuffer {
 public:
@@ -22,4 +22,4 @@ private:
   std::vector<std::uint8_t> m_bytes;
 };
 
-}  // namespace platform
+}  // namespace pic

@@ -12,6 +12,8 @@
 #include "raster/FormatFloat.h"
 #include "raster/Image.h"
 
+namespace blk {
+
 namespace {
 
 // Positions are clamped this far outside any raster: strokes towards them
@@ -41,7 +43,7 @@ float VerticalFactor(int H, int h, double dTop, double dBottom) {
   return static_cast<float>((H - 2.0 * h) / (dTop - dBottom));
 }
 
-void DrawGrid(TCanvas& c, int W, int H, int h, int iDivX, int iDivY) {
+void DrawGrid(raster::TCanvas& c, int W, int H, int h, int iDivX, int iDivY) {
   for (int i = 1; i < iDivY; ++i) {
     const int y = h + static_cast<int>((H - 2.0 * h) / iDivY * i + 0.5);
     c.MoveTo(0, y);
@@ -78,7 +80,8 @@ std::vector<Column> ScanColumns(const double* p, int kd, int kf, int W, float fX
   std::vector<Column> cols(static_cast<std::size_t>(W));
   int s = kd;
   for (Column& col : cols) {
-    const double dOffset = std::trunc((&col - cols.data()) / static_cast<double>(fXs) + 0.5);
+    const double c = static_cast<double>(&col - cols.data());  // below W: exact
+    const double dOffset = std::trunc(c / static_cast<double>(fXs) + 0.5);
     const int e = dOffset >= static_cast<double>(kf - kd) ? kf : kd + static_cast<int>(dOffset);
     col = {s, e, blk::FindMaxMin(p, s, e)};
     s = e;
@@ -108,7 +111,7 @@ bool ExtremesFromColumns(const double* p, const std::vector<Column>& cols, int k
 }
 
 // One vertical stroke per column from its largest to its smallest sample.
-void DrawColumns(TCanvas& c, const double* p, const std::vector<Column>& cols,
+void DrawColumns(raster::TCanvas& c, const double* p, const std::vector<Column>& cols,
                  const RowMap& map) {
   for (std::size_t x = 0; x < cols.size(); ++x) {
     MaxMin mm = cols[x].mm;
@@ -125,7 +128,7 @@ void DrawColumns(TCanvas& c, const double* p, const std::vector<Column>& cols,
 
 // The samples joined by lines, each with a small circle when they lie far
 // apart; a sample that is not finite breaks the line.
-void DrawPolyline(TCanvas& c, const double* p, int kd, int kf, float fXs, bool bMarkers,
+void DrawPolyline(raster::TCanvas& c, const double* p, int kd, int kf, float fXs, bool bMarkers,
                   const RowMap& map) {
   bool bJoin = false;
   for (int k = kd; k <= kf; ++k) {
@@ -147,22 +150,22 @@ void DrawPolyline(TCanvas& c, const double* p, int kd, int kf, float fXs, bool b
 
 // The value of a scale end at (5, y); a caller-given scale is written again
 // over it with more digits and the units.
-void DrawLabel(TCanvas& c, int y, double dValue, bool bCallerGiven, const char (&szUnits)[11]) {
-  c.TextOut(5, y, platform::FormatGeneral(dValue, 8));
+void DrawLabel(raster::TCanvas& c, int y, double dValue, bool bCallerGiven, const char (&szUnits)[11]) {
+  c.TextOut(5, y, raster::FormatGeneral(dValue, 8));
   if (bCallerGiven) {
     const std::string units(szUnits, strnlen(szUnits, sizeof szUnits));
-    c.TextOut(5, y, platform::FormatGeneral(dValue, 15) + units);
+    c.TextOut(5, y, raster::FormatGeneral(dValue, 15) + units);
   }
 }
 
 // The white background, the silver plot area (framed when a grid is asked
 // for); returns the height of a label line.
-int DrawBackground(TCanvas& c, int W, int H, bool bGrid) {
-  c.Brush.Color = clWhite;
+int DrawBackground(raster::TCanvas& c, int W, int H, bool bGrid) {
+  c.Brush.Color = raster::clWhite;
   c.FillRect(0, 0, W, H);
-  c.Pen.Color = clBlack;
+  c.Pen.Color = raster::clBlack;
   const int h = c.TextHeight("0") + 4;
-  c.Brush.Color = clSilver;
+  c.Brush.Color = raster::clSilver;
   if (bGrid) {
     c.FrameRect(0, h, W, H - h);
   } else {
@@ -188,7 +191,7 @@ void ScaleFromData(const Block& b, int kd, int kf, const std::vector<Column>& co
 // The zero line when the scale spans zero, then the samples. A scale taken
 // from the data is made symmetric about zero first.
 // cols: the scanned columns of dense data (bColumns), else the polyline.
-void DrawCurve(TCanvas& c, const double* p, int kd, int kf, bool bColumns,
+void DrawCurve(raster::TCanvas& c, const double* p, int kd, int kf, bool bColumns,
                const std::vector<Column>& cols, int W, int H, int h, bool bCallerGiven,
                double& dBottom, double& dTop) {
   if (dTop == dBottom) return;
@@ -219,11 +222,11 @@ void DrawCurve(TCanvas& c, const double* p, int kd, int kf, bool bColumns,
 
 }  // namespace
 
-void Block::Draw(TImage* pImage, double dYMin, double dYMax, int iDivX, int iDivY) const {
+void Block::Draw(raster::TImage* pImage, double dYMin, double dYMax, int iDivX, int iDivY) const {
   Draw(pImage, 0, -1, dYMin, dYMax, iDivX, iDivY);
 }
 
-void Block::Draw(TImage* pImage, int kd, int kf, double dYMin, double dYMax, int iDivX,
+void Block::Draw(raster::TImage* pImage, int kd, int kf, double dYMin, double dYMax, int iDivX,
                  int iDivY) const {
   BLOCK_ASSERT(m_iSize, "Block.cpp", 640);
   if (kf < 0) kf = m_iSize - 1;
@@ -233,7 +236,7 @@ void Block::Draw(TImage* pImage, int kd, int kf, double dYMin, double dYMax, int
                     "kd>=0 && kf<m_iSize (plotted range outside the Block)", "Block.cpp", 643);
 
   const int W = pImage->Width(), H = pImage->Height();
-  TCanvas& c = *pImage->Canvas();
+  raster::TCanvas& c = *pImage->Canvas();
   const int h = DrawBackground(c, W, H, iDivX != 0 || iDivY != 0);
 
   // Dense data: the columns are scanned first, and serve the scale too when
@@ -249,14 +252,16 @@ void Block::Draw(TImage* pImage, int kd, int kf, double dYMin, double dYMax, int
   double dBottom = dYMin, dTop = dYMax;
   if (!bCallerGiven) ScaleFromData(*this, kd, kf, cols, dBottom, dTop);
 
-  c.Pen.Style = psDot;
+  c.Pen.Style = raster::psDot;
   DrawGrid(c, W, H, h, iDivX, iDivY);
-  c.Pen.Style = psSolid;
+  c.Pen.Style = raster::psSolid;
   DrawCurve(c, m_pData.get(), kd, kf, bColumns, cols, W, H, h, bCallerGiven, dBottom, dTop);
 
-  c.Brush.Color = clWhite;
+  c.Brush.Color = raster::clWhite;
   c.FillRect(0, 0, W, h);
   c.FillRect(0, H - h, W, H);
   DrawLabel(c, 2, dTop, bCallerGiven, m_szUnits);
   DrawLabel(c, H - h + 2, dBottom, bCallerGiven, m_szUnits);
 }
+
+}  // namespace blk

@@ -5,6 +5,14 @@
 
 #include "raster/Font.h"
 
+namespace raster {
+
+namespace {
+// Twice a step index times a delta of two ints needs more than 64 bits; GCC and
+// Clang both have this type, which ISO C++ does not name.
+__extension__ typedef __int128 Wide;
+}  // namespace
+
 TCanvas::TCanvas(int iWidth, int iHeight)
     : m_iWidth(std::max(iWidth, 0)),
       m_iHeight(std::max(iHeight, 0)),
@@ -69,8 +77,8 @@ void TCanvas::LineTo(int x, int y) {
     const long long a = a0 + aStep * i;
     long long b = b0;
     if (d != 0) {
-      const __int128 num = static_cast<__int128>(2 * i) * d + n;
-      b += bStep * static_cast<long long>(num / (2 * static_cast<__int128>(n)));
+      const Wide num = static_cast<Wide>(2 * i) * d + n;
+      b += bStep * static_cast<long long>(num / (2 * static_cast<Wide>(n)));
     }
     if (b < 0 || b >= bSize) continue;
     const TColor c = (Pen.Style == psDot && i % 2 != 0) ? m_cBack : Pen.Color;
@@ -89,8 +97,10 @@ void TCanvas::Ellipse(int l, int t, int r, int b) {
   // its four neighbours does not belong.
   const double rx = (static_cast<double>(r) - l) / 2, ry = (static_cast<double>(b) - t) / 2;
   const double cx = l + rx, cy = t + ry;
+  // x and y stay within one pixel of the raster: exact as doubles.
   const auto inside = [&](long long x, long long y) {
-    const double u = (x + 0.5 - cx) / rx, v = (y + 0.5 - cy) / ry;
+    const double u = (static_cast<double>(x) + 0.5 - cx) / rx,
+                 v = (static_cast<double>(y) + 0.5 - cy) / ry;
     return u * u + v * v <= 1.0;
   };
   const long long x0 = std::max<long long>(l, 0), x1 = std::min<long long>(r, m_iWidth);
@@ -105,14 +115,14 @@ void TCanvas::Ellipse(int l, int t, int r, int b) {
   }
 }
 
-int TCanvas::TextHeight(const std::string&) const { return platform::font::kHeight; }
+int TCanvas::TextHeight(const std::string&) const { return raster::font::kHeight; }
 
 int TCanvas::TextWidth(const std::string& s) const {
-  return static_cast<int>(s.size()) * platform::font::kAdvance;
+  return static_cast<int>(s.size()) * raster::font::kAdvance;
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& s) {
-  using namespace platform::font;
+  using namespace raster::font;
   UseBrush();
   const long long left = x, top = y;
   Fill(left, top, left + static_cast<long long>(s.size()) * kAdvance, top + kHeight, Brush.Color);
@@ -131,3 +141,5 @@ void TCanvas::TextOut(int x, int y, const std::string& s) {
     }
   }
 }
+
+}  // namespace raster

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace platform::font {
+namespace raster::font {
 namespace {
 
 constexpr int kFirst = 0x20;  // ' '
@@ -115,7 +115,7 @@ using Rows = std::array<std::uint8_t, kHeight>;
 // (a row of the wrong width, too many rows, a stray character) does not compile.
 constexpr Rows Parse(const char* art) {
   Rows rows{};
-  int row = 1, col = 0;
+  std::size_t row = 1, col = 0;
   for (const char* p = art; *p; ++p) {
     if (*p == ' ') {
       if (col != kInk) throw "glyph row of the wrong width";
@@ -137,7 +137,7 @@ constexpr Rows Parse(const char* art) {
 
 constexpr std::array<Rows, kCount> ParseAll() {
   std::array<Rows, kCount> table{};
-  for (int g = 0; g < kCount; ++g) table[g] = Parse(kArt[g]);
+  for (std::size_t g = 0; g < kCount; ++g) table[g] = Parse(kArt[g]);
   return table;
 }
 
@@ -148,7 +148,7 @@ constexpr std::array<Rows, kCount> kGlyphs = ParseAll();
 const std::uint8_t* Glyph(char c) {
   const int code = static_cast<unsigned char>(c);
   const int g = (code >= kFirst && code < kFirst + kCount) ? code - kFirst : '?' - kFirst;
-  return kGlyphs[g].data();
+  return kGlyphs[static_cast<std::size_t>(g)].data();  // g is inside [0, kCount)
 }
 
-}  // namespace platform::font
+}  // namespace raster::font

@@ -7,7 +7,7 @@
 
 #include "raster/Locale.h"
 
-namespace platform {
+namespace raster {
 namespace {
 
 // Enough digits for the exact decimal expansion of every double (at most 767
@@ -87,4 +87,4 @@ std::string FormatGeneral(double dValue, int iPrecision) {
   return FormatGeneral(dValue, iPrecision, DecimalSeparator());
 }
 
-}  // namespace platform
+}  // namespace raster

@@ -5,7 +5,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
-namespace platform {
+namespace raster {
 
 char DecimalSeparator() {
   // A locale object of our own: the process-wide locale stays "C", so that the
@@ -18,4 +18,4 @@ char DecimalSeparator() {
   return sep;
 }
 
-}  // namespace platform
+}  // namespace raster

@@ -10,15 +10,15 @@ using ::testing::ExitedWithCode;
 using D = std::vector<double>;
 
 TEST(BlockCore, ConstructionGivesTheSetSizeState) {
-  Block empty;
+  blk::Block empty;
   EXPECT_EQ(empty.GetSize(), 0);
   EXPECT_EQ(empty.Data(), nullptr);
 
-  Block b(5);
+  blk::Block b(5);
   EXPECT_EQ(Values(b), D(5, 0.0));
   EXPECT_EQ(b.Origin(), 0.0);
   EXPECT_EQ(b.Step(), 1.0);
-  EXPECT_EQ(b.GetDomain(), dmTime);
+  EXPECT_EQ(b.GetDomain(), blk::dmTime);
   EXPECT_EQ(b.GetTag(), 0);
   EXPECT_STREQ(b.GetUnits(), "");
   EXPECT_TRUE(b.SetCheckRange(false));  // checking is on in a fresh Block
@@ -26,7 +26,7 @@ TEST(BlockCore, ConstructionGivesTheSetSizeState) {
 }
 
 TEST(BlockCore, SetSizeResetsAttributesAndChecking) {
-  Block b(3);
+  blk::Block b(3);
   b.Origin() = 5.0;
   b.Step() = 0.25;
   std::strcpy(b.GetUnits(), "dB");
@@ -41,36 +41,37 @@ TEST(BlockCore, SetSizeResetsAttributesAndChecking) {
 }
 
 TEST(BlockCore, CopiesTakeOnlyTheElements) {
-  Block b = MakeBlock({1, 2, 3});
+  blk::Block b = MakeBlock({1, 2, 3});
   b.Origin() = 2.5;
   b.Step() = 0.5;
   std::strcpy(b.GetUnits(), "Hz");
-  Block c(b);
+  blk::Block c(b);
   EXPECT_EQ(Values(c), D({1, 2, 3}));
   EXPECT_NE(c.Data(), b.Data());
   EXPECT_EQ(c.Origin(), 0.0);
   EXPECT_EQ(c.Step(), 1.0);
   EXPECT_STREQ(c.GetUnits(), "");
 
-  Block d(7);
+  blk::Block d(7);
   d = b;
   EXPECT_EQ(Values(d), D({1, 2, 3}));
   EXPECT_NE(d.Data(), b.Data());
-  d = d;
+  const blk::Block& self = d;  // as a caller reaches it, not as a typo the compiler flags
+  d = self;
   EXPECT_EQ(Values(d), D({1, 2, 3}));
 }
 
 TEST(BlockCore, CopyOfAnEmptyBlockIsEmpty) {
-  Block empty;
-  Block c(empty);
+  blk::Block empty;
+  blk::Block c(empty);
   EXPECT_EQ(c.GetSize(), 0);
-  Block d(4);
+  blk::Block d(4);
   d = empty;
   EXPECT_EQ(d.GetSize(), 0);
 }
 
 TEST(BlockCore, OutOfRangeAccessWithCheckingOffReadsZero) {
-  Block b = MakeBlock({1, 2});
+  blk::Block b = MakeBlock({1, 2});
   b.SetCheckRange(false);
   EXPECT_EQ(b[-1], 0.0);
   b[2] = 42.0;  // goes to the shared dummy
@@ -80,17 +81,17 @@ TEST(BlockCore, OutOfRangeAccessWithCheckingOffReadsZero) {
 }
 
 TEST(BlockCoreDeath, OutOfRangeAccessWithCheckingOn) {
-  Block b(2);
+  blk::Block b(2);
   EXPECT_EXIT(b[2], ExitedWithCode(3), ASSERT_MSG("!m_bDoCheckRange", "Block.h", 230));
   EXPECT_EXIT(b[-1], ExitedWithCode(3), ASSERT_MSG("!m_bDoCheckRange", "Block.h", 230));
-  const Block& r = b;
+  const blk::Block& r = b;
   EXPECT_EXIT(r[2], ExitedWithCode(3), ASSERT_MSG("!m_bDoCheckRange", "Block.h", 230));
 }
 
 TEST(BlockCore, ConstAccessReadsElementsAndZeroOutside) {
-  Block b = MakeBlock({1.5, -2});
+  blk::Block b = MakeBlock({1.5, -2});
   b.SetCheckRange(false);
-  const Block& r = b;
+  const blk::Block& r = b;
   EXPECT_EQ(r[0], 1.5);
   EXPECT_EQ(r[1], -2.0);
   b[7] = 9.0;  // the dummy holds 9 now; a const read does not hand it out
@@ -107,7 +108,7 @@ TEST(BlockCore, OutOfRangeWritesOnOtherThreadsStayThere) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([t, &nSeen] {
-      Block b(1);
+      blk::Block b(1);
       b.SetCheckRange(false);
       for (int i = 0; i < 20000; ++i) {
         double& d = b[5];
@@ -121,14 +122,14 @@ TEST(BlockCore, OutOfRangeWritesOnOtherThreadsStayThere) {
 }
 
 TEST(BlockCore, MovesTakeEverythingAndEmptyTheSource) {
-  Block b = MakeBlock({1, 2, 3});
+  blk::Block b = MakeBlock({1, 2, 3});
   b.Origin() = 2.5;
   b.Step() = 0.5;
   std::strcpy(b.GetUnits(), "Hz");
   b.SetCheckRange(false);
   const double* pElements = b.Data();
 
-  Block c(std::move(b));
+  blk::Block c(std::move(b));
   EXPECT_EQ(c.Data(), pElements);
   EXPECT_EQ(Values(c), D({1, 2, 3}));
   EXPECT_EQ(c.Origin(), 2.5);
@@ -140,30 +141,31 @@ TEST(BlockCore, MovesTakeEverythingAndEmptyTheSource) {
   EXPECT_EQ(b.Origin(), 0.0);
   EXPECT_TRUE(b.SetCheckRange(true));
 
-  Block d(7);
+  blk::Block d(7);
   d = std::move(c);
   EXPECT_EQ(d.Data(), pElements);
   EXPECT_EQ(d.Origin(), 2.5);
   EXPECT_EQ(c.GetSize(), 0);
-  d = std::move(d);
+  blk::Block& self = d;
+  d = std::move(self);
   EXPECT_EQ(Values(d), D({1, 2, 3}));
 }
 
 struct RangeCase {
   int size;
-  Domain domain;
+  blk::Domain domain;
   int kd, kf;
   int expect_kf;
 };
 
 TEST(BlockCore, CheckRangeResolvesOpenEnds) {
   const RangeCase cases[] = {
-      {10, dmTime, 0, -1, 9}, {10, dmHalf, 0, -1, 4}, {9, dmHalf, 0, -1, 4},
-      {1, dmHalf, 0, -1, 0},  {10, dmTime, 3, 2, 2},  {10, dmTime, 0, -7, 9},
-      {10, dmComp, 0, -1, 9}, {10, dmTime, 2, 12, 12},  // iKd < iKf passes the rule
+      {10, blk::dmTime, 0, -1, 9}, {10, blk::dmHalf, 0, -1, 4}, {9, blk::dmHalf, 0, -1, 4},
+      {1, blk::dmHalf, 0, -1, 0},  {10, blk::dmTime, 3, 2, 2},  {10, blk::dmTime, 0, -7, 9},
+      {10, blk::dmComp, 0, -1, 9}, {10, blk::dmTime, 2, 12, 12},  // iKd < iKf passes the rule
   };
   for (const RangeCase& c : cases) {
-    Block b;
+    blk::Block b;
     SetDomain(b, c.size, c.domain);
     ASSERT_EQ(b.GetDomain(), c.domain);
     int kd = c.kd, kf = c.kf;
@@ -175,48 +177,48 @@ TEST(BlockCore, CheckRangeResolvesOpenEnds) {
 
 TEST(BlockCoreDeath, CheckRangeRejects) {
   const char* msg = ASSERT_MSG("iKd<m_iSize && iKf<m_iSize \\|\\| iKd<iKf", "Block.cpp", 211);
-  Block b(10);
+  blk::Block b(10);
   int kd = 12, kf = 10;
   EXPECT_EXIT(b.CheckRange(kd, kf), ExitedWithCode(3), msg);
   kd = 10, kf = 10;
   EXPECT_EXIT(b.CheckRange(kd, kf), ExitedWithCode(3), msg);
-  Block empty;
+  blk::Block empty;
   kd = 0, kf = -1;
   EXPECT_EXIT(empty.CheckRange(kd, kf), ExitedWithCode(3), msg);
 }
 
 TEST(BlockCore, CopyRange) {
-  const Block src = MakeBlock({10, 11, 12});
-  Block dst = MakeBlock({1, 2, 3});
+  const blk::Block src = MakeBlock({10, 11, 12});
+  blk::Block dst = MakeBlock({1, 2, 3});
   dst.CopyRange(src, 1, 2, 0);
   EXPECT_EQ(Values(dst), D({11, 12, 3}));
   dst.CopyRange(src, 0, -1, 0);
   EXPECT_EQ(Values(dst), D({10, 11, 12}));
 
   // The range indexes the source: iKf may lie past the destination's end.
-  const Block longer = MakeBlock({0, 1, 2, 3, 4, 5});
-  Block small(3);
+  const blk::Block longer = MakeBlock({0, 1, 2, 3, 4, 5});
+  blk::Block small(3);
   small.CopyRange(longer, 3, 5, 0);
   EXPECT_EQ(Values(small), D({3, 4, 5}));
 
   // Within one Block, apart ranges copy.
-  Block self = MakeBlock({1, 2, 3, 4});
+  blk::Block self = MakeBlock({1, 2, 3, 4});
   self.CopyRange(self, 0, 1, 2);
   EXPECT_EQ(Values(self), D({1, 2, 1, 2}));
 }
 
 TEST(BlockCoreDeath, CopyRangeRejects) {
-  const Block src = MakeBlock({10, 11, 12});
-  Block dst(3);
+  const blk::Block src = MakeBlock({10, 11, 12});
+  blk::Block dst(3);
   EXPECT_EXIT(dst.CopyRange(src, 1, 2, 2), ExitedWithCode(3),
               ASSERT_MSG("iKf-iKd\\+iKn<m_iSize && iKn>=0 && iKd<=iKf", "Block.cpp", 81));
   EXPECT_EXIT(dst.CopyRange(src, 0, 1, -1), ExitedWithCode(3), "line 81");
   EXPECT_EXIT(dst.CopyRange(src, 2, 1, 0), ExitedWithCode(3), "line 81");
   // The range check of the destination comes first.
-  Block empty;
+  blk::Block empty;
   EXPECT_EXIT(empty.CopyRange(src, 0, -1, 0), ExitedWithCode(3), "line 211");
   // A source range outside the source.
-  Block big(8);
+  blk::Block big(8);
   EXPECT_EXIT(big.CopyRange(src, 1, 4, 0), ExitedWithCode(3), "source range outside");
   EXPECT_EXIT(big.CopyRange(src, -1, 1, 0), ExitedWithCode(3), "source range outside");
   // An overlapping copy within one Block.
@@ -228,7 +230,7 @@ TEST(BlockCoreDeath, ReporterHookSeesTheMessageFirst) {
       {
         blk::SetAssertReporter(
             [](const std::string& message) { std::fprintf(stderr, "hook<%s>\n", message.c_str()); });
-        Block b(1);
+        blk::Block b(1);
         b[5];
       },
       ExitedWithCode(3),

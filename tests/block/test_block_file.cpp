@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "BlockTestUtil.h"
+#include "block/BlockFileHeader.h"
 
 using D = std::vector<double>;
 
@@ -20,7 +21,7 @@ static void PutLE(std::vector<unsigned char>& v, const void* p, size_t n) {
 
 TEST(BlockFile, SaveWritesTheDocumentedBytes) {
   const std::string path = TempPath("three.env");
-  Block b = MakeBlock({1.0, 2.0, 3.0});
+  blk::Block b = MakeBlock({1.0, 2.0, 3.0});
   ASSERT_TRUE(b.Save(path.c_str()));
   std::vector<unsigned char> want = {'B', 'L', 'O', 'W', 3, 0, 0, 0, 32, 0, 0, 0};
   const double origin = 0.0, step = 1.0;
@@ -33,31 +34,31 @@ TEST(BlockFile, SaveWritesTheDocumentedBytes) {
 
 TEST(BlockFile, RoundTripRestoresStoredAttributesOnly) {
   const std::string path = TempPath("round.env");
-  Block b;
-  SetDomain(b, 4, dmHalf);
+  blk::Block b;
+  SetDomain(b, 4, blk::dmHalf);
   for (int k = 0; k < 4; ++k) b[k] = k * 1.5 - 2;
   b.Origin() = -3.25;
   b.Step() = 0.125;
   std::strcpy(b.GetUnits(), "dB");
   ASSERT_TRUE(b.Save(path.c_str()));
 
-  Block r(9);
+  blk::Block r(9);
   std::strcpy(r.GetUnits(), "xx");
   ASSERT_TRUE(r.Load(path.c_str(), 0, -1));
   EXPECT_EQ(Values(r), Values(b));
   EXPECT_EQ(r.Origin(), -3.25);
   EXPECT_EQ(r.Step(), 0.125);
-  EXPECT_EQ(r.GetDomain(), dmHalf);
+  EXPECT_EQ(r.GetDomain(), blk::dmHalf);
   EXPECT_STREQ(r.GetUnits(), "");
   EXPECT_TRUE(r.SetCheckRange(true));
 }
 
 TEST(BlockFile, TagAndUnknownDomainSurviveALoad) {
-  unsigned char header[BlockFileHeader::kSize];
-  BlockFileHeader::Encode(header, 1, 0.0, 1.0, static_cast<Domain>(7), 200);
+  unsigned char header[blk::BlockFileHeader::kSize];
+  blk::BlockFileHeader::Encode(header, 1, 0.0, 1.0, static_cast<blk::Domain>(7), 200);
   const std::string path = TempPath("tag.env");
   WriteBytes(path, header, sizeof header);
-  Block b;
+  blk::Block b;
   ASSERT_TRUE(b.Load(path.c_str(), 0, -1));
   EXPECT_EQ(b.GetTag(), 200);
   EXPECT_EQ(int(b.GetDomain()), 7);
@@ -68,7 +69,7 @@ TEST(BlockFile, TagAndUnknownDomainSurviveALoad) {
 
 TEST(BlockFile, LoadRunsOfElements) {
   const std::string path = TempPath("five.env");
-  Block five = MakeBlock({10, 11, 12, 13, 14});
+  blk::Block five = MakeBlock({10, 11, 12, 13, 14});
   ASSERT_TRUE(five.Save(path.c_str()));
   const struct {
     int start, count;
@@ -81,7 +82,7 @@ TEST(BlockFile, LoadRunsOfElements) {
       {9, 2, {0, 0}},      // a start beyond the stored elements, positive count
   };
   for (const auto& c : cases) {
-    Block b;
+    blk::Block b;
     ASSERT_TRUE(b.Load(path.c_str(), c.start, c.count)) << c.start << "," << c.count;
     EXPECT_EQ(Values(b), c.want) << c.start << "," << c.count;
   }
@@ -89,9 +90,9 @@ TEST(BlockFile, LoadRunsOfElements) {
 
 TEST(BlockFile, LoadRefusalsLeaveTheBlockAlone) {
   const std::string five = TempPath("five2.env"), empty = TempPath("empty.env");
-  Block b5 = MakeBlock({1, 2, 3, 4, 5});
+  blk::Block b5 = MakeBlock({1, 2, 3, 4, 5});
   ASSERT_TRUE(b5.Save(five.c_str()));
-  Block none;
+  blk::Block none;
   ASSERT_TRUE(none.Save(empty.c_str()));
   EXPECT_EQ(ReadAll(empty).size(), 32u);
 
@@ -99,7 +100,7 @@ TEST(BlockFile, LoadRefusalsLeaveTheBlockAlone) {
   const std::string short31 = TempPath("short.env");
   WriteBytes(short31, bytes.data(), 31);
   std::vector<std::string> badMagic;
-  for (int i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 4; ++i) {
     std::vector<unsigned char> copy = bytes;
     copy[i] ^= 0x20;
     badMagic.push_back(TempPath("magic" + std::to_string(i) + ".env"));
@@ -115,7 +116,7 @@ TEST(BlockFile, LoadRefusalsLeaveTheBlockAlone) {
       {badMagic[0], 0, -1}, {badMagic[1], 0, -1}, {badMagic[2], 0, -1}, {badMagic[3], 0, -1},
   };
   for (const auto& c : cases) {
-    Block b = MakeBlock({7, 8});
+    blk::Block b = MakeBlock({7, 8});
     b.Origin() = 4.0;
     EXPECT_FALSE(b.Load(c.path.c_str(), c.start, c.count)) << c.path << " " << c.start;
     EXPECT_EQ(Values(b), D({7, 8}));
@@ -129,7 +130,7 @@ TEST(BlockFile, HeaderSizeFieldMovesTheElements) {
   for (double x : {6.5, 7.5}) PutLE(bytes, &x, 8);
   const std::string path = TempPath("h40.env");
   WriteBytes(path, bytes.data(), bytes.size());
-  Block b;
+  blk::Block b;
   ASSERT_TRUE(b.Load(path.c_str(), 0, -1));
   EXPECT_EQ(Values(b), D({6.5, 7.5}));
 
@@ -141,14 +142,14 @@ TEST(BlockFile, HeaderSizeFieldMovesTheElements) {
 }
 
 TEST(BlockFile, PartialTrailingElementKeepsItsBytesOverZero) {
-  unsigned char bytes[BlockFileHeader::kSize + 8];
-  BlockFileHeader::Encode(reinterpret_cast<unsigned char(&)[BlockFileHeader::kSize]>(bytes), 1,
-                          0.0, 1.0, dmTime, 0);
+  unsigned char bytes[blk::BlockFileHeader::kSize + 8];
+  blk::BlockFileHeader::Encode(reinterpret_cast<unsigned char(&)[blk::BlockFileHeader::kSize]>(bytes), 1,
+                          0.0, 1.0, blk::dmTime, 0);
   const double x = 1.0;  // 00 .. 00 F0 3F
-  std::memcpy(bytes + BlockFileHeader::kSize, &x, 8);
+  std::memcpy(bytes + blk::BlockFileHeader::kSize, &x, 8);
   const std::string path = TempPath("partial.env");
   WriteBytes(path, bytes, sizeof bytes - 1);  // the top byte of the element is missing
-  Block b;
+  blk::Block b;
   ASSERT_TRUE(b.Load(path.c_str(), 0, -1));
   unsigned char raw[8];
   std::memcpy(raw, b.Data(), 8);
@@ -158,7 +159,7 @@ TEST(BlockFile, PartialTrailingElementKeepsItsBytesOverZero) {
 
 TEST(BlockFile, SaveTruncatesAndReportsFailures) {
   const std::string path = TempPath("trunc.env");
-  Block big(100), small = MakeBlock({1, 2});
+  blk::Block big(100), small = MakeBlock({1, 2});
   ASSERT_TRUE(big.Save(path.c_str()));
   ASSERT_TRUE(small.Save(path.c_str()));
   EXPECT_EQ(ReadAll(path).size(), 32u + 16u);
@@ -174,14 +175,14 @@ TEST(BlockFile, SaveTruncatesAndReportsFailures) {
 
 TEST(BlockFile, HeaderRecord) {
   const std::string path = TempPath("hdr.env");
-  Block b = MakeBlock({1, 2, 3});
+  blk::Block b = MakeBlock({1, 2, 3});
   b.Origin() = 9.0;
   ASSERT_TRUE(b.Save(path.c_str()));
-  const BlockFileHeader h(path.c_str());
+  const blk::BlockFileHeader h(path.c_str());
   ASSERT_TRUE(h.IsValid());
   EXPECT_EQ(h.GetSize(), 3);
   EXPECT_EQ(h.GetHeaderSize(), 32);
   EXPECT_EQ(h.GetOrigin(), 9.0);
   EXPECT_EQ(h.GetStep(), 1.0);
-  EXPECT_FALSE(BlockFileHeader(TempPath("nope.env").c_str()).IsValid());
+  EXPECT_FALSE(blk::BlockFileHeader(TempPath("nope.env").c_str()).IsValid());
 }

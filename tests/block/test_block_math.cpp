@@ -11,7 +11,7 @@ using ::testing::ExitedWithCode;
 using D = std::vector<double>;
 
 TEST(BlockMath, FillAndScalarOperations) {
-  Block b(5);
+  blk::Block b(5);
   b.Fill(7.5, 2, -1);
   EXPECT_EQ(Values(b), D({0, 0, 7.5, 7.5, 7.5}));
   b += 1.0;
@@ -23,51 +23,51 @@ TEST(BlockMath, FillAndScalarOperations) {
 }
 
 TEST(BlockMath, ElementWiseOperators) {
-  Block a = MakeBlock({1, 2, 3});
+  blk::Block a = MakeBlock({1, 2, 3});
   a += MakeBlock({10, 20, 30});
   EXPECT_EQ(Values(a), D({11, 22, 33}));
   a -= MakeBlock({1, 2, 3});
   EXPECT_EQ(Values(a), D({10, 20, 30}));
 
-  Block q = MakeBlock({6, 6, 6});
+  blk::Block q = MakeBlock({6, 6, 6});
   q /= MakeBlock({3, 0.0, -0.0});
   EXPECT_EQ(Values(q), D({2, 0, 0}));
   EXPECT_FALSE(std::signbit(q[2]));
 }
 
 TEST(BlockMath, ComplexProductOnlyWhenBothAreComplex) {
-  Block a, b;
-  SetDomain(a, 4, dmComp);
-  SetDomain(b, 4, dmComp);
+  blk::Block a, b;
+  SetDomain(a, 4, blk::dmComp);
+  SetDomain(b, 4, blk::dmComp);
   for (int k = 0; k < 4; ++k) a[k] = k + 1, b[k] = k + 5;
   a *= b;
   EXPECT_EQ(Values(a), D({-16, -20, 22, 40}));
 
-  Block plain = MakeBlock({1, 2, 3, 4});
+  blk::Block plain = MakeBlock({1, 2, 3, 4});
   plain *= b;
   EXPECT_EQ(Values(plain), D({5, 12, 21, 32}));
 
-  Block odd, odd2;
-  SetDomain(odd, 5, dmComp);
-  SetDomain(odd2, 5, dmComp);
+  blk::Block odd, odd2;
+  SetDomain(odd, 5, blk::dmComp);
+  SetDomain(odd2, 5, blk::dmComp);
   for (int k = 0; k < 5; ++k) odd[k] = k + 1, odd2[k] = 2;
   odd *= odd2;
   EXPECT_EQ(odd[4], 5.0);  // the odd last element belongs to neither half
 }
 
 TEST(BlockMathDeath, OperandOfAnotherSize) {
-  const Block three(3), two(2);
+  const blk::Block three(3), two(2);
   const struct {
-    void (*op)(Block&, const Block&);
+    void (*op)(blk::Block&, const blk::Block&);
     const char* line;
   } cases[] = {
-      {[](Block& a, const Block& b) { a += b; }, "89"},
-      {[](Block& a, const Block& b) { a -= b; }, "97"},
-      {[](Block& a, const Block& b) { a *= b; }, "105"},
-      {[](Block& a, const Block& b) { a /= b; }, "131"},
+      {[](blk::Block& a, const blk::Block& b) { a += b; }, "89"},
+      {[](blk::Block& a, const blk::Block& b) { a -= b; }, "97"},
+      {[](blk::Block& a, const blk::Block& b) { a *= b; }, "105"},
+      {[](blk::Block& a, const blk::Block& b) { a /= b; }, "131"},
   };
   for (const auto& c : cases) {
-    Block a(3);
+    blk::Block a(3);
     EXPECT_EXIT(c.op(a, two), ExitedWithCode(3),
                 std::string("Assertion failed: m_iSize==bOper.m_iSize, file Block.cpp, line ") +
                     c.line);
@@ -75,12 +75,12 @@ TEST(BlockMathDeath, OperandOfAnotherSize) {
 }
 
 TEST(BlockMath, SignedSqrtDbToPowerDiff) {
-  Block s = MakeBlock({4, -9, 0, -0.0});
+  blk::Block s = MakeBlock({4, -9, 0, -0.0});
   s.SignedSqrt();
   EXPECT_EQ(Values(s), D({2, -3, 0, 0}));
   EXPECT_TRUE(std::signbit(s[3]));
 
-  Block p = MakeBlock({0, 10, 20, -10, 3});
+  blk::Block p = MakeBlock({0, 10, 20, -10, 3});
   p.DbToPower();
   // 10^(0.1 x 3) is 10^0.30000000000000004: 1.99526231496887970... to 20 digits.
   EXPECT_EQ(Values(p), D({1, 10, 100, 0.1, 1.9952623149688797}));
@@ -89,7 +89,7 @@ TEST(BlockMath, SignedSqrtDbToPowerDiff) {
     D in, out;
   } diffs[] = {{{1, 4, 9, 16}, {0, 3, 5, 7}}, {{5}, {5}}, {{2, 2}, {0, 0}}, {{}, {}}};
   for (const auto& c : diffs) {
-    Block d(static_cast<int>(c.in.size()));
+    blk::Block d(static_cast<int>(c.in.size()));
     for (size_t k = 0; k < c.in.size(); ++k) d[int(k)] = c.in[k];
     d.Diff();
     EXPECT_EQ(Values(d), c.out);
@@ -97,8 +97,8 @@ TEST(BlockMath, SignedSqrtDbToPowerDiff) {
 }
 
 TEST(BlockMath, FindMaxMinTakesFirstOccurrences) {
-  Block b = MakeBlock({3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5});
-  MaxMin m = b.FindMaxMin(0, -1);
+  blk::Block b = MakeBlock({3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5});
+  blk::MaxMin m = b.FindMaxMin(0, -1);
   EXPECT_EQ(m.dMax, 9);
   EXPECT_EQ(m.iMax, 5);
   EXPECT_EQ(m.dMin, 1);
@@ -109,7 +109,7 @@ TEST(BlockMath, FindMaxMinTakesFirstOccurrences) {
   EXPECT_EQ(m.iMax, 0);
   EXPECT_EQ(m.iMin, 0);
 
-  Block ten(10);
+  blk::Block ten(10);
   for (int k = 0; k < 10; ++k) ten[k] = k * k;
   m = ten.FindMaxMin(5, 2);
   EXPECT_EQ(m.dMax, 25);
@@ -122,8 +122,8 @@ TEST(BlockMath, FindMaxMinTakesFirstOccurrences) {
 }
 
 // The plain scan of the definition, to compare the fast one against.
-static MaxMin PlainMaxMin(const D& v, int kd, int kf) {
-  MaxMin r{v[kd], v[kd], kd, kd};
+static blk::MaxMin PlainMaxMin(const double* v, int kd, int kf) {
+  blk::MaxMin r{v[kd], v[kd], kd, kd};
   for (int k = kd + 1; k <= kf; ++k) {
     if (v[k] < r.dMin) r.dMin = v[k], r.iMin = k;
     else if (v[k] > r.dMax) r.dMax = v[k], r.iMax = k;
@@ -136,15 +136,15 @@ TEST(BlockMath, FastFindMaxMinMatchesThePlainScan) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (int trial = 0; trial < 300; ++trial) {
     const int n = 1 + static_cast<int>(rng() % 5000);
-    D v(n);
+    D v(static_cast<std::size_t>(n));
     // Few distinct values, so ties and signed zeros are common; NaNs too.
     for (double& x : v) {
-      const unsigned r = rng() % 11;
+      const auto r = rng() % 11;
       x = r == 0 ? nan : r == 1 ? -0.0 : r == 2 ? 0.0 : double(int(rng() % 9) - 4);
     }
-    const int kd = static_cast<int>(rng() % n);
-    const int kf = kd + static_cast<int>(rng() % (n - kd));
-    const MaxMin want = PlainMaxMin(v, kd, kf), got = blk::FindMaxMin(v.data(), kd, kf);
+    const int kd = static_cast<int>(rng() % v.size());
+    const int kf = kd + static_cast<int>(rng() % static_cast<std::size_t>(n - kd));
+    const blk::MaxMin want = PlainMaxMin(v.data(), kd, kf), got = blk::FindMaxMin(v.data(), kd, kf);
     ASSERT_EQ(got.iMax, want.iMax) << trial;
     ASSERT_EQ(got.iMin, want.iMin) << trial;
     ASSERT_EQ(std::signbit(got.dMin), std::signbit(want.dMin)) << trial;
@@ -154,7 +154,7 @@ TEST(BlockMath, FastFindMaxMinMatchesThePlainScan) {
 }
 
 TEST(BlockMath, SumMeanStdDevRemoveMean) {
-  Block b = MakeBlock({1, 2, 3, 6});
+  blk::Block b = MakeBlock({1, 2, 3, 6});
   EXPECT_EQ(b.Sum(1, 2), 5);
   EXPECT_EQ(b.Mean(0, -1), 3);
   b.RemoveMean();
@@ -164,11 +164,11 @@ TEST(BlockMath, SumMeanStdDevRemoveMean) {
   EXPECT_EQ(MakeBlock({2, 4, 4, 4, 5, 5, 7, 9}).StdDev(0, -1), 2.138089935299395);
 
   // The order of the sum is fixed: ascending, one rounding per step.
-  Block order = MakeBlock({1e16, 1, -1e16, 1});
+  blk::Block order = MakeBlock({1e16, 1, -1e16, 1});
   EXPECT_EQ(order.Sum(0, -1), 1.0);
 
-  Block half;
-  SetDomain(half, 10, dmHalf);
+  blk::Block half;
+  SetDomain(half, 10, blk::dmHalf);
   for (int k = 0; k < 10; ++k) half[k] = k;
   EXPECT_EQ(half.Mean(0, -1), 2.0);  // elements 0 to 4
   half.RemoveMean();                 // subtracted from all ten
@@ -176,7 +176,7 @@ TEST(BlockMath, SumMeanStdDevRemoveMean) {
 }
 
 TEST(BlockMath, EmptyCountsAreFloatingPointFaults) {
-  Block b = MakeBlock({1, 2, 3});
+  blk::Block b = MakeBlock({1, 2, 3});
   EXPECT_THROW(b.Mean(2, 1), blk::FloatingPointError);
   EXPECT_THROW(b.StdDev(1, 1), blk::FloatingPointError);
   try {
@@ -187,11 +187,11 @@ TEST(BlockMath, EmptyCountsAreFloatingPointFaults) {
 }
 
 TEST(BlockMathDeath, RangesOutsideTheBlock) {
-  Block empty;
+  blk::Block empty;
   EXPECT_EXIT(empty.Sum(0, -1), ExitedWithCode(3), "line 211");
   EXPECT_EXIT(empty.FindMaxMin(0, -1), ExitedWithCode(3), "line 211");
   EXPECT_EXIT(empty.Mean(0, -1), ExitedWithCode(3), "line 211");
-  Block b(4);
+  blk::Block b(4);
   // Ranges that pass the documented rule but leave the array.
   EXPECT_EXIT(b.Fill(1.0, 2, 9), ExitedWithCode(3), "range ends beyond the Block");
   EXPECT_EXIT(b.Sum(-3, 2), ExitedWithCode(3), "range starts before the Block");

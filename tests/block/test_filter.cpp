@@ -6,6 +6,7 @@
 
 #include "BlockTestUtil.h"
 #include "SpectralTestUtil.h"
+#include "block/BandFilter.h"
 
 using ::testing::ExitedWithCode;
 using D = std::vector<double>;
@@ -18,14 +19,14 @@ double PeakFrequency(double dCentre, double dHalfWidth) {
   return std::acos(c) / 6.283185307179586;
 }
 
-double Response(const BandFilter& f, double dFreq) {
-  return PowerResponse(f.GetA1(), f.GetA2(), f.GetSections(), f.GetGain(), dFreq);
+double Response(const blk::BandFilter& f, double dFreq) {
+  return blk::PowerResponse(f.GetA1(), f.GetA2(), f.GetSections(), f.GetGain(), dFreq);
 }
 
-Block Noise(int n, unsigned seed) {
+blk::Block Noise(int n, unsigned seed) {
   std::mt19937_64 rng(seed);
   std::normal_distribution<double> dist;
-  Block b(n);
+  blk::Block b(n);
   for (int i = 0; i < n; ++i) b[i] = dist(rng);
   return b;
 }
@@ -33,7 +34,7 @@ Block Noise(int n, unsigned seed) {
 }  // namespace
 
 TEST(FilterSection, TickRunsTheRecurrence) {
-  FilterSection s;
+  blk::FilterSection s;
   s.SetCoefficients(-0.5, 0.25, 2.0);
   s.Clear();
   EXPECT_EQ(s.Tick(1.0), 2.0);  // 2
@@ -44,7 +45,7 @@ TEST(FilterSection, TickRunsTheRecurrence) {
 }
 
 TEST(BandFilter, SecondOrderDesignAndImpulseResponse) {
-  BandFilter f;
+  blk::BandFilter f;
   f.Design(0.1, 0.05, 2);
   ASSERT_EQ(f.GetSections(), 1);
   EXPECT_NEAR(f.GetA1()[0], -1.13605, 1e-5);
@@ -55,14 +56,16 @@ TEST(BandFilter, SecondOrderDesignAndImpulseResponse) {
 
   const D want = {0.277873, 0.315679, 0.196043, 0.0380113};
   f.Reset();
-  for (int i = 0; i < 4; ++i) EXPECT_NEAR(f.Tick(i == 0 ? 1.0 : 0.0), want[i], 1e-6) << i;
-  Block impulse = MakeBlock({1, 0, 0, 0});
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(f.Tick(i == 0 ? 1.0 : 0.0), want[i], 1e-6) << i;
+  blk::Block impulse = MakeBlock({1, 0, 0, 0});
   f.FilterBlock(impulse, nullptr, nullptr, 0);  // resets by itself
-  for (int i = 0; i < 4; ++i) EXPECT_NEAR(impulse[i], want[i], 1e-6) << i;
+  const D got = Values(impulse);
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-6) << i;
 }
 
 TEST(BandFilter, EighthOrderResponseAtCentreAndEdges) {
-  BandFilter f;
+  blk::BandFilter f;
   f.Design(0.1, 0.02, 8);
   ASSERT_EQ(f.GetSections(), 4);
   const double f0 = PeakFrequency(0.1, 0.02);
@@ -75,7 +78,7 @@ TEST(BandFilter, EighthOrderResponseAtCentreAndEdges) {
 }
 
 TEST(BandFilter, ExchangingTheFrequenciesGivesTheSameDesign) {
-  BandFilter a, b;
+  blk::BandFilter a, b;
   a.Design(0.1, 0.02, 8);
   b.Design(0.02, 0.1, 8);
   ASSERT_EQ(b.GetSections(), 4);
@@ -94,7 +97,7 @@ TEST(BandFilter, UnitPeakForEveryBand) {
     int Power;
   } cases[] = {{0.3, 0.1, 6}, {0.2, 0.1, 6}, {0.25, 0.05, 4}, {0.25, 0.005, 2}, {0.4, 0.05, 10}};
   for (const auto& c : cases) {
-    BandFilter f;
+    blk::BandFilter f;
     f.Design(c.dCentre, c.dHalfWidth, c.Power);
     const double f0 = PeakFrequency(c.dCentre, c.dHalfWidth);
     EXPECT_NEAR(Response(f, f0), 1.0, 1e-9) << c.dCentre;
@@ -107,7 +110,7 @@ TEST(BandFilter, UnitPeakForEveryBand) {
 }
 
 TEST(BandFilter, OrdersAndTheEmptyCascade) {
-  BandFilter four, five, big;
+  blk::BandFilter four, five, big;
   four.Design(0.1, 0.05, 4);
   five.Design(0.1, 0.05, 5);
   ASSERT_EQ(five.GetSections(), 2);
@@ -117,23 +120,23 @@ TEST(BandFilter, OrdersAndTheEmptyCascade) {
   EXPECT_EQ(big.GetSections(), 40);
   EXPECT_NEAR(Response(big, PeakFrequency(0.2, 0.03)), 1.0, 1e-9);
 
-  BandFilter fresh;  // before any Design: no sections
+  blk::BandFilter fresh;  // before any Design: no sections
   EXPECT_EQ(fresh.GetSections(), 0);
   EXPECT_EQ(fresh.Tick(2.5), 2.5);
   for (int Power : {1, 0, -3}) {
-    BandFilter f;
+    blk::BandFilter f;
     f.Design(0.1, 0.05, 6);
     f.Design(0.1, 0.05, Power);
     EXPECT_EQ(f.GetSections(), 0) << Power;
     EXPECT_EQ(f.GetGain(), 1.0) << Power;
-    Block b = MakeBlock({1, -2, 3});
+    blk::Block b = MakeBlock({1, -2, 3});
     f.FilterBlock(b, nullptr, nullptr, 0);
     EXPECT_EQ(Values(b), D({1, -2, 3})) << Power;
   }
 }
 
 TEST(BandFilterDeath, DesignContracts) {
-  BandFilter f;
+  blk::BandFilter f;
   EXPECT_EXIT(f.Design(0.1, 0.05, 81), ExitedWithCode(3),
               AssertPattern("Power<= 2*Max_Filter_Power", "Block.cpp", 775));
   EXPECT_EXIT(f.Design(0.1, 0.0, 4), ExitedWithCode(3), AssertPattern("0", "Block.cpp", 794));
@@ -142,45 +145,45 @@ TEST(BandFilterDeath, DesignContracts) {
 
 TEST(PowerResponse, PoleOnTheUnitCircleIsAFault) {
   const double a1 = -2.0, a2 = 1.0;  // a double pole at z = 1
-  EXPECT_THROW(PowerResponse(&a1, &a2, 1, 1.0, 0.0), blk::FloatingPointError);
-  EXPECT_EQ(PowerResponse(&a1, &a2, 0, 3.0, 0.0), 1.0);  // no sections
+  EXPECT_THROW(blk::PowerResponse(&a1, &a2, 1, 1.0, 0.0), blk::FloatingPointError);
+  EXPECT_EQ(blk::PowerResponse(&a1, &a2, 0, 3.0, 0.0), 1.0);  // no sections
 }
 
 TEST(FilterBlock, ProgressResetAndStop) {
-  BandFilter f;
+  blk::BandFilter f;
   f.Design(0.1, 0.05, 4);
-  Block empty;
+  blk::Block empty;
   Calls never;
   f.FilterBlock(empty, &Count, &never, 0);
   EXPECT_EQ(never.n, 0);
 
   // Stopped at once: the Block is unchanged, but the filter was reset.
   f.Tick(1.0);
-  Block b = MakeBlock({1, 2, 3});
+  blk::Block b = MakeBlock({1, 2, 3});
   Calls stop{0, 0};
   f.FilterBlock(b, &Count, &stop, 0);
   EXPECT_EQ(Values(b), D({1, 2, 3}));
-  BandFilter g;
+  blk::BandFilter g;
   g.Design(0.1, 0.05, 4);
   g.Reset();
   EXPECT_EQ(f.Tick(1.0), g.Tick(1.0));
 
   Calls every;
-  Block c(5);
+  blk::Block c(5);
   f.FilterBlock(c, &Count, &every, 0);
   EXPECT_EQ(every.n, 5);
 }
 
 TEST(FilterBlock, CallsResetThroughTheVirtualTable) {
-  struct Counted : BandFilter {
+  struct Counted : blk::BandFilter {
     int nResets = 0;
     void Reset() override {
       ++nResets;
-      BandFilter::Reset();
+      blk::BandFilter::Reset();
     }
   } f;
   f.Design(0.1, 0.05, 2);
-  Block b(4);
+  blk::Block b(4);
   f.FilterBlock(b, nullptr, nullptr, 0);
   EXPECT_EQ(f.nResets, 1);
 }
@@ -191,11 +194,11 @@ TEST(FilterBlock, MatchesTickBitForBit) {
   {
     const char* szPath = VectorPath();
     for (int Power : {2, 4, 6, 14, 40, 79, 80}) {
-      BandFilter f;
+      blk::BandFilter f;
       f.Design(0.13, 0.04, Power);
       for (int n : {1, 3, 39, 80, 81, 200, 4099}) {
-        const Block x = Noise(n, unsigned(n + Power));
-        Block want(x);
+        const blk::Block x = Noise(n, unsigned(n + Power));
+        blk::Block want(x);
         f.Reset();
         for (int i = 0; i < n; ++i) want[i] = f.Tick(want[i]);
         const double dNextWant = f.Tick(0.5);
@@ -203,7 +206,7 @@ TEST(FilterBlock, MatchesTickBitForBit) {
             std::string(szPath) + ", order " + std::to_string(Power) + ", " + std::to_string(n);
 
         for (int nCalls : {-1, 1, 3, 50}) {
-          Block got(x);
+          blk::Block got(x);
           Calls c;
           if (nCalls < 0)
             f.FilterBlock(got, nullptr, nullptr, 0);
@@ -215,7 +218,7 @@ TEST(FilterBlock, MatchesTickBitForBit) {
 
         // Stopped before sample i: 0 .. i-1 filtered, the rest as it was, and
         // the sections go on from sample i.
-        Block part(x);
+        blk::Block part(x);
         Calls stop{0, 2};
         f.FilterBlock(part, &Count, &stop, 3);
         const int i = 2 * std::max(1, n / 3);
@@ -228,10 +231,10 @@ TEST(FilterBlock, MatchesTickBitForBit) {
 }
 
 TEST(FilterBlock, RepeatsAndSplitsAgree) {
-  BandFilter f;
+  blk::BandFilter f;
   f.Design(0.2, 0.05, 12);
-  const Block x = Noise(1000, 3);
-  Block a(x), b(x);
+  const blk::Block x = Noise(1000, 3);
+  blk::Block a(x), b(x);
   f.FilterBlock(a, nullptr, nullptr, 0);
   f.FilterBlock(b, nullptr, nullptr, 0);
   EXPECT_TRUE(SameBits(a, b));
@@ -244,9 +247,9 @@ TEST(FilterBlock, RepeatsAndSplitsAgree) {
 }
 
 TEST(FilterBlockDeath, ACallbackThatShrinksTheBlockStopsIt) {
-  BandFilter f;
+  blk::BandFilter f;
   f.Design(0.1, 0.02, 8);
-  Block x(100);
+  blk::Block x(100);
   EXPECT_EXIT(f.FilterBlock(x, &Shrink, &x, 4), ExitedWithCode(3),
               ASSERT_MSG("!m_bDoCheckRange", "Block.h", 230));
 }

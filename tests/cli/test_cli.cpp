@@ -170,7 +170,7 @@ TEST_F(Cli, CommandLineErrors) {
 }
 
 TEST_F(Cli, InfoAndDump) {
-  Block b = MakeBlock({1, 0.5, 1e6, -2});
+  blk::Block b = MakeBlock({1, 0.5, 1e6, -2});
   ASSERT_TRUE(b.Save(Path("v.env").c_str()));
   Result r = Run("info v.env", "de_DE.UTF-8");
   EXPECT_EQ(r.code, 0) << r.err;
@@ -200,7 +200,7 @@ TEST_F(Cli, InfoAndDump) {
   EXPECT_EQ(r.code, 2);
   EXPECT_EQ(r.err, "imgenv dump: --start 5 lies beyond the 4 values of v.env\n");
 
-  Block one = MakeBlock({0.1});
+  blk::Block one = MakeBlock({0.1});
   ASSERT_TRUE(one.Save(Path("one.env").c_str()));
   EXPECT_EQ(Run("dump one.env").out, "0.10000000000000001\n");
 
@@ -211,7 +211,7 @@ TEST_F(Cli, InfoAndDump) {
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "imgenv info: cut.env is cut short: its header gives 4 values, the file holds 3\n");
 
-  Block none;
+  blk::Block none;
   ASSERT_TRUE(none.Save(Path("none.env").c_str()));
   r = Run("info none.env");
   EXPECT_EQ(r.code, 0) << r.err;

@@ -1,6 +1,10 @@
 // The manual page and the shell completions against the program itself:
 // every command and every option that the help texts list is in each, and
 // the completions complete.
+
+// GCC 12 with AddressSanitizer (make sanitize) warns that a std::function in
+// <regex>'s automaton "may be used uninitialized": a false alarm about the
+// standard library's own code, left as it is.
 #include <regex>
 #include <set>
 

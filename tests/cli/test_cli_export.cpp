@@ -10,7 +10,7 @@ namespace {
 // An envelope file of the values at origin and step.
 void SaveEnvelope(const std::string& path, std::initializer_list<double> values, double origin,
                   double step) {
-  Block b = MakeBlock(values);
+  blk::Block b = MakeBlock(values);
   b.Origin() = origin;
   b.Step() = step;
   ASSERT_TRUE(b.Save(path.c_str()));
@@ -34,9 +34,23 @@ TEST_F(Cli, ExportTextFormats) {
       {"-o e.csv --duration 2", "e.csv", "time,value\n0,1\n1,0.5\n2,1e+06\n"},
       {"-o e.csv --duration 500ms --points 5", "e.csv",
        "time,value\n0,1\n0.125,0.75\n0.25,0.5\n0.375,500000.25\n0.5,1e+06\n"},
+      {"-o e.csv --decimal comma", "e.csv", "time;value\n0;1\n0,25;0,5\n0,5;1e+06\n"},
+      {"-o e.txt --decimal comma", "e.txt", "1\n0,5\n1e+06\n"},
+      {"-o e.csv --decimal point", "e.csv", "time,value\n0,1\n0.25,0.5\n0.5,1e+06\n"},
+      // 0.35 * 2 is 0.7 and the last time too, though 0.7 / 2 * 2 is not.
+      {"-o e.csv --duration 0.7", "e.csv", "time,value\n0,1\n0.35,0.5\n0.7,1e+06\n"},
       {"-o e.bp --format breakpoints --max-error 0", "e.bp", "0 1\n0.25 0.5\n0.5 1e+06\n"},
       {"-o e.bp --format breakpoints --style supercollider --segments 1", "e.bp",
+       "Env([1, 1e+06], [0.5], \\exp)\n"},
+      {"-o e.bp --format breakpoints --style supercollider --segments 1 --values linear", "e.bp",
        "Env([1, 1e+06], [0.5])\n"},
+      // Halfway from 0 dB to 60 dB, 0.5 lies 33 dB below the segment.
+      {"-o e.bp --format breakpoints --style csound --max-error 34dB", "e.bp",
+       "aenv expseg 1, 0.5, 1e+06\n"},
+      {"-o e.bp --format breakpoints --style csound --max-error=32dB", "e.bp",
+       "aenv expseg 1, 0.25, 0.5, 0.25, 1e+06\n"},
+      {"-o e.bp --format breakpoints --style csound --floor -50dB --max-error 0", "e.bp",
+       "aenv expseg 10, 0.25, 10, 0.25, 1e+06\n"},
   };
   for (const auto& c : cases) {
     const Result r = Run(std::string("export e.env ") + c.args, "de_DE.UTF-8");
@@ -61,20 +75,23 @@ TEST_F(Cli, ExportWavFiles) {
   // One second at 4 Hz: the amplitudes 0.25, 0.5, 1 stretched over 4 samples.
   const std::vector<double> expected = {0.25, 0.25 + 0.25 * 2 / 3, 0.5 + 0.5 / 3, 1.0};
   ASSERT_EQ(w.samples.size(), expected.size());
-  for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_FLOAT_EQ(w.samples[k], expected[k]) << k;
+  // The samples are 32-bit floats: compared at float precision.
+  for (std::size_t k = 0; k < expected.size(); ++k)
+    EXPECT_FLOAT_EQ(w.samples[k], static_cast<float>(expected[k])) << k;
   EXPECT_EQ(w.iFactSamples, 4u);
 
   ASSERT_EQ(Run("export e.env -o t.wav --format wavetable --size 512").code, 0);
   w = ReadWav(Slurp(Path("t.wav")));
   ASSERT_EQ(w.samples.size(), 512u);
-  EXPECT_EQ(w.chunks.at("clm "), "<!>512 00000000 imgenv");
+  EXPECT_EQ(w.chunks.at("clm "), "<!>512 00000000 wavetable (imgenv)");
+  EXPECT_EQ(w.chunks.at("srge"), std::string("\1\0\0\0\0\2\0\0", 8)) << "version 1, 512";
 
   ASSERT_EQ(Run("render e.env -o tone.wav --duration 100ms --rate 8000 --tone 1000").code, 0);
   w = ReadWav(Slurp(Path("tone.wav")));
   ASSERT_EQ(w.samples.size(), 800u);
   EXPECT_EQ(w.iRate, 8000u);
   // sin(pi/2) at 1 kHz, under the amplitude 1/4 .. 1/2 of the first half.
-  EXPECT_FLOAT_EQ(w.samples[2], 0.25 + 0.25 * (4.0 / 799));
+  EXPECT_FLOAT_EQ(w.samples[2], static_cast<float>(0.25 + 0.25 * (4.0 / 799)));
   const float peak = *std::max_element(w.samples.begin(), w.samples.end());
   EXPECT_LE(peak, 1.0f);
   EXPECT_GT(peak, 0.99f);
@@ -97,7 +114,8 @@ TEST_F(Cli, WavFilesReadByScipy) {
             0);
   EXPECT_EQ(Slurp(out),
             "48000 float32 4 1.0 10000.0 1.0\n"
-            "48000 float32 2048 -1.0 1.0 -1.0\n"
+            // The polyline 1, 100, 10^4, 1 less its mean 3367: 6633 is 1.
+            "48000 float32 2048 -0.5075 1.0 -0.5075\n"
             "48000 float32 24000 -1.0 1.0 0.0\n");
 }
 
@@ -106,7 +124,7 @@ TEST_F(Cli, TraceTimeAndFormats) {
   const D v = Expected(0.5, 60, false);
   Result r = Run("trace curve.bmp --linear -o d.env --duration 250ms");
   ASSERT_EQ(r.code, 0) << r.err;
-  Block b;
+  blk::Block b;
   ASSERT_TRUE(b.Load(Path("d.env").c_str(), 0, -1));
   EXPECT_EQ(Values(b), v) << "the values stay";
   EXPECT_EQ(b.Origin(), 0.0);
@@ -137,6 +155,139 @@ TEST_F(Cli, TraceTimeAndFormats) {
   EXPECT_EQ(Slurp(Path("curve.json")).rfind("{\"origin\":0,\"step\":1,\"values\":[", 0), 0u);
 }
 
+TEST_F(Cli, TheLastTimeIsTheDuration) {
+  SaveEnvelope(Path("e.env"), {1, 2, 3, 4, 5, 6, 7, 8}, 0, 1);
+  // 79 steps of 0.7 / 79 add up to 0.6999999999999998.
+  ASSERT_NE(79 * (0.7 / 79), 0.7);
+  for (const char* duration : {"0.7", "700ms", "1e-3", "2.9"}) {
+    ASSERT_EQ(Run(std::string("export e.env -o e.csv --points 80 --duration ") + duration).code,
+              0);
+    const std::string csv = Slurp(Path("e.csv"));
+    const std::string last = csv.substr(csv.rfind('\n', csv.size() - 2) + 1);
+    const double seconds = std::string(duration) == "700ms" ? 0.7 : std::stod(duration);
+    EXPECT_EQ(std::stod(last.substr(0, last.find(','))), seconds) << duration;
+    EXPECT_EQ(last.substr(last.find(',')), ",8\n");
+  }
+}
+
+TEST_F(Cli, EnvelopeCommandsReadStandardInput) {
+  SaveEnvelope(Path("e.env"), {1, 100, 10, 1000}, 0, 0.25);
+  const std::string env = Slurp(Path("e.env"));
+  const struct {
+    std::string fromFile, fromInput, output;
+  } cases[] = {
+      {"info e.env", "info -", ""},
+      {"dump e.env --start 1", "dump - --start 1", ""},
+      {"plot e.env -o f.png", "plot - -o i.png", ".png"},
+      {"export e.env -o f.csv", "export - -o i.csv", ".csv"},
+      {"export e.env -o f.orc --format breakpoints --style csound",
+       "export - -o - --format breakpoints --style csound", ""},
+      {"render e.env -o f.wav --duration 0.01", "render - -o i.wav --duration 0.01", ".wav"},
+  };
+  for (const auto& c : cases) {
+    const Result file = Run(c.fromFile);
+    const Result input = RunPiped(c.fromInput, env);
+    ASSERT_EQ(file.code, 0) << c.fromFile << ": " << file.err;
+    ASSERT_EQ(input.code, 0) << c.fromInput << ": " << input.err;
+    if (c.output.empty()) {
+      // info names its file: standard input.
+      std::string expected = file.out;
+      if (const std::size_t at = expected.find("e.env"); at != std::string::npos)
+        expected.replace(at, 5, "standard input");
+      EXPECT_EQ(input.out, c.fromInput.rfind("export", 0) == 0 ? Slurp(Path("f.orc")) : expected)
+          << c.fromInput;
+    } else {
+      EXPECT_EQ(Slurp(Path("i" + c.output)), Slurp(Path("f" + c.output))) << c.fromInput;
+    }
+  }
+  // What is wrong with it names standard input, not the copy.
+  const Result bad = RunPiped("info -", "BLOW but no more");
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_NE(bad.err.find("standard input"), std::string::npos) << bad.err;
+  EXPECT_EQ(bad.err.find("/proc/"), std::string::npos) << bad.err;
+  // Two frames, one of them from standard input.
+  const Result frames = RunPiped("export e.env - -o t.wt", env);
+  ASSERT_EQ(frames.code, 0) << frames.err;
+  EXPECT_EQ(Slurp(Path("t.wt")).size(), 12u + 2 * 2048 * 4);
+}
+
+TEST_F(Cli, BinaryOutputIsKeptOffATerminal) {
+  SaveEnvelope(Path("e.env"), {1, 100, 10, 1000}, 0, 0.25);
+  WriteFile(Path("curve.bmp"), Bitmap(5, 4, kCurve));
+  // script runs the command with its standard output a terminal.
+  const struct {
+    const char* args;
+    int code;
+  } cases[] = {
+      {"export e.env -o - --format wav", 2},
+      {"export e.env -o - --format env", 2},
+      {"export e.env -o - --format wt", 2},
+      {"plot e.env -o -", 2},
+      {"render e.env -o -", 2},
+      {"export e.env -o - --format midi --duration 1", 2},
+      {"trace curve.bmp -o -", 2},
+      {"trace curve.bmp -o - --plot -", 2},
+      {"trace curve.bmp -o c.env --plot -", 2},
+      {"export e.env -o - --format csv", 0},
+      {"export e.env -o - --format breakpoints", 0},
+      {"trace curve.bmp -o - --format csv", 0},
+  };
+  for (const auto& c : cases) {
+    const Result r = RunShell("script -qec \"env QT_QPA_PLATFORM=none '" IMGENV_BINARY "' " +
+                              std::string(c.args) + "\" /dev/null");
+    EXPECT_EQ(r.code, c.code) << c.args << ": " << r.out;
+    if (c.code == 2) {
+      EXPECT_NE(r.out.find("to a terminal: redirect standard output or name a file"),
+                std::string::npos)
+          << c.args << ": " << r.out;
+    }
+  }
+}
+
+TEST_F(Cli, TraceStraightToACycleOrBreakpointsTakesTheHeights) {
+  WriteFile(Path("curve.bmp"), Bitmap(5, 4, kCurve));
+  ASSERT_EQ(Run("trace curve.bmp --linear -o heights.env").code, 0);
+  ASSERT_EQ(Run("trace curve.bmp -o powers.env").code, 0);
+  // A cycle is the drawn shape, whatever the decibels.
+  ASSERT_EQ(Run("trace curve.bmp -o direct.wav --format wavetable").code, 0);
+  ASSERT_EQ(Run("export heights.env -o heights.wav --format wavetable").code, 0);
+  ASSERT_EQ(Run("export powers.env -o powers.wav --format wavetable").code, 0);
+  EXPECT_EQ(Slurp(Path("direct.wav")), Slurp(Path("heights.wav")));
+  EXPECT_NE(Slurp(Path("direct.wav")), Slurp(Path("powers.wav")));
+  // Heights in pixels have no decibels: breakpoints within 0.5% of their range.
+  const Result r = Run("trace curve.bmp --linear -o direct.txt --format breakpoints");
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(Run("export heights.env -o linear.txt --format breakpoints --values linear").code, 0);
+  EXPECT_EQ(Slurp(Path("direct.txt")), Slurp(Path("linear.txt")));
+}
+
+TEST_F(Cli, SeveralEnvelopesAreTheFramesOfAWavetable) {
+  SaveEnvelope(Path("a.env"), {1, 5, 2}, 0, 1);
+  SaveEnvelope(Path("b.env"), {3, 1, 1, 9}, 0, 1);
+  ASSERT_EQ(Run("export a.env -o a.wav --format wavetable --size 256").code, 0);
+  ASSERT_EQ(Run("export b.env -o b.wav --format wavetable --size 256").code, 0);
+  Result r = Run("export a.env b.env a.env -o all.wav --format wavetable --size 256");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const WavFile all = ReadWav(Slurp(Path("all.wav")));
+  ASSERT_EQ(all.samples.size(), 3u * 256);
+  const std::vector<float> a = ReadWav(Slurp(Path("a.wav"))).samples;
+  const std::vector<float> b = ReadWav(Slurp(Path("b.wav"))).samples;
+  EXPECT_TRUE(std::equal(a.begin(), a.end(), all.samples.begin()));
+  EXPECT_TRUE(std::equal(b.begin(), b.end(), all.samples.begin() + 256));
+  EXPECT_TRUE(std::equal(a.begin(), a.end(), all.samples.begin() + 512));
+  r = Run("export a.env b.env -o all.wt --size 512 --seamless");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string wt = Slurp(Path("all.wt"));
+  EXPECT_EQ(wt.substr(0, 12), std::string("vawt\0\2\0\0\2\0\0\0", 12));
+  EXPECT_EQ(wt.size(), 12u + 2 * 512 * 4);
+  r = Run("export a.env b.env -o all.csv");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err,
+            "imgenv export: takes one envelope file, 2 given; several are the frames of a "
+            "wavetable (--format wavetable or wt)\n");
+  EXPECT_FALSE(fs::exists(Path("all.csv")));
+}
+
 TEST_F(Cli, BadExportOptionsGiveOneLine) {
   SaveEnvelope(Path("e.env"), {1, 2, 3}, 0, 1);
   WriteFile(Path("curve.bmp"), Bitmap(5, 4, kCurve));
@@ -153,6 +304,10 @@ TEST_F(Cli, BadExportOptionsGiveOneLine) {
       {"export e.env -o out.txt --format breakpoints --max-error=-0.5%", 2},
       {"export e.env -o out.txt --format breakpoints --segments 0", 2},
       {"export e.env -o out.txt --format breakpoints --style max", 2},
+      {"export e.env -o out.txt --format breakpoints --values decibels", 2},
+      {"export e.env -o out.txt --format breakpoints --floor 0dB", 2},
+      {"export e.env -o out.txt --format breakpoints --floor -x", 2},
+      {"export e.env -o out.txt --format breakpoints --max-error 1dB --values linear", 1},
       {"export e.env -o out.csv --points 1", 2},
       {"export e.env -o out.csv --duration 0", 2},
       {"export e.env -o out.csv --duration 5min", 2},
@@ -189,7 +344,7 @@ TEST_F(Cli, FullDiskLeavesNoFile) {
     std::string dir;
     ~Unmount() { ::umount(dir.c_str()); }
   } unmount{full};
-  Block big(20000);
+  blk::Block big(20000);
   for (int k = 0; k < big.GetSize(); ++k) big[k] = 1.0 / (k + 3);
   ASSERT_TRUE(big.Save(Path("big.env").c_str()));
   for (const char* args : {"export big.env -o full/out.csv", "export big.env -o full/out.wav",

@@ -1,8 +1,11 @@
 // imgenv trace on real pictures: the options for regions, pens and edges,
-// the failure of a picture without a curve and the warning of a frame.
+// the failure of a picture without a curve or with damage at its end, and the
+// warning of a frame.
 #include "CliTestUtil.h"
 
 #include <cstring>
+
+#include "PngFixture.h"
 
 namespace {
 
@@ -18,9 +21,9 @@ std::pair<double, double> OriginAndStep(const std::string& path) {
 // A 40 x 30 picture with a black border all round and a stroke inside.
 std::string Framed() {
   std::vector<std::uint32_t> p(40 * 30, W);
-  for (int x = 0; x < 40; ++x) p[x] = p[29 * 40 + x] = K;
-  for (int y = 0; y < 30; ++y) p[y * 40] = p[y * 40 + 39] = K;
-  for (int x = 8; x < 32; ++x) p[(10 + x / 4) * 40 + x] = K;
+  for (std::size_t x = 0; x < 40; ++x) p[x] = p[29 * 40 + x] = K;
+  for (std::size_t y = 0; y < 30; ++y) p[y * 40] = p[y * 40 + 39] = K;
+  for (std::size_t x = 8; x < 32; ++x) p[(10 + x / 4) * 40 + x] = K;
   return Bitmap(40, 30, p);
 }
 
@@ -110,11 +113,31 @@ TEST_F(Cli, BadValuesOfThePictureOptions) {
 
 TEST_F(Cli, PenColourWithTolerance) {
   std::vector<std::uint32_t> p(6 * 5, W);
-  for (int x = 0; x < 6; ++x) p[1 * 6 + x] = K, p[3 * 6 + x] = 0x0000FF;  // black above red
+  for (std::size_t x = 0; x < 6; ++x) p[1 * 6 + x] = K, p[3 * 6 + x] = 0x0000FF;  // black above red
   WriteFile(Path("two.bmp"), Bitmap(6, 5, p));
   const Result r = Run("trace two.bmp --pen red --linear -v");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "two.bmp: region 0,0,6,5, pen #ff0000 --pen-tolerance 20, edge top, origin 0\n"
                    "1 picture traced, 6 values written, 0 failed\n");
   EXPECT_EQ(Stored(Path("two.env")), D(6, 2.0));
+}
+
+// The plain trace reads the rows only down to the top row here, and stops;
+// the damage after the rows refuses the picture all the same, with or
+// without options, and nothing is written.
+TEST_F(Cli, APngDamagedAfterItsRowsFails) {
+  const Bytes top(6, 0x00), paper(6, 0xF0);
+  for (const DamagedPng& c : DamageAfterTheRows({top, paper, paper, paper})) {
+    WriteBytes(Path(c.name), c.bytes.data(), c.bytes.size());
+    for (const char* options : {"", " --auto", " --pen black"}) {
+      const Result r = Run(std::string("trace ") + c.name + options);
+      EXPECT_EQ(r.code, 1) << c.name << options;
+      EXPECT_EQ(r.err, std::string("imgenv trace: ") + c.name + ": " + c.reason + "\n") << options;
+      EXPECT_EQ(r.out, "0 pictures traced, 0 values written, 1 failed\n") << c.name << options;
+      std::vector<std::string> left;
+      for (const auto& e : fs::directory_iterator(m_dir)) left.push_back(e.path().filename().string());
+      EXPECT_EQ(left, std::vector<std::string>{c.name}) << options << ": only the picture stays";
+    }
+    fs::remove(Path(c.name));
+  }
 }

@@ -13,25 +13,25 @@
 namespace {
 
 // Draw's own raster for b, as the command line draws it.
-TImage Drawn(Block b, int iWidth, int iHeight, double dYMin = 0, double dYMax = 0, int iDivX = 0,
+raster::TImage Drawn(blk::Block b, int iWidth, int iHeight, double dYMin = 0, double dYMax = 0, int iDivX = 0,
              int iDivY = 0) {
-  TImage image(iWidth, iHeight);
+  raster::TImage image(iWidth, iHeight);
   b.Draw(&image, dYMin, dYMax, iDivX, iDivY);
   return image;
 }
 
 // Empty when the PNG holds the raster exactly, else what differs.
-std::string Compare(const std::string& png, const TImage& image) {
+std::string Compare(const std::string& png, const raster::TImage& image) {
   const QImage read(QString::fromStdString(png), "PNG");
   if (read.isNull()) return png + " cannot be read";
   if (read.hasAlphaChannel()) return png + " has an alpha channel";
-  const TCanvas& raster = *image.Picture();
+  const raster::TCanvas& raster = *image.Picture();
   if (read.width() != raster.Width() || read.height() != raster.Height())
     return png + " is " + std::to_string(read.width()) + "x" + std::to_string(read.height());
   const QImage rgb = read.convertToFormat(QImage::Format_RGB32);
   for (int y = 0; y < raster.Height(); ++y)
     for (int x = 0; x < raster.Width(); ++x) {
-      const TColor c = raster.Pixel(x, y);
+      const raster::TColor c = raster.Pixel(x, y);
       const QRgb q = rgb.pixel(x, y);
       if (qRed(q) != int(c & 0xFF) || qGreen(q) != int((c >> 8) & 0xFF) ||
           qBlue(q) != int((c >> 16) & 0xFF))
@@ -42,8 +42,8 @@ std::string Compare(const std::string& png, const TImage& image) {
 
 // Values on both sides of zero: a zero line, and labels that need a decimal
 // separator.
-Block Wave(int n) {
-  Block b(n);
+blk::Block Wave(int n) {
+  blk::Block b(n);
   for (int k = 0; k < n; ++k) b[k] = 2.5 * std::sin(k * 0.05) + 0.75;
   return b;
 }
@@ -52,24 +52,24 @@ Block Wave(int n) {
 
 // Draw's labels follow the user's decimal separator: the expected rasters are
 // drawn in the locale the program runs in.
-TImage DrawnIn(const char* locale, const Block& b, int iWidth, int iHeight, double dYMin = 0,
+raster::TImage DrawnIn(const char* locale, const blk::Block& b, int iWidth, int iHeight, double dYMin = 0,
                double dYMax = 0, int iDivX = 0, int iDivY = 0) {
   setenv("LC_ALL", locale, 1);
-  TImage image = Drawn(b, iWidth, iHeight, dYMin, dYMax, iDivX, iDivY);
+  raster::TImage image = Drawn(b, iWidth, iHeight, dYMin, dYMax, iDivX, iDivY);
   unsetenv("LC_ALL");
   return image;
 }
 
 TEST_F(Cli, PlotDrawsAsDraw) {
-  const Block dense = Wave(1500), sparse = Wave(12);
-  ASSERT_TRUE(Block(dense).Save(Path("dense.env").c_str()));
-  ASSERT_TRUE(Block(sparse).Save(Path("sparse.env").c_str()));
+  const blk::Block dense = Wave(1500), sparse = Wave(12);
+  ASSERT_TRUE(blk::Block(dense).Save(Path("dense.env").c_str()));
+  ASSERT_TRUE(blk::Block(sparse).Save(Path("sparse.env").c_str()));
   const char* const en = "en_US.UTF-8";
   const char* const de = "de_DE.UTF-8";
   const struct {
     const char* args;
     const char* locale;
-    TImage expected;
+    raster::TImage expected;
   } cases[] = {
       {"dense.env", en, DrawnIn(en, dense, 571, 293)},
       {"sparse.env", en, DrawnIn(en, sparse, 571, 293)},
@@ -96,7 +96,7 @@ TEST_F(Cli, PlotDrawsAsDraw) {
 
 TEST_F(Cli, TracePlotsTheEnvelopeAsTheWindowDoes) {
   WriteFile(Path("curve.bmp"), Bitmap(5, 4, kCurve));
-  const TImage expected = DrawnIn("en_US.UTF-8", ExpectedBlock(0.5, 60, true), 571, 293);
+  const raster::TImage expected = DrawnIn("en_US.UTF-8", ExpectedBlock(0.5, 60, true), 571, 293);
   Result r = Run("trace curve.bmp --plot curve.png");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "1 picture traced, 5 values written, 0 failed\n");
@@ -124,7 +124,7 @@ TEST_F(Cli, TraceSeveralPicturesIntoFolders) {
   Result r = Run(args);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "12 pictures traced, 60 values written, 0 failed\n");
-  const TImage expected = DrawnIn("en_US.UTF-8", ExpectedBlock(0.5, 60, true), 571, 293);
+  const raster::TImage expected = DrawnIn("en_US.UTF-8", ExpectedBlock(0.5, 60, true), 571, 293);
   for (int i = 0; i < 12; ++i) {
     EXPECT_EQ(Stored(Path("out/deep/p" + std::to_string(i) + ".env")), Expected(0.5, 60, true));
     EXPECT_EQ(Compare(Path("out/deep/p" + std::to_string(i) + ".png"), expected), "");
@@ -165,7 +165,7 @@ TEST_F(Cli, PlotErrors) {
   WriteFile(Path("curve.bmp"), Bitmap(5, 4, kCurve));
   ASSERT_TRUE(MakeBlock({1, 2, 3}).Save(Path("v.env").c_str()));
   ASSERT_TRUE(MakeBlock({1}).Save(Path("one.env").c_str()));
-  ASSERT_TRUE(Block().Save(Path("none.env").c_str()));
+  ASSERT_TRUE(blk::Block().Save(Path("none.env").c_str()));
   const std::string v = Slurp(Path("v.env"));
   WriteFile(Path("cut.env"), v.substr(0, v.size() - 4));
   WriteFile(Path("old.png"), "old plot");
@@ -232,8 +232,8 @@ namespace {
 
 // Noise with runs, repeats and NaNs (never first): what column extremes are
 // made of, and where taking them apart from their columns could go wrong.
-Block Rough(int n, unsigned seed, bool bInfinities) {
-  Block b(n);
+blk::Block Rough(int n, unsigned seed, bool bInfinities) {
+  blk::Block b(n);
   unsigned x = seed;
   for (int k = 0; k < n; ++k) {
     x = x * 1103515245u + 12345u;
@@ -269,13 +269,13 @@ TEST_F(Cli, PlotOfALargeFileDrawsAsDrawOfAllItsValues) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.n);
-    const Block rough = Rough(c.n, 7u * static_cast<unsigned>(c.n), false);
-    ASSERT_TRUE(Block(rough).Save(Path("rough.env").c_str()));
+    const blk::Block rough = Rough(c.n, 7u * static_cast<unsigned>(c.n), false);
+    ASSERT_TRUE(blk::Block(rough).Save(Path("rough.env").c_str()));
     Result r = Run(std::string("plot rough.env -o rough.png --size ") + c.size);
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(Compare(Path("rough.png"), DrawnIn(en, rough, c.w, c.h)), "");
-    const Block wave = Wave(c.n);
-    ASSERT_TRUE(Block(wave).Save(Path("wave.env").c_str()));
+    const blk::Block wave = Wave(c.n);
+    ASSERT_TRUE(blk::Block(wave).Save(Path("wave.env").c_str()));
     r = Run(std::string("plot wave.env -o wave.png --grid 3,2 --size ") + c.size);
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(Compare(Path("wave.png"), DrawnIn(en, wave, c.w, c.h, 0, 0, 3, 2)), "");
@@ -289,17 +289,17 @@ TEST_F(Cli, PlotLeavesOutValuesThatAreNotFinite) {
   const char* const en = "en_US.UTF-8";
   for (const int n : {40, 200000}) {
     SCOPED_TRACE(n);
-    Block b = Rough(n, 99, true), gaps = b;
+    blk::Block b = Rough(n, 99, true), gaps = b;
     for (int k = 0; k < n; ++k)
       if (std::isinf(gaps[k])) gaps[k] = std::nan("");
-    ASSERT_TRUE(Block(b).Save(Path("inf.env").c_str()));
+    ASSERT_TRUE(blk::Block(b).Save(Path("inf.env").c_str()));
     Result r = Run("plot inf.env -o inf.png");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(Compare(Path("inf.png"), DrawnIn(en, gaps, 571, 293)), "");
 
     // A NaN first: the scale of the finite values, as --scale would give it.
     b[0] = std::nan("");
-    ASSERT_TRUE(Block(b).Save(Path("nan.env").c_str()));
+    ASSERT_TRUE(blk::Block(b).Save(Path("nan.env").c_str()));
     r = Run("plot nan.env -o nan.png");
     ASSERT_EQ(r.code, 0) << r.err;
     double lo = 0, hi = 0;

@@ -16,13 +16,14 @@
 #include <unistd.h>
 
 #include "CliTestUtil.h"
-#include "io/FileError.h"
+#include "picture/Error.h"
 #include "MemoryLimit.h"
 #include "Options.h"
 #include "io/PendingFile.h"
 #include "io/TempFiles.h"
 #include "WorkPool.h"
 #include "picture/Picture.h"
+#include "block/BlockFileHeader.h"
 
 namespace {
 
@@ -47,11 +48,11 @@ std::vector<std::string> Entries(const std::string& dir) {
 
 // An envelope file of the given header fields and values, byte for byte.
 std::string EnvelopeBytes(std::int32_t iCount, std::int32_t iHeaderSize, const D& values) {
-  unsigned char header[BlockFileHeader::kSize];
-  BlockFileHeader::Encode(header, iCount, 0.0, 1.0, dmTime, 0);
+  unsigned char header[blk::BlockFileHeader::kSize];
+  blk::BlockFileHeader::Encode(header, iCount, 0.0, 1.0, blk::dmTime, 0);
   for (int i = 0; i < 4; ++i) header[8 + i] = static_cast<unsigned char>(iHeaderSize >> (8 * i));
   std::string bytes(reinterpret_cast<const char*>(header), sizeof header);
-  if (iHeaderSize > BlockFileHeader::kSize) bytes.resize(static_cast<std::size_t>(iHeaderSize), '\0');
+  if (iHeaderSize > blk::BlockFileHeader::kSize) bytes.resize(static_cast<std::size_t>(iHeaderSize), '\0');
   bytes.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(double));
   return bytes;
 }
@@ -89,7 +90,7 @@ protected:
 };
 
 TEST_F(FullDisk, WritesThatFailAreReportedAndReplaceNothing) {
-  Block b(3000);
+  blk::Block b(3000);
   for (int k = 0; k < b.GetSize(); ++k) b[k] = std::sin(k * 0.01) * 10;
   ASSERT_TRUE(b.Save(Path("v.env").c_str()));
   WriteFile(Path("curve.bmp"), Bitmap(5, 4, kCurve));
@@ -118,7 +119,7 @@ TEST_F(FullDisk, WritesThatFailAreReportedAndReplaceNothing) {
 }
 
 TEST_F(Cli, InfoAndDumpCheckStandardOutput) {
-  Block b(200000);
+  blk::Block b(200000);
   for (int k = 0; k < b.GetSize(); ++k) b[k] = k * 0.25;
   ASSERT_TRUE(b.Save(Path("v.env").c_str()));
   const std::string imgenv = std::string("'") + IMGENV_BINARY + "'";
@@ -129,7 +130,7 @@ TEST_F(Cli, InfoAndDumpCheckStandardOutput) {
     const int status = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     EXPECT_EQ(Slurp(Path("err")), std::string("imgenv ") + command +
-                                      ": cannot write to standard output: No space left on device\n");
+                                      ": cannot write standard output: No space left on device\n");
   }
   // A reader that goes away, with SIGPIPE ignored: a quiet stop.
   const std::string cmd = "cd '" + m_dir + "' && trap '' PIPE && { " + imgenv +
@@ -218,19 +219,19 @@ TEST_F(Cli, SymlinksPlantedInTheFolderAreNeverFollowed) {
     fs::create_symlink(victim, Path("shared/.imgenv-" + std::to_string(::getpid()) + "-" +
                                     std::to_string(n) + ".tmp"));
   {
-    cli::PendingFile file(Path("shared/out"));
+    io::PendingFile file(Path("shared/out"));
     file.Write("new", 3);
     file.Commit();
   }
   EXPECT_EQ(Slurp(Path("shared/out")), "new");
   EXPECT_EQ(Slurp(victim), "outside");
 
-  cli::PendingFile file(Path("shared/swapped"));
+  io::PendingFile file(Path("shared/swapped"));
   file.Write("mine", 4);
   ASSERT_EQ(::unlink(file.TempPath().c_str()), 0);
   fs::create_symlink(victim, file.TempPath());
   file.Write("more", 4);  // through the descriptor: still into our own file
-  EXPECT_THROW(file.Commit(), cli::FileError);
+  EXPECT_THROW(file.Commit(), imgenv::Error);
   EXPECT_EQ(Slurp(victim), "outside");
   EXPECT_FALSE(fs::exists(Path("shared/swapped")));
 }
@@ -246,8 +247,8 @@ TEST_F(Cli, SignalsRemoveTheTemporaryFiles) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(ready[0]);
-      cli::RemoveTempFilesOnSignals();
-      cli::PendingFile a(Path("a.env")), b(Path("b.png"));
+      io::RemoveTempFilesOnSignals();
+      io::PendingFile a(Path("a.env")), b(Path("b.png"));
       a.Write("half", 4);
       (void)::write(ready[1], "x", 1);
       for (;;) ::pause();
@@ -379,25 +380,25 @@ TEST(PeekPicture, SizesFromTheHeaderAlone) {
                                             "\xFF\xC0\x00\x11\x08\x01\x2C\x01\x90\x03",
                                             30) +
                                     std::string(40, '\0'));
-  const auto bmp = platform::PeekPicture(dir + "/wide.bmp");
+  const auto bmp = pic::PeekPicture(dir + "/wide.bmp");
   ASSERT_TRUE(bmp);
   EXPECT_EQ(bmp->iWidth, 300);
   EXPECT_EQ(bmp->iHeight, 2);
   EXPECT_LT(bmp->nBytes, 300u * 2 * 4 + 1);
-  const auto big = platform::PeekPicture(dir + "/big.png");
+  const auto big = pic::PeekPicture(dir + "/big.png");
   ASSERT_TRUE(big);
   EXPECT_EQ(big->iWidth, 20000);
   EXPECT_EQ(big->iHeight, 5000);
   EXPECT_LT(big->nBytes, 20000u * 64);
-  const auto interlaced = platform::PeekPicture(dir + "/interlaced.png");
+  const auto interlaced = pic::PeekPicture(dir + "/interlaced.png");
   ASSERT_TRUE(interlaced);
   EXPECT_GE(interlaced->nBytes, 20000u * 5000 * 4);
-  const auto jpeg = platform::PeekPicture(dir + "/photo.jpg");
+  const auto jpeg = pic::PeekPicture(dir + "/photo.jpg");
   ASSERT_TRUE(jpeg);
   EXPECT_EQ(jpeg->iWidth, 400);
   EXPECT_EQ(jpeg->iHeight, 300);
-  EXPECT_FALSE(platform::PeekPicture(dir + "/junk.bmp"));
-  EXPECT_FALSE(platform::PeekPicture(dir + "/missing.png"));
+  EXPECT_FALSE(pic::PeekPicture(dir + "/junk.bmp"));
+  EXPECT_FALSE(pic::PeekPicture(dir + "/missing.png"));
   fs::remove_all(dir);
 }
 
@@ -480,7 +481,7 @@ TEST_F(Cli, InfoCountsTheValuesThatAreNotFinite) {
 // however the values are taken in pieces.
 TEST_F(Cli, InfoKeepsTheFirstOfEqualExtremes) {
   for (const bool bNegativeFirst : {false, true}) {
-    Block b(20000);
+    blk::Block b(20000);
     for (int k = 0; k < b.GetSize(); ++k) b[k] = 5.0;
     b[8194] = bNegativeFirst ? -0.0 : 0.0;
     b[8197] = bNegativeFirst ? 0.0 : -0.0;

@@ -142,7 +142,7 @@ TEST_F(CliStress, AThousandDamagedPicturesInOneBatch) {
     switch (i % 7) {
       case 0: {  // cut somewhere before the end of its last row
         const std::string whole = i % 2 ? Rgb24(curve, height) : Palette8(curve, height);
-        const std::size_t nRow = i % 2 ? (3 * width + 3) / 4 * 4 : (width + 3) / 4 * 4;
+        const auto nRow = static_cast<std::size_t>(i % 2 ? (3 * width + 3) / 4 * 4 : (width + 3) / 4 * 4);
         add(damaged, name + "-cut.bmp", whole.substr(0, pick(whole.size() - nRow + 1)));
         break;
       }
@@ -197,9 +197,9 @@ TEST_F(CliStress, AThousandDamagedPicturesInOneBatch) {
 
   long long nValues = 0;
   for (const std::string& name : good) {
-    platform::TBitmap bitmap;
+    pic::TBitmap bitmap;
     bitmap.LoadFromFile(dir + "/" + name);
-    Block trace, expected, stored;
+    blk::Block trace, expected, stored;
     TraceCurve(trace, bitmap, 0.5);
     ASSERT_TRUE(ShapeEnvelope(expected, trace, 60, true));
     const std::string env = fs::path(name).replace_extension(".env").string();

@@ -7,17 +7,17 @@
 #include "raster/Image.h"
 
 int main() {
-  Block b(4);
+  blk::Block b(4);
   for (int k = 0; k < b.GetSize(); ++k) b[k] = k + 1;  // 1 2 3 4
   b *= 0.5;                                              // 0.5 1 1.5 2
-  const Block& r = b;
+  const blk::Block& r = b;
   const double dSum = r.Sum(0, -1);
-  const MaxMin mm = r.FindMaxMin(0, -1);
+  const blk::MaxMin mm = r.FindMaxMin(0, -1);
 
-  TImage image(40, 30);
+  raster::TImage image(40, 30);
   r.Draw(&image, 0.0, 2.0, 0, 0);
 
-  Block moved(std::move(b));
+  blk::Block moved(std::move(b));
   std::printf("sum %g max %g at %d, %d elements moved\n", dSum, mm.dMax, mm.iMax,
               moved.GetSize());
   return (dSum == 5.0 && mm.dMax == 2.0 && mm.iMax == 3 && moved.GetSize() == 4) ? 0 : 1;

@@ -19,7 +19,7 @@ D Power(std::initializer_list<double> db) {
 }
 
 D Shape(std::initializer_list<double> trace, double dRange, bool bDecibel) {
-  Block out;
+  blk::Block out;
   EXPECT_TRUE(ShapeEnvelope(out, MakeBlock(trace), dRange, bDecibel));
   return Values(out);
 }
@@ -62,8 +62,8 @@ TEST(ShapeEnvelope, PlainCopies) {
 }
 
 TEST(ShapeEnvelope, TheTraceStaysAndTheOutputIsRebuilt) {
-  const Block trace = MakeBlock({1, 2, 3});
-  Block out = MakeBlock({7, 7, 7, 7, 7});
+  const blk::Block trace = MakeBlock({1, 2, 3});
+  blk::Block out = MakeBlock({7, 7, 7, 7, 7});
   out.Origin() = 2.0;
   ASSERT_TRUE(ShapeEnvelope(out, trace, 60, true));
   EXPECT_EQ(out.GetSize(), 3);
@@ -72,13 +72,13 @@ TEST(ShapeEnvelope, TheTraceStaysAndTheOutputIsRebuilt) {
 }
 
 TEST(ShapeEnvelope, EmptyTraceLeavesTheOutput) {
-  Block out = MakeBlock({4, 5});
-  EXPECT_FALSE(ShapeEnvelope(out, Block(), 60, true));
+  blk::Block out = MakeBlock({4, 5});
+  EXPECT_FALSE(ShapeEnvelope(out, blk::Block(), 60, true));
   EXPECT_EQ(Values(out), D({4, 5}));
 }
 
 TEST(ShapeEnvelope, PowersBeyondTheDoubleRangeAreAnError) {
-  Block out;
+  blk::Block out;
   EXPECT_THROW(ShapeEnvelope(out, MakeBlock({1, 2}), 4000, true), blk::FloatingPointError);
   EXPECT_NO_THROW(ShapeEnvelope(out, MakeBlock({1, 2}), -4000, true));  // tends to 0, no fault
 }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <vector>
+
+#include <sys/mman.h>
 
 #include "BlockTestUtil.h"
 #include "Luminance.h"
@@ -20,8 +23,8 @@ constexpr std::uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;
 std::uint32_t Grey(int v) { return std::uint32_t(v) * 0x010101; }
 
 // A picture from rows of colours, top row first.
-platform::TBitmap Picture(const std::vector<std::vector<std::uint32_t>>& rows) {
-  platform::TBitmap bitmap;
+pic::TBitmap Picture(const std::vector<std::vector<std::uint32_t>>& rows) {
+  pic::TBitmap bitmap;
   std::vector<std::uint32_t> pixels;
   for (const auto& row : rows) pixels.insert(pixels.end(), row.begin(), row.end());
   bitmap.Assign(rows.empty() ? 0 : static_cast<int>(rows[0].size()),
@@ -29,14 +32,14 @@ platform::TBitmap Picture(const std::vector<std::vector<std::uint32_t>>& rows) {
   return bitmap;
 }
 
-D Trace(const platform::TBitmap& bitmap, double dThreshold = 0.5) {
-  Block b;
+D Trace(const pic::TBitmap& bitmap, double dThreshold = 0.5) {
+  blk::Block b;
   TraceCurve(b, bitmap, dThreshold);
   return Values(b);
 }
 
 D Filled(std::initializer_list<double> values) {
-  Block b = MakeBlock(values);
+  blk::Block b = MakeBlock(values);
   b.FillGaps();
   return Values(b);
 }
@@ -44,7 +47,7 @@ D Filled(std::initializer_list<double> values) {
 // Whether d is the double nearest to units * 2^-64 (ties to even), decided in
 // exact integer arithmetic: everything scaled by 2^128.
 bool IsNearest(double d, std::uint64_t units) {
-  using U = unsigned __int128;
+  __extension__ typedef unsigned __int128 U;  // GCC's and Clang's, not ISO C++'s
   const U exact = U(units) << 64;
   auto scaled = [](double x) { return U(x * 0x1p128); };
   auto dist = [&](double x) { return scaled(x) > exact ? scaled(x) - exact : exact - scaled(x); };
@@ -76,7 +79,8 @@ TEST(Luminance, AllColoursAreTheExactSumRoundedOnce) {
     for (int g = 0; g < 256; ++g)
       for (int b = 0; b < 256; ++b) {
         const double d = Luminance(r, g, b);
-        const std::uint64_t units = r * lum::kRedUnits + g * lum::kGreenUnits + b * lum::kBlueUnits;
+        const std::uint64_t units = std::uint64_t(r) * lum::kRedUnits + std::uint64_t(g) * lum::kGreenUnits +
+                                    std::uint64_t(b) * lum::kBlueUnits;
         if (!IsNearest(d, units) && nWrong++ < 5) ADD_FAILURE() << r << " " << g << " " << b;
         const long double extended = static_cast<long double>(r) * lum::kRed +
                                      static_cast<long double>(g) * lum::kGreen +
@@ -137,7 +141,7 @@ TEST(FillGaps, Cases) {
       {{}, {}},
   };
   for (const auto& c : cases) {
-    Block b(static_cast<int>(c.in.size()));
+    blk::Block b(static_cast<int>(c.in.size()));
     for (std::size_t k = 0; k < c.in.size(); ++k) b[static_cast<int>(k)] = c.in[k];
     EXPECT_EQ(&b.FillGaps(), &b);
     EXPECT_EQ(Values(b), c.out);
@@ -146,7 +150,7 @@ TEST(FillGaps, Cases) {
 }
 
 TEST(FillGaps, SuccessiveAdditions) {
-  Block b(12);
+  blk::Block b(12);
   b[0] = 1.0;
   b[11] = 2.1;
   b.FillGaps();
@@ -187,11 +191,11 @@ TEST(TraceCurve, GapsAreFilledAndSizesFollowThePicture) {
             D({0, 3, 3 + step, 3 + step + step, 2}));
   EXPECT_EQ(Trace(Picture({{W}, {K}})), D({1}));
   EXPECT_EQ(Trace(Picture({})), D({}));
-  platform::TBitmap flat;
+  pic::TBitmap flat;
   flat.Assign(4, 0, {});
   EXPECT_EQ(Trace(flat), D({0, 0, 0, 0}));
 
-  Block b = MakeBlock({9, 9, 9, 9, 9, 9});
+  blk::Block b = MakeBlock({9, 9, 9, 9, 9, 9});
   b.Origin() = 3.0;
   TraceCurve(b, Picture({{K, W}}), 0.5);
   EXPECT_EQ(Values(b), D({1, 0}));
@@ -205,12 +209,12 @@ TEST(TraceCurve, SameAsTheColumnScan) {
   for (int round = 0; round < 200; ++round) {
     const int width = 1 + static_cast<int>(rng() % 40), height = static_cast<int>(rng() % 30);
     const double t = std::uniform_real_distribution<>(0.3, 0.7)(rng);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height));
     for (auto& p : pixels) p = rng() % 8 == 0 ? rng() & 0xFFFFFF : kWhite;
-    platform::TBitmap bitmap;
+    pic::TBitmap bitmap;
     bitmap.Assign(width, height, pixels);
 
-    Block expected(width);
+    blk::Block expected(width);
     for (int x = 0; x < width; ++x)
       for (int y = 0; y < height; ++y)
         if (IsDarkPixel(bitmap.Pixel(x, y), t)) {
@@ -237,14 +241,14 @@ TEST(ColumnScan, TheChunkTestAgreesWithThePixelRuleInEveryLayout) {
       case 3: return v;                           // pure red
       case 4: return Grey(static_cast<int>(v));
       case 5: {  // one channel v, the others 255
-        const unsigned c = 8 * (rng() % 3);
+        const auto c = static_cast<unsigned>(8 * (rng() % 3));
         return (0xFFFFFF & ~(0xFFu << c)) | (v << c);
       }
       default: return kWhite;
     }
   };
-  const platform::PixelLayout layouts[] = {platform::PixelLayout::kBgr24, platform::PixelLayout::kBgrx32,
-                                           platform::PixelLayout::kRgbx32};
+  const pic::PixelLayout layouts[] = {pic::PixelLayout::kBgr24, pic::PixelLayout::kBgrx32,
+                                           pic::PixelLayout::kRgbx32, pic::PixelLayout::kRgb24};
   for (int round = 0; round < 300; ++round) {
     const int width = 1 + static_cast<int>(rng() % 150), height = 1 + static_cast<int>(rng() % 12);
     const int kind = static_cast<int>(rng() % 6);
@@ -253,36 +257,58 @@ TEST(ColumnScan, TheChunkTestAgreesWithThePixelRuleInEveryLayout) {
     const double thresholds[] = {Luminance(g, g, g), std::nextafter(Luminance(g, g, g), 0.0),
                                  std::nextafter(Luminance(g, g, g), 2.0), 0.0, 1.0, 1.5};
     const double t = thresholds[rng() % 6];
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height));
     for (auto& p : pixels) p = rng() % 6 == 0 ? colour(kind) : colour(6);
 
-    Block expected(width);
+    blk::Block expected(width);
     for (int x = 0; x < width; ++x)
       for (int y = 0; y < height; ++y)
-        if (IsDarkPixel(pixels[static_cast<std::size_t>(y) * width + x], t)) {
+        if (IsDarkPixel(pixels[static_cast<std::size_t>(y * width + x)], t)) {
           expected[x] = height - y;
           break;
         }
-    for (const platform::PixelLayout layout : layouts) {
-      const int nBytes = layout == platform::PixelLayout::kBgr24 ? 3 : 4;
-      Block b(width);
+    for (const pic::PixelLayout layout : layouts) {
+      const bool bRedFirst = layout == pic::PixelLayout::kRgbx32 || layout == pic::PixelLayout::kRgb24;
+      const int nBytes = layout == pic::PixelLayout::kBgr24 || layout == pic::PixelLayout::kRgb24 ? 3 : 4;
+      blk::Block b(width);
       trace::ColumnScan scan(b, width, height, t);
-      std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * nBytes);
+      std::vector<std::uint8_t> row(static_cast<std::size_t>(width * nBytes));
       for (int y = 0; y < height && !scan.Done(); ++y) {
         for (int x = 0; x < width; ++x) {
-          const std::uint32_t c = pixels[static_cast<std::size_t>(y) * width + x];
+          const std::uint32_t c = pixels[static_cast<std::size_t>(y * width + x)];
           const std::uint8_t r = c & 0xFF, gr = (c >> 8) & 0xFF, bl = (c >> 16) & 0xFF;
-          std::uint8_t* q = row.data() + static_cast<std::size_t>(x) * nBytes;
-          if (layout == platform::PixelLayout::kRgbx32) {
-            q[0] = r, q[1] = gr, q[2] = bl, q[3] = static_cast<std::uint8_t>(rng());  // the fourth byte means nothing
-          } else {
-            q[0] = bl, q[1] = gr, q[2] = r;
-            if (nBytes == 4) q[3] = static_cast<std::uint8_t>(rng());
-          }
+          std::uint8_t* q = row.data() + static_cast<std::size_t>(x * nBytes);
+          if (bRedFirst) q[0] = r, q[1] = gr, q[2] = bl;
+          else q[0] = bl, q[1] = gr, q[2] = r;
+          if (nBytes == 4) q[3] = static_cast<std::uint8_t>(rng());  // the fourth byte means nothing
         }
-        scan.Scan(platform::PixelRow{row.data(), layout}, y);
+        scan.Scan(pic::PixelRow{row.data(), layout}, y);
+        // The words of the row are the picture's, whatever its layout.
+        std::vector<std::uint32_t> words(static_cast<std::size_t>(width));
+        pic::ExpandPixels({row.data(), layout}, width, words.data());
+        ASSERT_TRUE(std::equal(words.begin(), words.end(), pixels.begin() + static_cast<std::ptrdiff_t>(y * width)))
+            << "round " << round << ", layout " << static_cast<int>(layout);
       }
       ASSERT_EQ(Values(b), Values(expected)) << "round " << round << ", layout " << static_cast<int>(layout);
     }
   }
+}
+
+// A row of more than 2^29 pixels of 4 bytes, whose byte offsets pass the range
+// of int (the sanitized build fails on an overflow). The row is pages of zeros
+// mapped for reading only: address space, not memory. Its pixels are black,
+// and a threshold of 0 leaves every colour light, so the Block need not hold
+// the row's width.
+TEST(ColumnScan, ReadsARowOfMoreThanTwoGigabytes) {
+  const int width = (1 << 29) + 40;  // whole chunks and a few pixels more
+  const std::size_t nBytes = static_cast<std::size_t>(width) * 4;
+  void* pRow = ::mmap(nullptr, nBytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(pRow, MAP_FAILED);
+  blk::Block b(1);
+  b[0] = 7.0;
+  trace::ColumnScan scan(b, width, 1, 0.0);
+  scan.Scan(pic::PixelRow{static_cast<const std::uint8_t*>(pRow), pic::PixelLayout::kRgbx32}, 0);
+  EXPECT_TRUE(scan.Done());
+  EXPECT_EQ(b[0], 7.0);
+  ::munmap(pRow, nBytes);
 }

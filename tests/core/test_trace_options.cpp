@@ -26,13 +26,13 @@ struct Picture {
   int width, height;
   std::vector<std::uint32_t> pixels;
   Picture(int w, int h, std::uint32_t paper = kWhite)
-      : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, paper) {}
+      : width(w), height(h), pixels(static_cast<std::size_t>(w * h), paper) {}
   void Paint(int x, int y, int w, int h, std::uint32_t colour) {
     for (int j = y; j < y + h; ++j)
-      for (int i = x; i < x + w; ++i) pixels[static_cast<std::size_t>(j) * width + i] = colour;
+      for (int i = x; i < x + w; ++i) pixels[static_cast<std::size_t>(j * width + i)] = colour;
   }
-  platform::TBitmap Bitmap() const {
-    platform::TBitmap b;
+  pic::TBitmap Bitmap() const {
+    pic::TBitmap b;
     b.Assign(width, height, pixels);
     return b;
   }
@@ -42,7 +42,7 @@ trace::TraceResult Traced(const Picture& p, const TraceOptions& o) {
   return trace::TraceWithOptions(p.Bitmap(), o);
 }
 
-D Values(const trace::TraceResult& r) { return Values(r.trace); }
+D Values(const trace::TraceResult& r) { return ::Values(r.trace); }
 
 // A stroke 3 pixels thick along rows 4 .. 6 of a 6 x 10 picture, columns
 // 1 .. 4; columns 0 and 5 empty.
@@ -83,7 +83,7 @@ TEST(TraceOptions, PlainOptionsTraceAsTraceCurve) {
   for (int k = 0; k < 20; ++k) {
     Picture p(1 + static_cast<int>(rng() % 30), 1 + static_cast<int>(rng() % 20));
     for (auto& px : p.pixels) px = rng() % 5 == 0 ? (rng() & 0xFFFFFF) : kWhite;
-    Block expected;
+    blk::Block expected;
     TraceCurve(expected, p.Bitmap(), 0.5);
     const trace::TraceResult r = Traced(p, {});
     EXPECT_EQ(Values(r), Values(expected));

@@ -11,7 +11,7 @@
 #include "OptimalSegments.h"
 #include "WavReader.h"
 
-using exports::ExportError;
+using imgenv::Error;
 using exports::ExportSettings;
 using exports::Format;
 using exports::Series;
@@ -78,8 +78,8 @@ TEST(Resample, LinearBetweenTheValues) {
       {{5}, 3, {5, 5, 5}},
   };
   for (const auto& c : cases) EXPECT_EQ(exports::Resample({c.in, 0, 1}, c.n).values, c.out);
-  EXPECT_THROW(exports::Resample({{1, 2}, 0, 1}, 1), ExportError);
-  EXPECT_THROW(exports::Resample({{}, 0, 1}, 4), ExportError);
+  EXPECT_THROW(exports::Resample({{1, 2}, 0, 1}, 1), imgenv::Error);
+  EXPECT_THROW(exports::Resample({{}, 0, 1}, 4), imgenv::Error);
 }
 
 TEST(TimeAxis, DurationSetsOriginAndStep) {
@@ -93,9 +93,9 @@ TEST(TimeAxis, DurationSetsOriginAndStep) {
   EXPECT_EQ(s.values, (D{1, 2, 3, 4, 5}));
   EXPECT_EQ(exports::DurationOf(s), 0.25);
   Series one{{1}, 0, 1};
-  EXPECT_THROW(exports::SetDuration(one, 1.0), ExportError);
-  EXPECT_THROW(exports::SetDuration(s, 0.0), ExportError);
-  EXPECT_THROW(exports::SetDuration(s, -1.0), ExportError);
+  EXPECT_THROW(exports::SetDuration(one, 1.0), imgenv::Error);
+  EXPECT_THROW(exports::SetDuration(s, 0.0), imgenv::Error);
+  EXPECT_THROW(exports::SetDuration(s, -1.0), imgenv::Error);
 }
 
 TEST(TextFormats, ShortestNumbersThatReadBack) {
@@ -188,27 +188,31 @@ TEST(Wav, TheLargestFloatStillFits) {
   EXPECT_EQ(w.samples, (std::vector<float>{FLT_MAX, -FLT_MAX}));
 }
 
-TEST(Wavetable, OneCycleFromMinusOneToOneWithItsClmChunk) {
+TEST(Wavetable, OneCycleLessItsMeanWithItsClmChunk) {
   for (const int size : {256, 2048, 4096}) {
     ExportSettings s = As(Format::kWavetable);
     s.iTableSize = size;
+    // A ramp about its mean 20: from -1 to 1.
     const WavFile w = ReadWav(exports::Encode({{10, 30}, 0, 1}, s));
     ASSERT_TRUE(w.bValid) << w.problem;
     ASSERT_EQ(w.samples.size(), std::size_t(size));
     EXPECT_EQ(w.iFactSamples, unsigned(size));
-    for (int k = 0; k < size; ++k) ASSERT_NEAR(w.samples[k], 2.0 * k / (size - 1) - 1, 1e-6) << k;
+    for (int k = 0; k < size; ++k)
+      ASSERT_NEAR(w.samples[static_cast<std::size_t>(k)], 2.0 * k / (size - 1) - 1, 1e-6) << k;
     EXPECT_EQ(w.samples.front(), -1.0f);
     EXPECT_EQ(w.samples.back(), 1.0f);
-    EXPECT_EQ(w.chunks.at("clm "), "<!>" + std::to_string(size) + " 00000000 imgenv");
+    const std::string text = "<!>" + std::to_string(size) + " 00000000 wavetable (imgenv)";
+    EXPECT_EQ(w.chunks.at("clm ").substr(0, text.size()), text);
   }
   ExportSettings s = As(Format::kWavetable);
   const std::string bytes = exports::Encode({{1, 2}, 0, 1}, s);
   // fmt (8 + 18) and fact (8 + 4) after the 12 bytes of RIFF....WAVE.
-  const std::string clm("clm \x17\0\0\0<!>2048 00000000 imgenv\0data", 36);
-  EXPECT_EQ(bytes.substr(50, clm.size()), clm) << "23 bytes of text and a pad byte";
+  const std::string clm("clm \x24\0\0\0<!>2048 00000000 wavetable (imgenv)\0data", 48);
+  EXPECT_EQ(bytes.substr(50, clm.size()), clm) << "35 bytes of text and a zero: 36, even";
+  // 20, 10, 35, 40, 12, 30 as a polyline, less its mean 24.4: 40 lies farthest.
   const WavFile bumps = ReadWav(exports::Encode({{20, 10, 35, 40, 12, 30}, 0, 1}, s));
-  EXPECT_EQ(*std::min_element(bumps.samples.begin(), bumps.samples.end()), -1.0f);
   EXPECT_EQ(*std::max_element(bumps.samples.begin(), bumps.samples.end()), 1.0f);
+  EXPECT_GT(*std::min_element(bumps.samples.begin(), bumps.samples.end()), -1.0f);
   const WavFile flat = ReadWav(exports::Encode({{5, 5}, 0, 1}, s));
   EXPECT_EQ(flat.samples, std::vector<float>(2048, 0.0f)) << "a flat trace is a silent cycle";
 }
@@ -266,24 +270,38 @@ TEST(Breakpoints, SegmentsKeepTheCountAndLowerTheError) {
 TEST(Breakpoints, Styles) {
   ExportSettings s = As(Format::kBreakpoints);
   s.dMaxError = 0.0;
-  s.bErrorPercent = false;
+  s.errorUnit = exports::ErrorUnit::kValue;
+  using exports::Scale;
+  using exports::Style;
   const Series peak{{0, 1, 0}, 0, 0.5};
   const struct {
-    exports::Style eStyle;
+    Scale eScale;
+    double dFloorDb;
+    Style eStyle;
     const char* text;
   } cases[] = {
-      {exports::Style::kPlain, "0 0\n0.5 1\n1 0\n"},
-      {exports::Style::kCsound, "0, 0.5, 1, 0.5, 0\n"},
-      {exports::Style::kSuperCollider, "Env([0, 1, 0], [0.5, 0.5])\n"},
-      {exports::Style::kPd, "0, 1 500 0, 0 500 500\n"},
+      {Scale::kLinear, -90, Style::kPlain, "0 0\n0.5 1\n1 0\n"},
+      {Scale::kLinear, -90, Style::kCsound, "aenv linseg 0, 0.5, 1, 0.5, 0\n"},
+      {Scale::kLinear, -90, Style::kSuperCollider, "Env([0, 1, 0], [0.5, 0.5])\n"},
+      {Scale::kLinear, -90, Style::kPd, "0, 1 500 0, 0 500 500\n"},
+      // Exponential segments cannot reach 0: the floor stands for it.
+      {Scale::kPower, -90, Style::kPlain, "0 0\n0.5 1\n1 0\n"},
+      {Scale::kPower, -90, Style::kCsound, "aenv expseg 1e-09, 0.5, 1, 0.5, 1e-09\n"},
+      {Scale::kPower, -90, Style::kSuperCollider, "Env([1e-09, 1, 1e-09], [0.5, 0.5], \\exp)\n"},
+      {Scale::kPower, -90, Style::kPd, "0, 1 500 0, 0 500 500\n"},
+      {Scale::kAmplitude, -60, Style::kCsound, "aenv expseg 0.001, 0.5, 1, 0.5, 0.001\n"},
   };
   for (const auto& c : cases) {
+    s.eScale = c.eScale;
+    s.dFloorDb = c.dFloorDb;
     s.eStyle = c.eStyle;
     EXPECT_EQ(exports::Encode(peak, s), c.text);
   }
-  s.eStyle = exports::Style::kPlain;
+  s.eStyle = Style::kCsound;
+  EXPECT_EQ(exports::Encode({{5}, 0, 1}, s), "aenv = 5\n") << "one value: no segment";
+  s.eStyle = Style::kPlain;
   s.dMaxError = 50;  // percent of the range 0 .. 1
-  s.bErrorPercent = true;
+  s.errorUnit = exports::ErrorUnit::kPercent;
   EXPECT_EQ(exports::Encode({{0, 0.4, 1}, 0, 1}, s), "0 0\n2 1\n");
 }
 
@@ -312,9 +330,9 @@ TEST(Tone, ASineUnderTheEnvelope) {
   }();
   ASSERT_TRUE(w.bValid) << w.problem;
   EXPECT_EQ(w.samples, rising);
-  EXPECT_THROW(exports::RenderTone({{1, -1}, 0, 1}, t), ExportError);
+  EXPECT_THROW(exports::RenderTone({{1, -1}, 0, 1}, t), imgenv::Error);
   t.dTone = 24000;
-  EXPECT_THROW(exports::RenderTone({{1, 1}, 0, 1}, t), ExportError);
+  EXPECT_THROW(exports::RenderTone({{1, 1}, 0, 1}, t), imgenv::Error);
 }
 
 TEST(Encode, RefusesWhatItCannotWrite) {
@@ -346,7 +364,7 @@ TEST(Encode, RefusesWhatItCannotWrite) {
       {"beyond float", {{1e39}, 0, 1}, As(Format::kWav)},
       {"rounds to a float infinity", {{-0x1.ffffffp127}, 0, 1}, As(Format::kWav)},
   };
-  for (const auto& c : cases) EXPECT_THROW(exports::Encode(c.s, c.settings), ExportError) << c.what;
+  for (const auto& c : cases) EXPECT_THROW(exports::Encode(c.s, c.settings), imgenv::Error) << c.what;
 }
 
 TEST(Formats, NamesAndExtensions) {

@@ -11,6 +11,7 @@
 
 #include "FuzzCheck.h"
 #include "block/Block.h"
+#include "block/BlockFileHeader.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fwrite(file, 1, nFile, f);
   std::fclose(f);
 
-  Block b(3);
+  blk::Block b(3);
   b[0] = 1.0, b[1] = 2.0, b[2] = 3.0;
   const bool bLoaded = b.Load(FilePath().c_str(), iStart, iCount);
   if (!bLoaded) {
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   volatile double sink = 0.0;
   for (int k = 0; k < b.GetSize(); ++k) sink = sink + b.Data()[k];
   const std::int64_t nDataBytes = static_cast<std::int64_t>(nFile);
-  const BlockFileHeader h(file, static_cast<long>(nFile));
+  const blk::BlockFileHeader h(file, static_cast<long>(nFile));
   const std::int64_t offset = std::int64_t{h.GetHeaderSize()} + 8 * std::int64_t{iStart};
   const std::int64_t nAvailable = offset < 0 ? 0 : std::max<std::int64_t>(0, nDataBytes - offset);
   for (std::int64_t k = (nAvailable + 7) / 8; k < b.GetSize(); ++k) FUZZ_CHECK(b.Data()[k] == 0.0);

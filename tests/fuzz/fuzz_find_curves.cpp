@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t b = data[2 + i % (size - 2)];
     pixels[i] = kPalette[(b >> ((i / (size - 2)) % 2 * 4)) & 15];
   }
-  platform::TBitmap bitmap;
+  pic::TBitmap bitmap;
   bitmap.Assign(w, h, std::move(pixels));
   const curves::Found found = curves::FindCurves(bitmap);
   FUZZ_CHECK(found.plot.x >= 0 && found.plot.y >= 0 && found.plot.x + found.plot.width <= w &&

@@ -35,7 +35,7 @@ void CheckRoundTrip(double d, bool bComma) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Without the comma locale installed, half of the target would test nothing.
-  static const bool bCommaLocale = (UseLocale("de_DE.UTF-8"), platform::DecimalSeparator() == ',');
+  static const bool bCommaLocale = (UseLocale("de_DE.UTF-8"), raster::DecimalSeparator() == ',');
   FUZZ_CHECK(bCommaLocale);
   const std::string text(reinterpret_cast<const char*>(data), size);
   double d = 0.0;

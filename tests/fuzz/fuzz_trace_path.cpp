@@ -23,6 +23,7 @@
 #include "io/EnvelopeFile.h"
 #include "TracePicture.h"
 #include "BmpReader.h"
+#include "PictureFormat.h"
 #include "picture/Picture.h"
 
 namespace fs = std::filesystem;
@@ -79,11 +80,11 @@ std::uint64_t GifCanvasPixels(const std::uint8_t* data, std::size_t size) {
 // The pixels the headers declare (0 when they say nothing), read as cheaply
 // as the formats allow and without a word on standard error.
 std::uint64_t DeclaredPixels(const std::uint8_t* data, std::size_t size) {
-  if (platform::BmpReader::HasSignature(data, size)) {
+  if (pic::IsBitmap(data, size)) {
     try {
-      const platform::BmpReader bmp(data, size, "fuzz");
+      const pic::BmpReader bmp(data, size, "fuzz");
       return std::uint64_t(bmp.Width()) * std::uint64_t(bmp.Height());
-    } catch (const platform::PictureError&) {
+    } catch (const imgenv::Error&) {
       return 0;
     }
   }
@@ -129,16 +130,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
-  const cli::TraceOutcome outcome = cli::TracePicture(picture, output, "", cli::TraceSettings{});
+  const cli::TraceOutcome outcome = cli::TracePicture(picture, picture, output, "", cli::TraceSettings{});
   if (!outcome.error.empty()) {
     FUZZ_CHECK(outcome.error.find(picture) != std::string::npos);
     FUZZ_CHECK(Entries() == std::vector<std::string>{"picture"});
     return 0;
   }
   FUZZ_CHECK((Entries() == std::vector<std::string>{"picture", "picture.env"}));
-  platform::RowReader rows(picture);
+  pic::RowReader rows(picture);
   rows.Finish();  // the verdict holds on a second reading: this must not throw
-  const cli::EnvelopeFile env = cli::ReadEnvelopeFile(output);
+  const io::EnvelopeFile env = io::ReadEnvelopeFile(output);
   FUZZ_CHECK(env.header.GetSize() == rows.Width());
   FUZZ_CHECK(outcome.nValues == rows.Width());
   FUZZ_CHECK(env.values.GetSize() == rows.Width());

@@ -10,8 +10,8 @@
 #include "picture/Picture.h"
 #include "BmpFixture.h"
 
-using platform::BmpReader;
-using platform::PictureError;
+using pic::BmpReader;
+using imgenv::Error;
 using Rows = std::vector<std::vector<std::uint32_t>>;
 
 namespace {
@@ -32,18 +32,19 @@ Rows Map(const Rows& rows, const std::function<std::uint32_t(std::uint32_t)>& f)
 Rows Decode(const Bytes& file) {
   const Bytes copy(file);
   const BmpReader reader(copy.data(), copy.size(), "pic.bmp");
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(reader.Width()) * reader.Height());
+  const auto w = static_cast<std::size_t>(reader.Width());
+  std::vector<std::uint32_t> pixels(w * static_cast<std::size_t>(reader.Height()));
   reader.Decode(pixels.data());
   Rows rows(static_cast<std::size_t>(reader.Height()));
   for (std::size_t y = 0; y < rows.size(); ++y)
-    rows[y].assign(pixels.begin() + y * reader.Width(), pixels.begin() + (y + 1) * reader.Width());
+    rows[y].assign(pixels.data() + y * w, pixels.data() + (y + 1) * w);
   return rows;
 }
 
 std::string DecodeError(const Bytes& file) {
   try {
     Decode(file);
-  } catch (const PictureError& e) {
+  } catch (const imgenv::Error& e) {
     return e.what();
   }
   return "(decoded)";
@@ -182,7 +183,7 @@ TEST(BmpReader, CutAnywhereIsRefusedCleanly) {
       try {
         Decode(Prefix(layout.file, n));
         EXPECT_GE(n + 3, layout.file.size()) << "a cut to " << n << " bytes was read";
-      } catch (const PictureError& e) {
+      } catch (const imgenv::Error& e) {
         EXPECT_EQ(std::string(e.what()).rfind("pic.bmp", 0), 0u) << e.what();
       }
     }

@@ -11,9 +11,9 @@
 
 #include "picture/Picture.h"
 
-using platform::PictureError;
-using platform::RowReader;
-using platform::TBitmap;
+using imgenv::Error;
+using pic::RowReader;
+using pic::TBitmap;
 
 namespace {
 
@@ -39,7 +39,7 @@ Verdict Load(const std::string& file) {
   TBitmap bitmap;
   try {
     bitmap.LoadFromFile(kSuite + "/" + file);
-  } catch (const PictureError& e) {
+  } catch (const imgenv::Error& e) {
     v.error = e.what();
     return v;
   }
@@ -67,7 +67,7 @@ TEST(BmpSuite, GoodFilesDecodeAsQtDecodesThem) {
     const QImage qt(QString::fromStdString(kSuite + "/" + file));
     ASSERT_FALSE(qt.isNull());
     ASSERT_EQ(v.width, qt.width());
-    ASSERT_EQ(v.pixels.size(), static_cast<std::size_t>(qt.width()) * qt.height());
+    ASSERT_EQ(v.pixels.size(), static_cast<std::size_t>(qt.width()) * static_cast<std::size_t>(qt.height()));
     // Qt widens the 5 and 6 bits of 16-bit pixels by a shift; we round to the full range.
     const bool b16 = file.find("rgb16") != std::string::npos;
     const int greenBits = file.find("565") != std::string::npos ? 6 : 5;
@@ -82,7 +82,7 @@ TEST(BmpSuite, GoodFilesDecodeAsQtDecodesThem) {
           b = Scale(b >> 3, 5);
         }
         const auto expected = static_cast<std::uint32_t>(r | (g << 8) | (b << 16));
-        mismatches += v.pixels[static_cast<std::size_t>(y) * v.width + x] != expected;
+        mismatches += v.pixels[static_cast<std::size_t>(y * v.width + x)] != expected;
       }
     }
     EXPECT_EQ(mismatches, 0);
@@ -166,7 +166,7 @@ TEST(BmpSuite, RowReaderGivesTheVerdictOfLoadFromFile) {
             v.pixels.insert(v.pixels.end(), p, p + reader.Width());
           }
           reader.Finish();
-        } catch (const PictureError& e) {
+        } catch (const imgenv::Error& e) {
           v = Verdict{};
           v.error = e.what();
         }

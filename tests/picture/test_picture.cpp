@@ -5,17 +5,17 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <zlib.h>
 
 #include <gtest/gtest.h>
 
 #include "picture/Picture.h"
 #include "BlockTestUtil.h"
 #include "BmpFixture.h"
+#include "PngFixture.h"
 
-using platform::PictureError;
-using platform::RowReader;
-using platform::TBitmap;
+using imgenv::Error;
+using pic::RowReader;
+using pic::TBitmap;
 using Rows = std::vector<std::vector<std::uint32_t>>;
 
 namespace {
@@ -62,7 +62,7 @@ Rows Load(const std::string& path) {
 std::string LoadError(const std::string& path) {
   try {
     Load(path);
-  } catch (const PictureError& e) {
+  } catch (const imgenv::Error& e) {
     return e.what();
   }
   return "(loaded)";
@@ -74,7 +74,7 @@ std::string RowReaderError(const std::string& path) {
     RowReader reader(path);
     reader.NextRow();
     reader.Finish();
-  } catch (const PictureError& e) {
+  } catch (const imgenv::Error& e) {
     return e.what();
   }
   return "(read)";
@@ -90,34 +90,6 @@ Bytes Pal8(const Rows& indices, std::uint32_t compression = 0, Bytes rle = {}) {
   f.compression = compression;
   f.pixels = compression ? rle : PackRows(indices, 8);
   return f.Encode();
-}
-
-// A PNG of 8-bit greys from its chunks: type and data each, CRCs added.
-Bytes Png(const std::vector<std::pair<std::string, Bytes>>& chunks) {
-  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  auto put32 = [&](std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(v >> shift));
-  };
-  for (const auto& [type, data] : chunks) {
-    put32(static_cast<std::uint32_t>(data.size()));
-    Bytes body(type.begin(), type.end());
-    body.insert(body.end(), data.begin(), data.end());
-    png.insert(png.end(), body.begin(), body.end());
-    put32(static_cast<std::uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
-  }
-  return png;
-}
-
-Bytes Ihdr(std::uint8_t width, std::uint8_t height, bool bInterlaced) {
-  return {0, 0, 0, width, 0, 0, 0, height, 8, 0, 0, 0, static_cast<std::uint8_t>(bInterlaced)};
-}
-
-Bytes Deflated(const Bytes& raw) {
-  Bytes out(compressBound(static_cast<uLong>(raw.size())));
-  uLongf n = static_cast<uLongf>(out.size());
-  EXPECT_EQ(compress(out.data(), &n, raw.data(), static_cast<uLong>(raw.size())), Z_OK);
-  out.resize(n);
-  return out;
 }
 
 // An icon file of one 2 x 2 icon, the PNG given.
@@ -172,14 +144,14 @@ TEST(TBitmap, AFailedLoadKeepsThePreviousPicture) {
   try {
     bitmap.LoadFromFile(path);
     FAIL() << "loaded a cut-short file";
-  } catch (const PictureError& e) {
+  } catch (const imgenv::Error& e) {
     EXPECT_EQ(std::string(e.what()), path + " is cut short: 1 of 2 rows");
   }
   EXPECT_EQ(RowsOf(bitmap), (Rows{{W, K}}));
 
   // A damaged picture of the same size must not touch the pixels either.
-  EXPECT_THROW(bitmap.LoadFromFile(WriteFile("index.bmp", Pal8({{1, 5}}))), PictureError);
-  EXPECT_THROW(bitmap.LoadFromFile(WriteFile("rle.bmp", Pal8({{0, 0}}, 1, {1, 1, 2, 1, 0, 1}))), PictureError);
+  EXPECT_THROW(bitmap.LoadFromFile(WriteFile("index.bmp", Pal8({{1, 5}}))), imgenv::Error);
+  EXPECT_THROW(bitmap.LoadFromFile(WriteFile("rle.bmp", Pal8({{0, 0}}, 1, {1, 1, 2, 1, 0, 1}))), imgenv::Error);
   EXPECT_EQ(RowsOf(bitmap), (Rows{{W, K}}));
   bitmap.LoadFromFile(WriteFile("same.bmp", Pal8({{1, 0}})));
   EXPECT_EQ(RowsOf(bitmap), (Rows{{K, W}}));
@@ -189,7 +161,7 @@ TEST(TBitmap, AFailedLoadKeepsThePreviousPicture) {
 
 TEST(TBitmap, RefusesFilesItCannotRead) {
   const std::string missing = TempPath("missing.png");
-  EXPECT_EQ(LoadError(missing), missing + ": cannot open: No such file or directory");
+  EXPECT_EQ(LoadError(missing), "cannot open " + missing + ": No such file or directory");
   const std::string empty = WriteFile("empty.bmp", {});
   EXPECT_EQ(LoadError(empty), empty + " is empty");
   const std::string text = WriteFile("notes.txt", {'h', 'e', 'l', 'l', 'o', '\n'});
@@ -238,21 +210,6 @@ TEST(TBitmap, LibraryMessagesStayOffStandardError) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(rows, (Rows{{K, W}}));
   EXPECT_EQ(cut.rfind(cutPath + ": TIFF", 0), 0u) << cut;
-}
-
-TEST(ReadPictureSize, GivesTheSizeFromTheHeaders) {
-  QImage image(5, 3, QImage::Format_RGB32);
-  image.fill(qRgb(1, 2, 3));
-  for (const char* format : {"BMP", "PNG", "JPEG", "TIFF"}) {
-    const platform::PictureSize size = platform::ReadPictureSize(WriteFile("size", Encoded(image, format)));
-    EXPECT_EQ(size.iWidth, 5) << format;
-    EXPECT_EQ(size.iHeight, 3) << format;
-  }
-  const platform::PictureSize gif = platform::ReadPictureSize(WriteFile("size.gif", kTransparentGif));
-  EXPECT_EQ(gif.iWidth * 10 + gif.iHeight, 11);
-  const Bytes file = Pal8({{0, 1}, {1, 0}});
-  const std::string cut = WriteFile("cut.bmp", Prefix(file, file.size() - 4));
-  EXPECT_THROW(platform::ReadPictureSize(cut), PictureError);
 }
 
 // Qt's GIF reader would fill in a picture whose data is cut short.
@@ -432,7 +389,7 @@ TEST(RowReader, ReportsAFileCutShortWhileItIsRead) {
   try {
     reader.NextRow();  // the top row, stored last
     FAIL() << "no error";
-  } catch (const PictureError& e) {
+  } catch (const imgenv::Error& e) {
     EXPECT_EQ(std::string(e.what()), path + " was cut short while it was being read");
   }
 }

@@ -15,7 +15,7 @@
 #include "picture/Picture.h"
 #include "BlockTestUtil.h"
 
-using platform::RowReader;
+using pic::RowReader;
 using Pixels = std::vector<std::uint32_t>;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -69,7 +69,8 @@ void ExpectAsQt(const Bytes& file) {
   ASSERT_EQ(iWidth, iQtWidth);
   ASSERT_EQ(iHeight, iQtHeight);
   for (std::size_t k = 0; k < pixels.size(); ++k)
-    ASSERT_EQ(pixels[k], expected[k]) << "pixel " << k % iWidth << ", " << k / iWidth;
+    ASSERT_EQ(pixels[k], expected[k]) << "pixel " << k % static_cast<std::size_t>(iWidth) << ", "
+                                      << k / static_cast<std::size_t>(iWidth);
 }
 
 struct PngKind {
@@ -110,7 +111,7 @@ Bytes Png(const PngKind& k, std::mt19937& random) {
                  k.iColourType == PNG_COLOR_TYPE_PALETTE ? nullptr : &key);
   png_write_info(png, info);
   const int nChannels = png_get_channels(png, info);
-  const std::size_t nRowBytes = (std::size_t{kW} * nChannels * k.iDepth + 7) / 8;
+  const auto nRowBytes = static_cast<std::size_t>((kW * nChannels * k.iDepth + 7) / 8);
   std::vector<Bytes> rows(kH, Bytes(nRowBytes));
   for (auto& row : rows)
     for (auto& b : row) {
@@ -222,8 +223,8 @@ Bytes Jpeg(const JpegKind& k) {
   unsigned char* pOut = nullptr;
   unsigned long nOut = 0;
   jpeg_mem_dest(&c, &pOut, &nOut);
-  c.image_width = kW;
-  c.image_height = kH;
+  c.image_width = static_cast<JDIMENSION>(kW);
+  c.image_height = static_cast<JDIMENSION>(kH);
   c.in_color_space = k.eIn;
   c.input_components = k.eIn == JCS_GRAYSCALE ? 1 : k.eIn == JCS_CMYK ? 4 : 3;
   jpeg_set_defaults(&c);
@@ -239,7 +240,7 @@ Bytes Jpeg(const JpegKind& k) {
   Bytes row(static_cast<std::size_t>(kW * c.input_components));
   for (int y = 0; y < kH; ++y) {
     for (std::size_t i = 0; i < row.size(); ++i)
-      row[i] = static_cast<std::uint8_t>(i * 7 + y * 19 + random() % 16);
+      row[i] = static_cast<std::uint8_t>(i * 7 + static_cast<std::size_t>(y) * 19 + random() % 16);
     JSAMPROW p = row.data();
     jpeg_write_scanlines(&c, &p, 1);
   }
@@ -282,7 +283,7 @@ TEST(PictureDecoders, EveryKindOfJpegGivesQtsPixels) {
     RowReader rows(path);
     rows.Finish();
     ADD_FAILURE() << "no error";
-  } catch (const platform::PictureError& e) {
+  } catch (const imgenv::Error& e) {
     EXPECT_EQ(std::string(e.what()), path + ": Corrupt JPEG data: premature end of data segment");
   }
 }
@@ -328,7 +329,7 @@ TEST(PictureDecoders, DamagedJpegsAreRefusedInQtsWords) {
     try {
       RowReader rows(path);
       rows.Finish();
-    } catch (const platform::PictureError& e) {
+    } catch (const imgenv::Error& e) {
       message = e.what();
     }
     const std::string complaint = QtComplaint(file);

@@ -8,18 +8,18 @@
 #include "raster/Image.h"
 
 TEST(Canvas, StartsWhite) {
-  TCanvas c(3, 2);
+  raster::TCanvas c(3, 2);
   EXPECT_EQ(Art(c), Rows({"...", "..."}));
-  EXPECT_EQ(c.Pen.Color, clBlack);
-  EXPECT_EQ(c.Pen.Style, psSolid);
+  EXPECT_EQ(c.Pen.Color, raster::clBlack);
+  EXPECT_EQ(c.Pen.Style, raster::psSolid);
 }
 
 TEST(Canvas, FillLeavesOutTheRightAndBottomEdges) {
-  TCanvas c(5, 4);
-  c.Brush.Color = clBlack;
+  raster::TCanvas c(5, 4);
+  c.Brush.Color = raster::clBlack;
   c.FillRect(1, 1, 4, 3);
   EXPECT_EQ(Art(c), Rows({".....", ".###.", ".###.", "....."}));
-  c.Brush.Color = clSilver;
+  c.Brush.Color = raster::clSilver;
   c.FillRect(2, 2, 2, 4);  // empty
   c.FillRect(3, 3, 1, 1);  // inverted: empty
   EXPECT_EQ(Art(c), Rows({".....", ".###.", ".###.", "....."}));
@@ -28,12 +28,12 @@ TEST(Canvas, FillLeavesOutTheRightAndBottomEdges) {
 }
 
 TEST(Canvas, FrameIsTheInnerBorderInTheBrushColour) {
-  TCanvas c(6, 5);
-  c.Brush.Color = clSilver;
+  raster::TCanvas c(6, 5);
+  c.Brush.Color = raster::clSilver;
   c.FrameRect(1, 0, 5, 4);
   EXPECT_EQ(Art(c), Rows({".oooo.", ".o..o.", ".o..o.", ".oooo.", "......"}));
-  TCanvas d(3, 3);
-  d.Brush.Color = clBlack;
+  raster::TCanvas d(3, 3);
+  d.Brush.Color = raster::clBlack;
   d.FrameRect(-1, 1, 10, 10);  // only the top row lies inside
   EXPECT_EQ(Art(d), Rows({"...", "###", "..."}));
   d.FrameRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
@@ -41,7 +41,7 @@ TEST(Canvas, FrameIsTheInnerBorderInTheBrushColour) {
 }
 
 TEST(Canvas, LineDrawsItsStartAndLeavesOutItsEnd) {
-  TCanvas c(5, 4);
+  raster::TCanvas c(5, 4);
   c.MoveTo(1, 1);
   c.LineTo(4, 1);
   EXPECT_EQ(Art(c), Rows({".....", ".###.", ".....", "....."}));
@@ -50,11 +50,11 @@ TEST(Canvas, LineDrawsItsStartAndLeavesOutItsEnd) {
   c.LineTo(0, 3);  // no length: nothing
   EXPECT_EQ(Art(c), Rows({".....", ".####", "....#", "....."}));
 
-  TCanvas d(4, 4);
+  raster::TCanvas d(4, 4);
   d.MoveTo(3, 3);
   d.LineTo(0, 0);
   EXPECT_EQ(Art(d), Rows({"....", ".#..", "..#.", "...#"}));
-  TCanvas e(5, 3);
+  raster::TCanvas e(5, 3);
   e.MoveTo(0, 0);
   e.LineTo(4, 2);
   EXPECT_EQ(Art(e), Rows({"#....", ".##..", "...#."}));
@@ -62,14 +62,14 @@ TEST(Canvas, LineDrawsItsStartAndLeavesOutItsEnd) {
 
 TEST(Canvas, LinesAreClippedWithTheirSlopeKept) {
   // The same line drawn on a small raster and on the middle of a large one.
-  TCanvas small(6, 6), large(30, 30);
+  raster::TCanvas small(6, 6), large(30, 30);
   small.MoveTo(-10, -4);
   small.LineTo(16, 9);
   large.MoveTo(2, 8);
   large.LineTo(28, 21);
   EXPECT_EQ(Art(small), Art(large, 12, 12, 18, 18));
 
-  TCanvas far(4, 3);
+  raster::TCanvas far(4, 3);
   far.MoveTo(INT_MIN, 1);
   far.LineTo(INT_MAX, 1);
   far.MoveTo(2, INT_MAX);
@@ -80,14 +80,14 @@ TEST(Canvas, LinesAreClippedWithTheirSlopeKept) {
 }
 
 TEST(Canvas, DottedLinesAreOpaqueWithGapsInTheLastBrushColour) {
-  TCanvas c(7, 2);
-  c.Brush.Color = clSilver;
+  raster::TCanvas c(7, 2);
+  c.Brush.Color = raster::clSilver;
   c.FillRect(0, 0, 7, 2);
   c.Brush.Color = kRed;  // setting the brush alone changes no background
-  c.Pen.Style = psDot;
+  c.Pen.Style = raster::psDot;
   c.MoveTo(0, 0);
   c.LineTo(7, 0);
-  c.Brush.Color = clWhite;
+  c.Brush.Color = raster::clWhite;
   c.FrameRect(0, 1, 1, 2);  // a brush operation: white gaps from now on
   c.MoveTo(6, 1);
   c.LineTo(1, 1);
@@ -95,21 +95,21 @@ TEST(Canvas, DottedLinesAreOpaqueWithGapsInTheLastBrushColour) {
 }
 
 TEST(Canvas, EllipseOutlinedWithThePenAndFilledWithTheBrush) {
-  TCanvas c(6, 6);
-  c.Brush.Color = clSilver;
+  raster::TCanvas c(6, 6);
+  c.Brush.Color = raster::clSilver;
   c.MoveTo(0, 5);
   c.Ellipse(1, 1, 5, 5);  // the plot markers: 4 x 4
   c.LineTo(1, 5);          // from the position before the ellipse
   EXPECT_EQ(Art(c), Rows({"......", "..##..", ".#oo#.", ".#oo#.", "..##..", "#....."}));
 
-  TCanvas d(9, 7);
-  d.Brush.Color = clSilver;
+  raster::TCanvas d(9, 7);
+  d.Brush.Color = raster::clSilver;
   d.Ellipse(9, 7, 0, 0);  // corners in any order
   EXPECT_EQ(Art(d), Rows({"..#####..", ".#ooooo#.", "#ooooooo#", "#ooooooo#", "#ooooooo#",
                           ".#ooooo#.", "..#####.."}));
 
-  TCanvas e(3, 3);
-  e.Brush.Color = clSilver;
+  raster::TCanvas e(3, 3);
+  e.Brush.Color = raster::clSilver;
   e.Ellipse(-2, -2, 2, 2);      // clipped to its lower right quarter
   e.Ellipse(2, 2, 2, 10);       // empty
   e.Ellipse(INT_MIN, 1, INT_MAX, 2);
@@ -117,11 +117,11 @@ TEST(Canvas, EllipseOutlinedWithThePenAndFilledWithTheBrush) {
 }
 
 TEST(Canvas, TextIsThirteenRowsOnAnOpaqueBox) {
-  TCanvas c(20, 16);
+  raster::TCanvas c(20, 16);
   EXPECT_EQ(c.TextHeight("0"), 13);
   EXPECT_EQ(c.TextHeight(""), 13);
   EXPECT_EQ(c.TextWidth("0.5"), 18);
-  c.Brush.Color = clSilver;
+  c.Brush.Color = raster::clSilver;
   c.TextOut(1, 1, "0.");
   const Rows art = Art(c, 0, 0, 20, 16);
   const Rows expect = {
@@ -146,7 +146,7 @@ TEST(Canvas, TextIsThirteenRowsOnAnOpaqueBox) {
 }
 
 TEST(Canvas, TextIsClipped) {
-  TCanvas c(8, 5);
+  raster::TCanvas c(8, 5);
   c.TextOut(-3, -6, "0");  // the lower right part of the glyph
   const Rows corner = {".#......", ".#......", ".#......", "#.......", "........"};
   EXPECT_EQ(Art(c), corner);
@@ -156,7 +156,7 @@ TEST(Canvas, TextIsClipped) {
 }
 
 TEST(Font, EveryPrintableCharacterHasAGlyphOfItsOwn) {
-  using namespace platform::font;
+  using namespace raster::font;
   std::set<std::vector<std::uint8_t>> seen;
   for (int ch = 0x21; ch < 0x7F; ++ch) {
     const std::uint8_t* g = Glyph(static_cast<char>(ch));
@@ -173,9 +173,9 @@ TEST(Font, EveryPrintableCharacterHasAGlyphOfItsOwn) {
 }
 
 TEST(Image, PictureIsMadeAtTheControlSizeOnFirstUse) {
-  TImage img(4, 3);
+  raster::TImage img(4, 3);
   EXPECT_EQ(img.Picture(), nullptr);
-  TCanvas* c = img.Canvas();
+  raster::TCanvas* c = img.Canvas();
   EXPECT_EQ(img.Picture(), c);
   EXPECT_EQ(c->Width(), 4);
   EXPECT_EQ(c->Height(), 3);
@@ -183,16 +183,16 @@ TEST(Image, PictureIsMadeAtTheControlSizeOnFirstUse) {
   EXPECT_EQ(img.Canvas(), c);
   EXPECT_EQ(c->Width(), 4);
   EXPECT_EQ(img.Width(), 10);
-  c->Brush.Color = clBlack;
+  c->Brush.Color = raster::clBlack;
   c->FillRect(1, 1, 2, 3);
   // Contiguous rows, top row first.
-  const TColor* p = img.Picture()->Pixels();
-  EXPECT_EQ(p[1 * 4 + 1], clBlack);
-  EXPECT_EQ(p[2 * 4 + 1], clBlack);
-  EXPECT_EQ(img.Picture()->ScanLine(2)[1], clBlack);
-  EXPECT_EQ(p[0], clWhite);
+  const raster::TColor* p = img.Picture()->Pixels();
+  EXPECT_EQ(p[1 * 4 + 1], raster::clBlack);
+  EXPECT_EQ(p[2 * 4 + 1], raster::clBlack);
+  EXPECT_EQ(img.Picture()->ScanLine(2)[1], raster::clBlack);
+  EXPECT_EQ(p[0], raster::clWhite);
 
-  TImage none(-5, 2);
+  raster::TImage none(-5, 2);
   EXPECT_EQ(none.Width(), 0);
   none.Canvas()->FillRect(0, 0, 10, 10);  // nothing to write to
   EXPECT_EQ(none.Picture()->Width(), 0);

@@ -6,7 +6,7 @@
 
 #include "raster/FormatFloat.h"
 
-using platform::FormatGeneral;
+using raster::FormatGeneral;
 
 namespace {
 

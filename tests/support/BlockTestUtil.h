@@ -12,15 +12,23 @@
 #include <gtest/gtest.h>
 
 #include "block/Block.h"
+#include "block/BlockFileHeader.h"
 
-inline Block MakeBlock(std::initializer_list<double> values) {
-  Block b(static_cast<int>(values.size()));
+inline blk::Block MakeBlock(std::initializer_list<double> values) {
+  blk::Block b(static_cast<int>(values.size()));
   int k = 0;
   for (double v : values) b[k++] = v;
   return b;
 }
 
-inline std::vector<double> Values(const Block& b) {
+// Sets the elements of b, of v's size already, to v.
+inline void SetElements(blk::Block& b, const std::vector<double>& v) {
+  ASSERT_EQ(static_cast<std::size_t>(b.GetSize()), v.size());
+  int k = 0;
+  for (double x : v) b[k++] = x;
+}
+
+inline std::vector<double> Values(const blk::Block& b) {
   return std::vector<double>(b.Data(), b.Data() + b.GetSize());
 }
 
@@ -64,9 +72,9 @@ inline void WriteBytes(const std::string& path, const void* p, std::size_t n) {
 
 // Makes b a Block of n zeros in the given domain. Only SetSize and Load assign
 // the domain, so it comes through a stored header (a copy would lose it).
-inline void SetDomain(Block& b, int n, Domain eDomain) {
-  unsigned char header[BlockFileHeader::kSize];
-  BlockFileHeader::Encode(header, n, 0.0, 1.0, eDomain, 0);
+inline void SetDomain(blk::Block& b, int n, blk::Domain eDomain) {
+  unsigned char header[blk::BlockFileHeader::kSize];
+  blk::BlockFileHeader::Encode(header, n, 0.0, 1.0, eDomain, 0);
   const std::string path = TempPath("domain.env");
   WriteBytes(path, header, sizeof header);
   ASSERT_TRUE(b.Load(path.c_str(), 0, n));

@@ -13,7 +13,7 @@ inline void PutU16(Bytes& b, std::size_t at, std::uint32_t v) {
 }
 
 inline void PutU32(Bytes& b, std::size_t at, std::uint32_t v) {
-  for (int k = 0; k < 4; ++k) b[at + k] = static_cast<std::uint8_t>(v >> (8 * k));
+  for (std::size_t k = 0; k < 4; ++k) b[at + k] = static_cast<std::uint8_t>(v >> (8 * k));
 }
 
 // The first n bytes of a file.
@@ -24,7 +24,8 @@ inline Bytes Prefix(const Bytes& b, std::size_t n) {
 // Packs rows (top row first) of bits-wide values, leftmost pixel in the high
 // bits of a byte below 8 bits, little-endian from 8 bits up; rows padded to 4
 // bytes and stored bottom row first unless bTopDown.
-inline Bytes PackRows(const std::vector<std::vector<std::uint32_t>>& rows, int bits, bool bTopDown = false) {
+inline Bytes PackRows(const std::vector<std::vector<std::uint32_t>>& rows, int iBits, bool bTopDown = false) {
+  const auto bits = static_cast<std::size_t>(iBits);
   Bytes out;
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const auto& row = rows[bTopDown ? k : rows.size() - 1 - k];
@@ -34,7 +35,7 @@ inline Bytes PackRows(const std::vector<std::vector<std::uint32_t>>& rows, int b
         const std::size_t bit = x * bits;
         packed[bit / 8] |= static_cast<std::uint8_t>(row[x] << (8 - bits - bit % 8));
       } else {
-        for (int i = 0; i < bits / 8; ++i)
+        for (std::size_t i = 0; i < bits / 8; ++i)
           packed[x * (bits / 8) + i] = static_cast<std::uint8_t>(row[x] >> (8 * i));
       }
     }
@@ -103,10 +104,11 @@ struct BmpFile {
 // the plain picture that tests of the tracer, the command line and the window
 // feed in.
 inline Bytes Bitmap24(int width, int height, const std::vector<std::uint32_t>& pixels) {
-  std::vector<std::vector<std::uint32_t>> rows(height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t c = pixels[std::size_t(y) * width + x];
+  const auto w = static_cast<std::size_t>(width);
+  std::vector<std::vector<std::uint32_t>> rows(static_cast<std::size_t>(height));
+  for (std::size_t y = 0; y < rows.size(); ++y)
+    for (std::size_t x = 0; x < w; ++x) {
+      const std::uint32_t c = pixels[y * w + x];
       // Stored as blue, green, red: little-endian 0x00RRGGBB.
       rows[y].push_back((c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF));
     }

@@ -7,20 +7,20 @@
 
 #include "raster/Canvas.h"
 
-constexpr TColor kRed = 0x0000FF;
+constexpr raster::TColor kRed = 0x0000FF;
 
-inline char PixelChar(TColor c) {
+inline char PixelChar(raster::TColor c) {
   switch (c) {
-    case clWhite: return '.';
-    case clBlack: return '#';
-    case clSilver: return 'o';
+    case raster::clWhite: return '.';
+    case raster::clBlack: return '#';
+    case raster::clSilver: return 'o';
     case kRed: return 'r';
     default: return '?';
   }
 }
 
 // Rows t .. b - 1, columns l .. r - 1 of the raster.
-inline std::vector<std::string> Art(const TCanvas& c, int l, int t, int r, int b) {
+inline std::vector<std::string> Art(const raster::TCanvas& c, int l, int t, int r, int b) {
   std::vector<std::string> rows;
   for (int y = t; y < b; ++y) {
     std::string row;
@@ -30,7 +30,7 @@ inline std::vector<std::string> Art(const TCanvas& c, int l, int t, int r, int b
   return rows;
 }
 
-inline std::vector<std::string> Art(const TCanvas& c) {
+inline std::vector<std::string> Art(const raster::TCanvas& c) {
   return Art(c, 0, 0, c.Width(), c.Height());
 }
 

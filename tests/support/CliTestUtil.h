@@ -119,10 +119,10 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
 }
 
 // The envelope the program should save for kCurve.
-inline Block ExpectedBlock(double dThreshold, double dRange, bool bDecibel) {
-  platform::TBitmap bitmap;
+inline blk::Block ExpectedBlock(double dThreshold, double dRange, bool bDecibel) {
+  pic::TBitmap bitmap;
   bitmap.Assign(5, 4, kCurve);
-  Block trace, out;
+  blk::Block trace, out;
   TraceCurve(trace, bitmap, dThreshold);
   EXPECT_TRUE(ShapeEnvelope(out, trace, dRange, bDecibel));
   return out;
@@ -133,7 +133,7 @@ inline D Expected(double dThreshold, double dRange, bool bDecibel) {
 }
 
 inline D Stored(const std::string& path) {
-  Block b;
+  blk::Block b;
   EXPECT_TRUE(b.Load(path.c_str(), 0, -1)) << path;
   return Values(b);
 }

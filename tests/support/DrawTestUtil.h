@@ -67,8 +67,8 @@ public:
 
   std::uint32_t& At(int x, int y) { return px[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)]; }
 
-  platform::TBitmap Bitmap() const {
-    platform::TBitmap b;
+  pic::TBitmap Bitmap() const {
+    pic::TBitmap b;
     b.Assign(w, h, px);
     return b;
   }

@@ -9,7 +9,10 @@
 #include <limits>
 #include <vector>
 
-inline int OptimalSegments(const std::vector<double>& v, double e) {
+// The same where the segments must pass within [lo[k], hi[k]] at value k
+// (lo[k] <= v[k] <= hi[k]).
+inline int OptimalSegmentsWithin(const std::vector<double>& v, const std::vector<double>& lo,
+                                 const std::vector<double>& hi) {
   const std::size_t n = v.size();
   if (n < 2) return 0;
   const int kNone = std::numeric_limits<int>::max();
@@ -17,18 +20,27 @@ inline int OptimalSegments(const std::vector<double>& v, double e) {
   fewest[0] = 0;
   for (std::size_t i = 0; i + 1 < n; ++i) {
     if (fewest[i] == kNone) continue;
-    // The slopes from value i that pass within e of every value so far.
-    double lo = -std::numeric_limits<double>::infinity();
-    double hi = std::numeric_limits<double>::infinity();
-    for (std::size_t j = i + 1; j < n && lo <= hi; ++j) {
+    // The slopes from value i that pass within the intervals of every value so far.
+    double sLo = -std::numeric_limits<double>::infinity();
+    double sHi = std::numeric_limits<double>::infinity();
+    for (std::size_t j = i + 1; j < n && sLo <= sHi; ++j) {
       const double d = double(j - i);
       const double slope = (v[j] - v[i]) / d;
-      if (slope >= lo && slope <= hi) fewest[j] = std::min(fewest[j], fewest[i] + 1);
-      lo = std::max(lo, (v[j] - e - v[i]) / d);
-      hi = std::min(hi, (v[j] + e - v[i]) / d);
+      if (slope >= sLo && slope <= sHi) fewest[j] = std::min(fewest[j], fewest[i] + 1);
+      sLo = std::max(sLo, (lo[j] - v[i]) / d);
+      sHi = std::min(sHi, (hi[j] - v[i]) / d);
     }
   }
   return fewest[n - 1];
+}
+
+inline int OptimalSegments(const std::vector<double>& v, double e) {
+  std::vector<double> lo(v), hi(v);
+  for (std::size_t k = 0; k < v.size(); ++k) {
+    lo[k] -= e;
+    hi[k] += e;
+  }
+  return OptimalSegmentsWithin(v, lo, hi);
 }
 
 // Envelopes of the shapes people draw, n values each: attack-decay in power

@@ -22,7 +22,7 @@ inline std::string AssertPattern(const std::string& cond, const std::string& fil
                         std::to_string(line) + "\nAbnormal program termination");
 }
 
-inline bool SameBits(const Block& a, const Block& b) {
+inline bool SameBits(const blk::Block& a, const blk::Block& b) {
   return a.GetSize() == b.GetSize() &&
          (a.GetSize() == 0 ||
           std::memcmp(a.Data(), b.Data(), sizeof(double) * std::size_t(a.GetSize())) == 0);
@@ -53,7 +53,7 @@ inline bool Count(void* p) {
 // A progress callback that shrinks the Block it is handed to one element and
 // switches its range checking off: the operation must not write beyond it.
 inline bool Shrink(void* p) {
-  Block& b = *static_cast<Block*>(p);
+  blk::Block& b = *static_cast<blk::Block*>(p);
   b.SetSize(1);
   b.SetCheckRange(false);
   return true;

@@ -36,6 +36,8 @@ struct Picture {
   int width;
   int height;
   std::vector<std::uint32_t> pixels;
+  // Pixel (x, y) of the picture, both inside it.
+  std::uint32_t& At(int x, int y) { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
@@ -45,8 +47,8 @@ constexpr std::uint32_t kGrey = 0x707070;  // luminance 0.4375
 // White, with one pixel of colour ink per column at row rowOf(x).
 template <class RowOf>
 inline Picture Curve(int width, int height, RowOf rowOf, std::uint32_t ink = kBlack) {
-  Picture p{width, height, std::vector<std::uint32_t>(std::size_t(width) * height, kWhite)};
-  for (int x = 0; x < width; ++x) p.pixels[std::size_t(rowOf(x)) * width + x] = ink;
+  Picture p{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), kWhite)};
+  for (int x = 0; x < width; ++x) p.At(x, rowOf(x)) = ink;
   return p;
 }
 
@@ -83,15 +85,15 @@ inline QSize RasterSize(TForm1& form) {
 }
 
 // Draw's own picture of the envelope in a control of the given size.
-inline QImage DrawnByBlock(Block envelope, QSize size) {
-  TImage image(size.width(), size.height());
+inline QImage DrawnByBlock(blk::Block envelope, QSize size) {
+  raster::TImage image(size.width(), size.height());
   envelope.Draw(&image, 0.0, 0.0, 0, 0);
   return window::RasterToQImage(*image.Picture());
 }
 
 // The envelope of a trace in the given shape.
-inline Block Envelope(const Block& trace, double range, bool decibel) {
-  Block out;
+inline blk::Block Envelope(const blk::Block& trace, double range, bool decibel) {
+  blk::Block out;
   EXPECT_TRUE(ShapeEnvelope(out, trace, range, decibel));
   return out;
 }
@@ -103,7 +105,7 @@ inline QImage Blank(QSize size) {
 }
 
 inline std::vector<double> ReadEnvelope(const std::string& path) {
-  Block b;
+  blk::Block b;
   if (!b.Load(path.c_str(), 0, -1)) return {};
   return Values(b);
 }

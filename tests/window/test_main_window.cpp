@@ -40,6 +40,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+#include "MainWindowTest.h"
 #include "WindowTestUtil.h"
 #include "window/Application.h"
 #include "ExportDialog.h"
@@ -53,83 +54,6 @@ using window::TMainWindow;
 using window::TPictureView;
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// A curve from the bottom left to the top right: 40 columns, heights 1 .. 40.
-Picture Ramp() {
-  return Curve(40, 40, [](int x) { return 39 - x; });
-}
-
-// A grey curve (luminance 0.4375) at rows 2 .. 4, a black one at row 15.
-Picture TwoCurves() {
-  Picture p = Curve(30, 20, [](int) { return 15; });
-  for (int x = 0; x < 30; ++x) p.pixels[std::size_t(2 + x % 3) * 30 + x] = kGrey;
-  return p;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class MainWindowTest : public testing::Test, public Seams {
-protected:
-  void SetUp() override {
-    QSettings().clear();
-    Open();
-  }
-
-  // A new window, as at a new start of the program.
-  void Open() {
-    win = std::make_unique<TMainWindow>();
-    // One size on every test screen, however small: the same zoom to fit.
-    win->resize(680, 660);
-    win->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
-    win->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
-  }
-
-  void Key(QKeySequence keys) { QTest::keySequence(win.get(), keys); }
-
-  // Opens path through Ctrl+O and the open dialog.
-  void OpenByShortcut(const std::string& path) {
-    answers.push_back(QString::fromStdString(path));
-    Key(QKeySequence("Ctrl+O"));
-  }
-
-  TForm1& Form() { return *win->Form; }
-  TPictureView& View() { return *win->PictureView; }
-
-  // The picture view as painted, in device pixels.
-  QImage Canvas() {
-    return View().Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  }
-  // The colour shown at the centre of the picture's pixel (x, y).
-  QRgb CanvasPixel(const QImage& canvas, int x, int y) {
-    return canvas.pixel((View().ToCanvas(x, y) * canvas.devicePixelRatio()).toPoint());
-  }
-
-  // The plot the form should show for its trace, controls and axis.
-  QImage ExpectedPlot() {
-    Block envelope = Envelope(Form().Trace(), Form().RangeEdit->text().toDouble(),
-                              Form().LogCheckBox->isChecked());
-    if (Form().DecibelAxis() && Form().LogCheckBox->isChecked()) envelope.PowerToDb();
-    return DrawnByBlock(envelope, RasterSize(Form()));
-  }
-
-  std::string Title() const { return win->windowTitle().toStdString(); }
-  // The title while the picture at path is loaded: its name, and Qt's mark for
-  // the asterisk while unsaved.
-  static std::string TitleOf(const std::string& path) {
-    return fs::path(path).filename().string() + "[*] - Image import";
-  }
-
-  std::unique_ptr<TMainWindow> win;
-};
 
 TEST_F(MainWindowTest, StartsWithTheFormBelowAnEmptyPicture) {
   EXPECT_EQ(win->windowTitle(), "Image import");
@@ -245,7 +169,7 @@ TEST_F(MainWindowTest, ARegionDraggedOnThePictureIsTracedAlone) {
 TEST_F(MainWindowTest, AClickOnTheCurveTracesItsColour) {
   constexpr std::uint32_t kRed = 0x0000FF;  // luminance 0.3: dark as well
   Picture p = Curve(30, 20, [](int) { return 12; });
-  for (int x = 0; x < 30; ++x) p.pixels[5 * 30 + x] = kRed;
+  for (int x = 0; x < 30; ++x) p.At(x, 5) = kRed;
   OpenByShortcut(WriteBmp("pens.bmp", p));
   EXPECT_EQ(Form().Trace().Data()[0], 15.0);  // the red line, first from the top
   QTest::mouseClick(View().Canvas(), Qt::LeftButton, {}, View().ToCanvas(7, 12).toPoint());
@@ -265,7 +189,7 @@ TEST_F(MainWindowTest, TheEdgeAndAutoTraceAgainAtOnce) {
   Picture p = Ramp();
   for (int x = 0; x < 40; ++x)
     for (int row : {37 - x, 38 - x})
-      if (row >= 0) p.pixels[std::size_t(row) * 40 + x] = kBlack;
+      if (row >= 0) p.At(x, row) = kBlack;
   OpenByShortcut(WriteBmp("thick.bmp", p));
   EXPECT_EQ(Form().Trace().Data()[10], 13.0);
   struct Case {
@@ -538,7 +462,7 @@ TEST_F(MainWindowTest, ExportWritesTheChosenFormatBesideThePicture) {
   EXPECT_EQ(asked[1], "Export envelope");
   EXPECT_EQ(proposed[1], QString::fromStdString(out));
   // Three points over 0 .. 2 s: the first, the middle by interpolation, the last.
-  const Block env = Envelope(Form().Trace(), 60, true);
+  const blk::Block env = Envelope(Form().Trace(), 60, true);
   const double middle = (env.Data()[19] + env.Data()[20]) / 2;
   const std::string csv = ReadAll(out);
   EXPECT_NE(csv.find("0,1\n"), std::string::npos) << csv;
@@ -550,6 +474,28 @@ TEST_F(MainWindowTest, ExportWritesTheChosenFormatBesideThePicture) {
   ASSERT_GE(rows.size(), 3u) << csv;
   EXPECT_NEAR(std::stod(rows[rows.size() - 2].substr(2)), middle, middle * 1e-9) << csv;
   EXPECT_EQ(win->statusBar()->currentMessage(), QString::fromStdString("exported to " + out));
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainWindowTest, BreakpointsAreExponentialForPowersAndStraightForHeights) {
+  OpenByShortcut(WriteBmp("bp.bmp", Ramp()));
+  const auto exportCsound = [&](const std::string& name) {
+    WhenShown<window::TExportDialog>([](window::TExportDialog& d) {
+      d.SetFormat(exports::Format::kBreakpoints);
+      d.StyleBox->setCurrentIndex(1);  // Csound
+      d.DurationCheck->setChecked(true);
+      d.DurationBox->setValue(1.0);
+      d.accept();
+    });
+    const std::string out = TempPath(name);
+    answers.push_back(QString::fromStdString(out));
+    win->ExportAction->trigger();
+    return ReadAll(out);
+  };
+  EXPECT_EQ(exportCsound("powers.txt").rfind("aenv expseg ", 0), 0u) << "Log: power ratios";
+  QTest::mouseClick(Form().LogCheckBox, Qt::LeftButton, {}, QPoint(6, 8));
+  ASSERT_FALSE(Form().LogCheckBox->isChecked());
+  EXPECT_EQ(exportCsound("heights.txt").rfind("aenv linseg ", 0), 0u) << "no Log: heights";
   EXPECT_TRUE(messages.empty());
 }
 

@@ -261,7 +261,7 @@ TEST_F(WindowTest, ControlsBeforeAnyLoadDrawNothing) {
 TEST_F(WindowTest, TheThresholdAppliesAtTheNextLoad) {
   // A grey curve (luminance 0.4375) high up, a black one lower down.
   Picture p = Curve(30, 20, [](int) { return 15; });
-  for (int x = 0; x < 30; ++x) p.pixels[std::size_t(2 + x % 3) * 30 + x] = kGrey;
+  for (int x = 0; x < 30; ++x) p.At(x, 2 + x % 3) = kGrey;
   const std::string path = WriteBmp("two.bmp", p);
   Load(path);
   EXPECT_EQ(form->Trace().Data()[0], 18.0);  // the grey one, at the default one half
@@ -413,7 +413,7 @@ TEST(WindowDeathTest, AFailedAssertionIsShownThenEndsTheProgram) {
           std::fprintf(stderr, "[%s] %s\n", qPrintable(caption), qPrintable(text));
         });
         TForm1 form;
-        Block empty;
+        blk::Block empty;
         empty[0] = 1.0;
       },
       testing::ExitedWithCode(3),

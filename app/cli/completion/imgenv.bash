@@ -5,21 +5,23 @@ _imgenv_options() {
   case $1 in
     trace) echo "-o --outdir --threshold --linear --range --plot -j --jobs --memory --region --pen
                  --pen-tolerance --edge --trim --curve --auto -v --verbose --duration --points --format
-                 --rate --normalise --amplitude --size --max-error --segments --style
-                 -h --help" ;;
+                 --decimal --rate --normalise --amplitude --size --keep-dc --seamless --values
+                 --max-error --floor --segments --style --sustain --loop --cc --tempo --ppq -h --help" ;;
     curves) echo "--json -h --help" ;;
     info) echo "-h --help" ;;
     dump) echo "--start --count -h --help" ;;
     plot) echo "-o --size --scale --grid -h --help" ;;
-    export) echo "-o --format --rate --normalise --amplitude --size --max-error --segments --style
+    export) echo "-o --format --decimal --rate --normalise --amplitude --size --keep-dc --seamless
+                  --values --max-error --floor --segments --style --sustain --loop --cc --tempo --ppq
                   --duration --points -h --help" ;;
     render) echo "-o --tone --duration --rate -h --help" ;;
+    fit) echo "--json --sustain --values --floor --duration -h --help" ;;
   esac
 }
 
 _imgenv() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-  local commands="trace curves info dump plot export render help"
+  local commands="trace curves info dump plot export render fit help"
   COMPREPLY=()
   if ((COMP_CWORD == 1)); then
     COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
@@ -35,17 +37,23 @@ _imgenv() {
     --edge) COMPREPLY=($(compgen -W "top centre bottom" -- "$cur")); return ;;
     --region | --pen) COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
     --curve) COMPREPLY=($(compgen -W "all" -- "$cur")); return ;;
-    --format) COMPREPLY=($(compgen -W "env csv txt json wav wavetable breakpoints" -- "$cur")); return ;;
+    --format) COMPREPLY=($(compgen -W "env csv txt json wav wavetable wt breakpoints midi sfz vitallfo" -- "$cur")); return ;;
     --style) COMPREPLY=($(compgen -W "plain csound supercollider pd" -- "$cur")); return ;;
+    --decimal) COMPREPLY=($(compgen -W "point comma" -- "$cur")); return ;;
+    --sustain) COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
+    --values) COMPREPLY=($(compgen -W "power amplitude linear" -- "$cur")); return ;;
     -o | --plot) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     --threshold | --range | -j | --jobs | --memory | --start | --count | --size | --scale | --grid | \
-      --pen-tolerance | --duration | --points | --rate | --max-error | --segments | --tone)
+      --pen-tolerance | --duration | --points | --rate | --max-error | --floor | --segments | --tone | \
+      --cc | --tempo | --ppq | --loop)
       return ;;  # a number: nothing to offer
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "$(_imgenv_options "$command")" -- "$cur"))
   elif [[ $command == trace || $command == curves ]]; then
     COMPREPLY=($(compgen -f -- "$cur"))
+  elif [[ $command == fit && $COMP_CWORD == 2 ]]; then
+    COMPREPLY=($(compgen -W "adsr ahdsr dahdsr" -- "$cur"))
   else  # the other commands read an envelope file
     COMPREPLY=($(compgen -f -X '!*.env' -- "$cur") $(compgen -d -- "$cur"))
   fi

@@ -22,7 +22,7 @@ int RunCommand(const Command& command, const std::vector<std::string>& args,
       return kExitSuccess;
     }
     return body(operands);
-  } catch (const OutputClosed&) {
+  } catch (const io::OutputClosed&) {
     return kExitFailure;  // the reader has gone: nothing to tell
   } catch (const UsageError& e) {
     ReportError(command.szName, e.what());

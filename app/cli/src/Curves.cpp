@@ -84,12 +84,12 @@ int Curves(const std::vector<std::string>& args) {
         const std::string& picture = pictures[0];
         const curves::Found found = curves::FindCurves(picture);
         if (bJson) {
-          WriteOut(Json(picture, found));
+          io::WriteOut(Json(picture, found));
         } else {
           std::string out;
           for (const std::string& line : curves::ListCurves(found)) out += line + "\n";
           out += curves::DescribeSetAside(found.aside) + "\n";
-          WriteOut(out);
+          io::WriteOut(out);
         }
         if (!found.curves.empty()) return kExitSuccess;
         ReportError("curves", picture + ": " + curves::NoCurve(found));

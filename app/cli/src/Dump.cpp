@@ -7,6 +7,7 @@
 #include "io/EnvelopeFile.h"
 #include "Format.h"
 #include "Options.h"
+#include "StandardStreams.h"
 #include "io/StandardOutput.h"
 
 namespace cli {
@@ -17,7 +18,8 @@ const char kHelp[] =
     "Usage: imgenv dump FILE.env [--start K] [--count N]\n"
     "\n"
     "Prints the values of an envelope file, one per line, with 17 significant\n"
-    "digits and a point as the decimal separator.\n"
+    "digits and a point as the decimal separator. FILE.env may be - for\n"
+    "standard input.\n"
     "\n"
     "Options:\n"
     "  --start K    begin with value K (0 is the first; default 0)\n"
@@ -33,27 +35,29 @@ int Dump(const std::vector<std::string>& args) {
       {{{"--start"}, true, [&](auto& v) { iStart = ParseCount("--start", v); }},
        {{"--count"}, true, [&](auto& v) { iCount = ParseCount("--count", v); }}},
       [&](const std::vector<std::string>& files) {
-        const std::string& path = OneEnvelopeFile(files, "dump");
-        const EnvelopeReader file(path);
-        const int n = file.Count();
-        if (iStart > n)
-          throw UsageError("--start " + std::to_string(iStart) + " lies beyond the " +
-                           std::to_string(n) + " values of " + path);
-        const int iEnd = iCount < 0 || iCount > n - iStart ? n : iStart + iCount;
-        // Only the values asked for are read, a piece at a time.
-        std::string out;
-        file.ForEachPiece(iStart, iEnd - iStart, [&](const double* p, std::size_t m) {
-          for (std::size_t i = 0; i < m; ++i) {
-            out += Full(p[i]);
-            out += '\n';
-          }
-          if (out.size() > 1 << 16) {
-            WriteOut(out);
-            out.clear();
-          }
+        const EnvelopeInput input(OneEnvelopeFile(files, "dump"));
+        return input.Run([&](const std::string& path) {
+          const io::EnvelopeReader file(path);
+          const int n = file.Count();
+          if (iStart > n)
+            throw UsageError("--start " + std::to_string(iStart) + " lies beyond the " +
+                             std::to_string(n) + " values of " + path);
+          const int iEnd = iCount < 0 || iCount > n - iStart ? n : iStart + iCount;
+          // Only the values asked for are read, a piece at a time.
+          std::string out;
+          file.ForEachPiece(iStart, iEnd - iStart, [&](const double* p, std::size_t m) {
+            for (std::size_t i = 0; i < m; ++i) {
+              out += Full(p[i]);
+              out += '\n';
+            }
+            if (out.size() > 1 << 16) {
+              io::WriteOut(out);
+              out.clear();
+            }
+          });
+          io::WriteOut(out);
+          return kExitSuccess;
         });
-        WriteOut(out);
-        return kExitSuccess;
       });
 }
 

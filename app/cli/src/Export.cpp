@@ -7,6 +7,7 @@
 #include "io/EnvelopeFile.h"
 #include "ExportOptions.h"
 #include "Options.h"
+#include "StandardStreams.h"
 #include "io/Output.h"
 
 namespace cli {
@@ -18,9 +19,11 @@ namespace {
 const char kHelp[] =
     "Usage: imgenv export FILE.env -o OUT [--format F] [--duration T] [--points N]\n"
     "                    [format options]\n"
+    "       imgenv export A.env B.env ... -o OUT --format wavetable|wt [options]\n"
     "\n"
     "Writes the envelope of FILE.env as OUT, in the format that --format names\n"
-    "or else the extension of OUT (.env, .csv, .txt, .json, .wav):\n"
+    "or else the extension of OUT (.env, .csv, .txt, .json, .wav, .wt, .mid,\n"
+    ".sfz, .vitallfo):\n"
     "  csv          \"time,value\", then one line \"TIME,VALUE\" per value, the time\n"
     "               being origin + k * step\n"
     "  txt          one value per line\n"
@@ -28,11 +31,21 @@ const char kHelp[] =
     "  wav          mono 32-bit float WAV: duration * rate samples (one per value\n"
     "               when neither --duration nor the file's time axis gives a\n"
     "               duration: an axis of step 1, one per column, has none)\n"
-    "  wavetable    one cycle of --size samples from -1 (the minimum) to 1 (the\n"
-    "               maximum), a 32-bit float WAV with a \"clm \" chunk\n"
-    "  breakpoints  the envelope as straight segments, no value further than\n"
+    "  wavetable    a cycle of --size samples for each envelope (up to 256),\n"
+    "               less its mean and scaled to a largest magnitude of 1, as a\n"
+    "               32-bit float WAV with the \"clm \" chunk that wavetable\n"
+    "               synthesizers read (and \"srge\" for sizes other than 2048)\n"
+    "  wt           the same cycles (up to 512) as a Surge .wt file\n"
+    "  midi         a Standard MIDI File of control changes (--cc) following\n"
+    "               the level, for a sequencer's automation lane (.mid)\n"
+    "  sfz          the DAHDSR stages fitted to the envelope (as imgenv fit\n"
+    "               prints them) as the ampeg_ opcodes of an SFZ <group>\n"
+    "  vitallfo     a Vital LFO shape: at most 100 points, exponential\n"
+    "               segments (powers) for power ratios and amplitudes\n"
+    "  breakpoints  the envelope as segments, no level further than\n"
     "               --max-error from them, as --style says\n"
     "  env          an envelope file, after --duration and --points\n"
+    "FILE.env may be - for standard input.\n"
     "Numbers are the shortest text that reads back as the same double, with a\n"
     "point.\n"
     "\n"
@@ -46,29 +59,73 @@ const char kHelpEnd[] =
     "its old self or the whole new file. An OUT of - writes to standard output\n"
     "(give --format).\n";
 
+// The error, naming path when it is one of values that names no file.
+imgenv::Error Naming(const imgenv::Error& e, const std::string& path) {
+  if (e.Kind() != imgenv::ErrorKind::kValue || !e.Path().empty()) return e;
+  return imgenv::Error(imgenv::ErrorKind::kValue, path, e.Reason());
+}
+
+// Several envelopes: the frames of one wavetable.
+void ExportFrames(const std::vector<std::string>& files, const std::string& out,
+                  exports::Format eFormat, const exports::ExportChoice& choice) {
+  std::vector<blk::Block> envelopes;
+  for (const std::string& operand : files) {
+    const EnvelopeInput input(operand);
+    envelopes.push_back(input.Run([&](const std::string& path) {
+      io::EnvelopeFile file = io::ReadEnvelopeFile(path);
+      try {
+        ApplyTime(file.values, choice);
+      } catch (const imgenv::Error& e) {
+        throw Naming(e, path);
+      }
+      return std::move(file.values);
+    }));
+  }
+  try {
+    io::Output output(out);
+    WriteFrames(envelopes, eFormat, choice, output);
+    output.Commit();
+  } catch (const imgenv::Error& e) {
+    throw Naming(e, out);
+  }
+}
+
 int ExportFile(const std::vector<std::string>& files, const std::string& out,
                const exports::ExportChoice& choice) {
-  const std::string& path = OneEnvelopeFile(files, "export");
+  if (files.empty()) throw UsageError("no envelope file given; see imgenv export --help");
   if (out.empty()) throw UsageError("no output given; name it with -o OUT");
-  if (out == kStandardStream && !choice.format)
+  if (out == io::kStandardStream && !choice.format)
     throw UsageError("-o - has no extension to tell the format; give --format");
   const auto format = OutputFormat(choice, out, false);
+  if (files.size() > 1 && !(format && exports::HoldsFrames(*format)))
+    throw UsageError("takes one envelope file, " + std::to_string(files.size()) +
+                     " given; several are the frames of a wavetable (--format wavetable or wt)");
   std::error_code ec;
-  if (out != kStandardStream && fs::equivalent(path, out, ec))
-    throw UsageError("-o " + out + " would replace the envelope file itself");
-  EnvelopeFile file = ReadEnvelopeFile(path);
-  try {
-    ApplyTime(file.values, choice);
-    Output output(out);
-    if (format)
-      WriteExport(file.values, *format, choice, output);
-    else
-      WriteEnvelope(file.values, output);
-    output.Commit();
-  } catch (const exports::ExportError& e) {
-    throw FileError(path + ": " + e.what());
+  for (const std::string& path : files)
+    if (out != io::kStandardStream && fs::equivalent(path, out, ec))
+      throw UsageError("-o " + out + " would replace the envelope file " + path);
+  if (!format || exports::IsBinary(*format)) RefuseTerminal(out, "a binary file");
+  if (files.size() > 1) {
+    ExportFrames(files, out, *format, choice);
+    return kExitSuccess;
   }
-  return kExitSuccess;
+  const EnvelopeInput input(files[0]);
+  return input.Run([&](const std::string& path) {
+    io::EnvelopeFile file = io::ReadEnvelopeFile(path);
+    try {
+      ApplyTime(file.values, choice);
+      io::Output output(out);
+      if (format)
+        WriteExport(file.values, *format, choice, output);
+      else
+        io::WriteEnvelope(file.values, output);
+      output.Commit();
+    } catch (const imgenv::Error& e) {
+      // The values that cannot be written are the input's.
+      throw Naming(e, path);
+    }
+    return kExitSuccess;
+  });
 }
 
 }  // namespace

@@ -5,15 +5,25 @@ namespace cli {
 
 namespace {
 
-const char kFormatList[] = "env, csv, txt, json, wav, wavetable or breakpoints";
+const char kFormatList[] =
+    "env, csv, txt, json, wav, wavetable, wt, breakpoints, midi, sfz or vitallfo";
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// E, E% or EdB.
 void ParseMaxError(const std::string& text, exports::ExportSettings& s) {
-  s.bErrorPercent = EndsWith(text, "%");
-  s.dMaxError = ParseReal("--max-error", s.bErrorPercent ? text.substr(0, text.size() - 1) : text);
+  std::string number = text;
+  s.errorUnit = exports::ErrorUnit::kValue;
+  if (EndsWith(text, "%")) {
+    s.errorUnit = exports::ErrorUnit::kPercent;
+    number.resize(number.size() - 1);
+  } else if (EndsWith(text, "dB")) {
+    s.errorUnit = exports::ErrorUnit::kDb;
+    number.resize(number.size() - 2);
+  }
+  s.dMaxError = ParseReal("--max-error", number);
   if (s.dMaxError < 0.0) throw UsageError("--max-error: " + text + " is below 0");
 }
 
@@ -33,16 +43,47 @@ int ParseAtLeast(const char* szOption, const std::string& text, int nMin) {
 
 }  // namespace
 
-double ParseDuration(const std::string& text) {
-  double dScale = 1.0;
+double ParseFloor(const std::string& text) {
+  const std::string number = EndsWith(text, "dB") ? text.substr(0, text.size() - 2) : text;
+  const double d = ParseReal("--floor", number);
+  if (!(d < 0.0)) throw UsageError("--floor: " + text + " is not a level below 0 dB");
+  return d;
+}
+
+exports::Scale ParseScale(const std::string& text) {
+  const auto scale = exports::ScaleNamed(text);
+  if (!scale)
+    throw UsageError("--values: unknown kind \"" + text + "\"; one of power, amplitude or linear");
+  return *scale;
+}
+
+namespace {
+
+// SECONDS, SECONDSs or MILLISECONDSms, as option names it.
+double ParseSeconds(const char* szOption, const std::string& text) {
+  double dPerSecond = 1.0;
   std::string number = text;
   if (EndsWith(number, "ms")) {
     number.resize(number.size() - 2);
-    dScale = 1e-3;
+    dPerSecond = 1000.0;
   } else if (EndsWith(number, "s")) {
     number.resize(number.size() - 1);
   }
-  const double d = ParseReal("--duration", number) * dScale;
+  // Divided, so that 700ms is 0.7 as 0.7 is (700 * 1e-3 is not).
+  return ParseReal(szOption, number) / dPerSecond;
+}
+
+// A time from 0 on.
+double ParseTime(const char* szOption, const std::string& text) {
+  const double t = ParseSeconds(szOption, text);
+  if (!(t >= 0.0)) throw UsageError(std::string(szOption) + ": " + text + " is not a time from 0 on");
+  return t;
+}
+
+}  // namespace
+
+double ParseDuration(const std::string& text) {
+  const double d = ParseSeconds("--duration", text);
   if (!(d > 0.0)) throw UsageError("--duration: " + text + " is not a time above 0");
   return d;
 }
@@ -55,22 +96,47 @@ const char kTimeHelp[] =
     "                   interpolation, the first and the last value exact\n";
 
 const char kFormatHelp[] =
-    "  --format F       env, csv, txt, json, wav, wavetable or breakpoints\n"
-    "                   (default: from the output's extension)\n"
+    "  --format F       env, csv, txt, json, wav, wavetable, wt, breakpoints,\n"
+    "                   midi, sfz or vitallfo (default: from the output's\n"
+    "                   extension)\n"
+    "  --decimal D      csv, txt: point (the default) or comma, for\n"
+    "                   spreadsheets that read decimal commas (csv's fields\n"
+    "                   then separated by \";\")\n"
     "  --rate HZ        wav, wavetable: samples per second (default 48000)\n"
     "  --normalise      wav: scale so that the largest value is 1\n"
     "  --amplitude      wav: the square roots of the values (power ratios to\n"
     "                   amplitudes), before --normalise\n"
-    "  --size N         wavetable: samples in the cycle, a power of two from\n"
+    "  --size N         wavetable, wt: samples in a cycle, a power of two from\n"
     "                   256 to 4096 (default 2048)\n"
-    "  --max-error E    breakpoints: no value further than E from the\n"
-    "                   segments, in the values' unit or, as E%, in percent of\n"
-    "                   the value range (default 0.5%)\n"
+    "  --keep-dc        wavetable, wt: keep the mean of each cycle\n"
+    "  --seamless       wavetable, wt: crossfade each cycle's end into its start\n"
+    "  --values V       breakpoints: what the values are: power (power ratios,\n"
+    "                   the default), amplitude, or linear (no decibels)\n"
+    "  --max-error E    breakpoints: no level further than E from the\n"
+    "                   segments: EdB in decibels of the level heard (default\n"
+    "                   0.5dB for power and amplitude), E% in percent of the\n"
+    "                   value range (default 0.5% for linear values), or E in\n"
+    "                   the values' unit\n"
+    "  --floor L        breakpoints: levels more than L below the largest are\n"
+    "                   silence, all alike (default -90dB)\n"
     "  --segments N     breakpoints: at most N segments, the error as low as\n"
     "                   found (instead of --max-error)\n"
-    "  --style S        breakpoints: plain (lines \"time value\"), csound (a\n"
-    "                   linseg argument list), supercollider (an Env) or pd (a\n"
-    "                   vline~ message, in milliseconds); default plain\n";
+    "  --style S        breakpoints: plain (lines \"time value\"), csound\n"
+    "                   (orchestra lines setting aenv by linseg, or expseg for\n"
+    "                   power and amplitude values), supercollider (an Env, \\exp for\n"
+    "                   power and amplitude values) or pd (a vline~ message,\n"
+    "                   in milliseconds); default plain\n"
+    "  --sustain T      supercollider breakpoints, sfz: where the note is held\n"
+    "                   (the releaseNode, the release's start), in seconds\n"
+    "                   or milliseconds; auto: where the longest flat stretch\n"
+    "                   after the peak ends\n"
+    "  --loop A:B       supercollider breakpoints, wav: loop from A to B while\n"
+    "                   the note is held (loopNode and releaseNode, a smpl\n"
+    "                   loop)\n"
+    "  --cc N           midi: the controller, 0 .. 127 (default 11, expression),\n"
+    "                   set to 127 times the level\n"
+    "  --tempo BPM      midi: quarter notes a minute (default 120)\n"
+    "  --ppq N          midi: ticks a quarter note (default 480)\n";
 
 std::vector<Option> TimeOptions(exports::ExportChoice& c) {
   return {{{"--duration"}, true, [&c](auto& v) { c.duration = ParseDuration(v); }},
@@ -87,12 +153,60 @@ std::vector<Option> FormatOptions(exports::ExportChoice& c) {
            throw UsageError("--format: unknown format \"" + v + "\"; one of " + kFormatList);
          c.format = v;
        }},
+      {{"--decimal"},
+       true,
+       [&s](auto& v) {
+         if (v != "point" && v != "comma")
+           throw UsageError("--decimal: \"" + v + "\" is neither point nor comma");
+         s.bDecimalComma = v == "comma";
+       }},
       {{"--rate"}, true, [&s](auto& v) { s.iRate = ParseAtLeast("--rate", v, 1); }},
       {{"--normalise"}, false, [&s](auto&) { s.bNormalise = true; }},
       {{"--amplitude"}, false, [&s](auto&) { s.bAmplitude = true; }},
       {{"--size"}, true, [&s](auto& v) { s.iTableSize = ParseTableSize(v); }},
+      {{"--keep-dc"}, false, [&s](auto&) { s.bKeepDc = true; }},
+      {{"--seamless"}, false, [&s](auto&) { s.bSeamless = true; }},
+      {{"--values"}, true, [&c](auto& v) { c.scale = ParseScale(v); }},
       {{"--max-error"}, true, [&s](auto& v) { ParseMaxError(v, s); }},
+      {{"--floor"}, true, [&s](auto& v) { s.dFloorDb = ParseFloor(v); }},
       {{"--segments"}, true, [&s](auto& v) { s.nSegments = ParseAtLeast("--segments", v, 1); }},
+      {{"--sustain"},
+       true,
+       [&s](auto& v) {
+         s.bSustainAuto = v == "auto";
+         s.sustain.reset();
+         if (!s.bSustainAuto) s.sustain = ParseTime("--sustain", v);
+       }},
+      {{"--loop"},
+       true,
+       [&s](auto& v) {
+         const std::size_t colon = v.find(':');
+         if (colon == std::string::npos)
+           throw UsageError("--loop: \"" + v + "\" is not START:END");
+         const double a = ParseTime("--loop", v.substr(0, colon));
+         const double b = ParseTime("--loop", v.substr(colon + 1));
+         if (!(b > a)) throw UsageError("--loop: " + v + " does not end after it starts");
+         s.loop = std::pair{a, b};
+       }},
+      {{"--cc"},
+       true,
+       [&s](auto& v) {
+         s.iCc = ParseCount("--cc", v);
+         if (s.iCc > 127) throw UsageError("--cc: " + v + " is not a controller 0 .. 127");
+       }},
+      {{"--tempo"},
+       true,
+       [&s](auto& v) {
+         s.dTempo = ParseReal("--tempo", v);
+         if (!(s.dTempo >= 1 && s.dTempo <= 1000))
+           throw UsageError("--tempo: " + v + " is not 1 .. 1000 quarter notes a minute");
+       }},
+      {{"--ppq"},
+       true,
+       [&s](auto& v) {
+         s.iPpq = ParseAtLeast("--ppq", v, 1);
+         if (s.iPpq > 32767) throw UsageError("--ppq: " + v + " is above 32767");
+       }},
       {{"--style"},
        true,
        [&s](auto& v) {

@@ -14,6 +14,10 @@ namespace cli {
 // --duration's SECONDS, SECONDSs or MILLISECONDSms, above 0. Throws
 // UsageError.
 double ParseDuration(const std::string& text);
+// --floor's LEVELdB or LEVEL, below 0. Throws UsageError.
+double ParseFloor(const std::string& text);
+// --values' power, amplitude or linear. Throws UsageError.
+exports::Scale ParseScale(const std::string& text);
 
 // --duration and --points.
 std::vector<Option> TimeOptions(exports::ExportChoice& choice);

@@ -10,7 +10,9 @@
 #include "Extremes.h"
 #include "Format.h"
 #include "Options.h"
+#include "StandardStreams.h"
 #include "io/StandardOutput.h"
+#include "block/BlockFileHeader.h"
 
 namespace cli {
 
@@ -23,15 +25,16 @@ const char kHelp[] =
     "step, domain, tag) and the count, minimum, maximum and mean of its values.\n"
     "Values that are not finite (NaN, infinities) are counted on a line of\n"
     "their own and left out of the minimum, the maximum and the mean.\n"
+    "FILE.env may be - for standard input.\n"
     "\n"
     "Options:\n"
     "  -h, --help   show this help\n";
 
-const char* DomainName(Domain eDomain) {
+const char* DomainName(blk::Domain eDomain) {
   switch (eDomain) {
-    case dmTime: return "time";
-    case dmComp: return "complex";
-    case dmHalf: return "half";
+    case blk::dmTime: return "time";
+    case blk::dmComp: return "complex";
+    case blk::dmHalf: return "half";
   }
   return "unknown, read as time";
 }
@@ -81,9 +84,9 @@ std::string Line(const char* szLabel, const std::string& value) {
   return buf + value + "\n";
 }
 
-std::string Describe(const EnvelopeReader& file) {
-  const BlockFileHeader& h = file.Header();
-  std::string out = file.Path() + "\n";
+std::string Describe(const io::EnvelopeReader& file, const std::string& name) {
+  const blk::BlockFileHeader& h = file.Header();
+  std::string out = name + "\n";
   out += Line("count", std::to_string(h.GetSize()));
   out += Line("header size", std::to_string(h.GetHeaderSize()));
   out += Line("origin", Shortest(h.GetOrigin()));
@@ -108,10 +111,12 @@ std::string Describe(const EnvelopeReader& file) {
 
 int Info(const std::vector<std::string>& args) {
   return RunCommand({"info", kHelp}, args, {}, [](const std::vector<std::string>& files) {
-    const std::string& path = OneEnvelopeFile(files, "info");
-    const EnvelopeReader file(path);
-    WriteOut(Describe(file));
-    return kExitSuccess;
+    const EnvelopeInput input(OneEnvelopeFile(files, "info"));
+    return input.Run([&](const std::string& path) {
+      const io::EnvelopeReader file(path);
+      io::WriteOut(Describe(file, input.Name()));
+      return kExitSuccess;
+    });
   });
 }
 

@@ -105,7 +105,7 @@ const std::string& OneEnvelopeFile(const std::vector<std::string>& files, const 
 }
 
 double ParseReal(const std::string& option, const std::string& text) {
-  auto d = ParseNumber(text, platform::DecimalSeparator());
+  auto d = ParseNumber(text, raster::DecimalSeparator());
   if (!d) d = ParseNumber(text, '.');
   if (!d) throw UsageError(option + ": \"" + text + "\" is not a number");
   if (!std::isfinite(*d)) throw UsageError(option + ": " + text + " is too large");

@@ -8,6 +8,7 @@
 #include "Command.h"
 #include "io/EnvelopeFile.h"
 #include "Options.h"
+#include "StandardStreams.h"
 #include "PlotFile.h"
 
 namespace cli {
@@ -25,7 +26,7 @@ const char kHelp[] =
     "with fewer the values are joined by lines (with small circles while they\n"
     "lie more than 3 pixels apart). A file needs two values to be plotted.\n"
     "Values that are not finite (NaN, infinities) are left out, and the scale\n"
-    "comes from the finite ones.\n"
+    "comes from the finite ones. FILE.env may be - for standard input.\n"
     "\n"
     "Options:\n"
     "  -o OUT.png        the picture to write (required); - for standard\n"
@@ -101,20 +102,25 @@ int Plot(const std::vector<std::string>& args) {
        {{"--scale"}, true, [&](auto& v) { ParseScale(v, s); }},
        {{"--grid"}, true, [&](auto& v) { ParseGrid(v, s); }}},
       [&](const std::vector<std::string>& files) {
-        const std::string& path = OneEnvelopeFile(files, "plot");
+        const std::string& operand = OneEnvelopeFile(files, "plot");
         if (out.empty()) throw UsageError("no picture to write: give -o OUT.png");
         std::error_code ec;
-        if (out != kStandardStream && std::filesystem::equivalent(path, out, ec))
+        if (out != io::kStandardStream && std::filesystem::equivalent(operand, out, ec))
           throw UsageError("-o " + out + " would replace the envelope file itself");
-        const EnvelopeReader file(path);
-        const int n = file.Count();
-        if (n < 2)
-          throw FileError(path + " holds " + (n == 0 ? "no values" : "one value") +
-                          ": a plot needs at least two");
-        Output picture(out);
-        WritePlotOf(file, s, picture);
-        picture.Commit();
-        return kExitSuccess;
+        RefuseTerminal(out, "a PNG picture");
+        const EnvelopeInput input(operand);
+        return input.Run([&](const std::string& path) {
+          const io::EnvelopeReader file(path);
+          const int n = file.Count();
+          if (n < 2)
+            throw imgenv::Error(imgenv::ErrorKind::kUnusable, path,
+                                std::string("holds ") + (n == 0 ? "no values" : "one value") +
+                                    ": a plot needs at least two");
+          io::Output picture(out);
+          WritePlotOf(file, s, picture);
+          picture.Commit();
+          return kExitSuccess;
+        });
       });
 }
 

@@ -10,20 +10,21 @@
 namespace cli {
 
 int MinPlotHeight() {
-  const TCanvas canvas(0, 0);
+  const raster::TCanvas canvas(0, 0);
   return 2 * (canvas.TextHeight("0") + 4) + 1;
 }
 
-void WritePlot(Block& bValues, const PlotSettings& s, const Output& file) {
-  TImage image(s.iWidth, s.iHeight);
+void WritePlot(blk::Block& bValues, const PlotSettings& s, const io::Output& file) {
+  raster::TImage image(s.iWidth, s.iHeight);
   bValues.Draw(&image, s.dYMin, s.dYMax, s.iDivX, s.iDivY);
   WritePng(*image.Picture(), file);
 }
 
-void WritePlotOf(const EnvelopeReader& envelope, PlotSettings s, const Output& file) {
+void WritePlotOf(const io::EnvelopeReader& envelope, PlotSettings s, const io::Output& file) {
   PlotValues v = ReadPlotValues(envelope, s.iWidth);
   if (!v.bAnyFinite)
-    throw FileError(envelope.Path() + " holds no finite value: nothing to plot");
+    throw imgenv::Error(imgenv::ErrorKind::kUnusable, envelope.Path(),
+                        "holds no finite value: nothing to plot");
   if (!v.bFirstFinite && s.dYMin == s.dYMax) {
     // Draw's scale starts from the first value: a NaN there would leave it
     // without one.

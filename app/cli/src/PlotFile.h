@@ -24,14 +24,14 @@ inline constexpr int kMaxGridDivisions = 1000;
 int MinPlotHeight();
 
 // Draws bValues (at least two elements) with the settings and writes the
-// picture as PNG into file. Throws FileError naming the file's target.
-void WritePlot(Block& bValues, const PlotSettings& s, const Output& file);
+// picture as PNG into file. Throws imgenv::Error naming the file's target.
+void WritePlot(blk::Block& bValues, const PlotSettings& s, const io::Output& file);
 
 // The same for the values of an envelope file (at least two), read once
 // and never all held at a time. Values that are not finite are left out;
 // when the first one is not, the scale is set from the finite ones (made
-// symmetric about zero as Draw makes it). Throws FileError when the file
+// symmetric about zero as Draw makes it). Throws imgenv::Error when the file
 // cannot be read or holds no finite value.
-void WritePlotOf(const EnvelopeReader& envelope, PlotSettings s, const Output& file);
+void WritePlotOf(const io::EnvelopeReader& envelope, PlotSettings s, const io::Output& file);
 
 }  // namespace cli

@@ -121,7 +121,7 @@ private:
   }
 
   std::vector<std::int64_t> m_ends;
-  Block m_values;
+  blk::Block m_values;
   PlotValues m_out;
   Span m_span;
   std::size_t m_j = 0;   // the next column end to reach
@@ -129,10 +129,10 @@ private:
 };
 
 // The whole file, with the same account of its values.
-PlotValues ReadWhole(const EnvelopeReader& file) {
+PlotValues ReadWhole(const io::EnvelopeReader& file) {
   PlotValues out;
-  out.values = ReadEnvelopeFile(file.Path()).values;
-  Block& b = out.values;
+  out.values = io::ReadEnvelopeFile(file.Path()).values;
+  blk::Block& b = out.values;
   for (int k = 0; k < b.GetSize(); ++k) {
     const double x = b[k];
     if (!std::isfinite(x)) {
@@ -149,13 +149,13 @@ PlotValues ReadWhole(const EnvelopeReader& file) {
 
 }  // namespace
 
-PlotValues ReadPlotValues(const EnvelopeReader& file, int iWidth) {
+PlotValues ReadPlotValues(const io::EnvelopeReader& file, int iWidth) {
   const std::int64_t n = file.Count();
   PlotValues out;
   // A half-domain file takes its scale from its first half, which the
   // summary does not keep apart; it is read whole, as are files the summary
   // would not make smaller.
-  if (file.Header().GetDomain() == dmHalf || n <= std::int64_t{kSlots} * iWidth + 1) {
+  if (file.Header().GetDomain() == blk::dmHalf || n <= std::int64_t{kSlots} * iWidth + 1) {
     out = ReadWhole(file);
   } else {
     Summary summary(n, iWidth);

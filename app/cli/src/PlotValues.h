@@ -11,7 +11,7 @@
 namespace cli {
 
 struct PlotValues {
-  Block values;              // for Draw at the plot's width
+  blk::Block values;              // for Draw at the plot's width
   bool bAllFinite = true;    // no NaN, no infinity in the file
   bool bFirstFinite = true;  // the file's first value is finite
   bool bAnyFinite = false;
@@ -22,6 +22,6 @@ struct PlotValues {
 // The values of file (at least two) for a plot iWidth pixels wide. When the
 // file holds values that are not finite, infinities come out as NaN, which
 // Draw leaves out of lines, columns and the scale alike.
-PlotValues ReadPlotValues(const EnvelopeReader& file, int iWidth);
+PlotValues ReadPlotValues(const io::EnvelopeReader& file, int iWidth);
 
 }  // namespace cli

@@ -7,9 +7,9 @@
 
 namespace cli {
 
-// Writes raster (at least one pixel) into file. Throws FileError naming the
+// Writes raster (at least one pixel) into file. Throws imgenv::Error naming the
 // file's target and the reason: the system's for a failed write, libpng's
 // for anything it refuses.
-void WritePng(const TCanvas& raster, const Output& file);
+void WritePng(const raster::TCanvas& raster, const io::Output& file);
 
 }  // namespace cli

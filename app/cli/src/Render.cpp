@@ -6,6 +6,7 @@
 #include "io/EnvelopeFile.h"
 #include "ExportOptions.h"
 #include "Options.h"
+#include "StandardStreams.h"
 #include "io/Output.h"
 #include "export/Export.h"
 
@@ -19,7 +20,7 @@ const char kHelp[] =
     "\n"
     "Writes a sine shaped by the envelope of FILE.env as a mono 32-bit float\n"
     "WAV file: the values are read as power ratios, their square roots are the\n"
-    "amplitudes, the largest 1.\n"
+    "amplitudes, the largest 1. FILE.env may be - for standard input.\n"
     "\n"
     "Options:\n"
     "  -o TONE.wav      the file to write (required); - for standard output\n"
@@ -34,26 +35,36 @@ const char kHelp[] =
     "TONE.wav is written to a temporary file and renamed into place; - writes\n"
     "to standard output.\n";
 
-int RenderFile(const std::vector<std::string>& files, const std::string& out,
-               exports::ToneSettings tone, std::optional<double> duration) {
-  const std::string& path = OneEnvelopeFile(files, "render");
-  if (out.empty()) throw UsageError("no output given; name it with -o TONE.wav");
-  if (tone.dTone >= tone.iRate / 2.0)
-    throw UsageError("--tone: the tone must lie below half the rate, " +
-                     std::to_string(tone.iRate / 2) + " Hz");
-  EnvelopeFile file = ReadEnvelopeFile(path);
+// The tone of the envelope file at path into out.
+int WriteTone(const std::string& path, const std::string& out, exports::ToneSettings tone,
+              std::optional<double> duration) {
+  io::EnvelopeFile file = io::ReadEnvelopeFile(path);
   const exports::Series s = exports::SeriesOf(file.values);
   tone.dDuration = duration ? *duration : exports::DurationOf(s).value_or(2.0);
   try {
     const std::vector<float> samples = exports::RenderTone(s, tone);
-    Output output(out);
+    io::Output output(out);
     exports::OutputSink sink(output);
     exports::EncodeWav(samples, tone.iRate, sink);
     output.Commit();
-  } catch (const exports::ExportError& e) {
-    throw FileError(path + ": " + e.what());
+  } catch (const imgenv::Error& e) {
+    // The values that cannot be written are the input's.
+    if (e.Kind() != imgenv::ErrorKind::kValue || !e.Path().empty()) throw;
+    throw imgenv::Error(imgenv::ErrorKind::kValue, path, e.Reason());
   }
   return kExitSuccess;
+}
+
+int RenderFile(const std::vector<std::string>& files, const std::string& out,
+               exports::ToneSettings tone, std::optional<double> duration) {
+  const std::string& operand = OneEnvelopeFile(files, "render");
+  if (out.empty()) throw UsageError("no output given; name it with -o TONE.wav");
+  if (tone.dTone >= tone.iRate / 2.0)
+    throw UsageError("--tone: the tone must lie below half the rate, " +
+                     std::to_string(tone.iRate / 2) + " Hz");
+  RefuseTerminal(out, "a WAV file");
+  const EnvelopeInput input(operand);
+  return input.Run([&](const std::string& path) { return WriteTone(path, out, tone, duration); });
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ const Entry kCommands[] = {
      "export FILE.env    write an envelope as CSV, text, JSON, WAV, a wavetable or breakpoints",
      Export},
     {"render", "render FILE.env    write a tone shaped by an envelope as a WAV file", Render},
+    {"fit", "fit adsr FILE.env  fit the stages of an envelope generator (also ahdsr, dahdsr)", Fit},
 };
 
 const Entry* FindCommand(const std::string& name) {
@@ -103,7 +104,7 @@ bool IsCommand(const std::string& name) { return FindCommand(name) || name == "h
 int Run(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   const std::vector<std::string> args(argv + (argc > 1 ? 2 : 1), argv + argc);
-  RemoveTempFilesOnSignals();
+  io::RemoveTempFilesOnSignals();
   if (const Entry* e = FindCommand(command)) return e->run(args);
   if (command == "help") return Help(args);
   if (IsOverviewOption(command)) {

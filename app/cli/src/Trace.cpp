@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include "core/Envelope.h"
+#include "core/OptionRules.h"
+#include "core/Run.h"
 #include "io/AnonymousFile.h"
 #include "cli/Cli.h"
 #include "Command.h"
@@ -21,6 +23,7 @@
 #include "Format.h"
 #include "MemoryLimit.h"
 #include "Options.h"
+#include "StandardStreams.h"
 #include "io/Output.h"
 #include "TraceFlags.h"
 #include "TraceHelp.h"
@@ -38,16 +41,13 @@ namespace {
 
 struct Settings {
   exports::ExportChoice output;  // the time axis and the format
-  double dThreshold = 0.5;
-  bool bDecibel = true;
-  double dRange = 60.0;
+  core::Request request;  // the trace and its shaping
   std::string out;     // -o
   std::string outdir;  // --outdir
   std::string plot;    // --plot: a file, or a folder
   bool bPlotFolder = false;
   int nJobs = 0;       // 0: one per core
   std::uint64_t nMemory = 0;  // 0: from the machine's memory
-  trace::TraceOptions options;
   bool bVerbose = false;
   std::optional<CurveChoice> curve;  // --curve, or --auto alone: the curve finder's
 };
@@ -65,27 +65,6 @@ struct Job {
 };
 
 const char kStandardInput[] = "standard input";
-
-// Ranges are checked and shown to three decimals, all below the first range
-// whose powers overflow.
-double RangeLimit() { return std::floor(OverflowingRange() * 1000) / 1000; }
-
-double ParseThreshold(const std::string& text) {
-  const double d = ParseReal("--threshold", text);
-  if (!(d > 0 && d <= 1))
-    throw UsageError("--threshold " + text +
-                     ": give a threshold above 0 and at most 1 (1: every pixel darker than "
-                     "white is dark)");
-  return d;
-}
-
-double ParseRange(const std::string& text) {
-  const double d = ParseReal("--range", text);
-  if (!(d >= 0 && d < RangeLimit()))
-    throw UsageError("--range " + text + ": give a range of at least 0 and below " +
-                     Shortest(RangeLimit()) + " dB, beyond which the powers 10^(DB/10) overflow");
-  return d;
-}
 
 bool EndsInPng(const std::string& name) {
   return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".png") == 0;
@@ -114,7 +93,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 // --plot names a folder when it is one, is meant as one (a final /, the
 // --outdir folder), or must be one for several pictures.
 bool PlotIsFolder(const Settings& s, std::size_t nPictures) {
-  if (s.plot == kStandardStream) return false;
+  if (s.plot == io::kStandardStream) return false;
   std::error_code ec;
   if (fs::is_directory(s.plot, ec) || s.plot.back() == '/') return true;
   if (!s.outdir.empty() && Key(s.plot) == Key(s.outdir)) return true;
@@ -124,7 +103,7 @@ bool PlotIsFolder(const Settings& s, std::size_t nPictures) {
 // The checks of the command line as a whole, before anything is touched.
 void CheckCommandLine(const std::vector<std::string>& pictures, Settings& s) {
   if (pictures.empty()) throw UsageError("no picture given; see imgenv trace --help");
-  const bool bStdin = std::find(pictures.begin(), pictures.end(), kStandardStream) != pictures.end();
+  const bool bStdin = std::find(pictures.begin(), pictures.end(), io::kStandardStream) != pictures.end();
   if (bStdin && pictures.size() > 1)
     throw UsageError("- reads the one picture from standard input: give no other picture with it");
   if (!s.out.empty() && !s.outdir.empty()) throw UsageError("-o and --outdir exclude each other");
@@ -136,8 +115,11 @@ void CheckCommandLine(const std::vector<std::string>& pictures, Settings& s) {
                      "or -o - for standard output");
   if (!s.out.empty() && s.out.back() == '/')
     throw UsageError("-o " + s.out + ": names a folder; use --outdir");
+  if (const auto f = OutputFormat(s.output, s.out, true); !f || exports::IsBinary(*f))
+    RefuseTerminal(s.out, "a binary file");
+  RefuseTerminal(s.plot, "a PNG picture");
   if (s.plot.empty()) return;
-  if (s.out == kStandardStream && s.plot == kStandardStream)
+  if (s.out == io::kStandardStream && s.plot == io::kStandardStream)
     throw UsageError("-o - and --plot - cannot both write to standard output");
   s.bPlotFolder = PlotIsFolder(s, pictures.size());
   if (s.bPlotFolder && bStdin)
@@ -157,8 +139,8 @@ std::vector<Job> PlanJobs(const std::vector<std::string>& pictures, const Settin
   for (const std::string& picture : pictures) owners.emplace(Key(picture), "the picture " + picture);
   auto claim = [&](const std::string& output, const std::string& what,
                    const std::string& picture) -> std::string {
-    if (output == kStandardStream) return {};
-    if (picture != kStandardStream && SameFile(output, picture))
+    if (output == io::kStandardStream) return {};
+    if (picture != io::kStandardStream && SameFile(output, picture))
       return picture + ": the " + what + " " + output + " would replace the picture itself" +
              (what == "envelope" ? "; use -o or --outdir" : "");
     const auto [it, bNew] = owners.emplace(Key(output), "the " + what + " of " + picture);
@@ -174,30 +156,17 @@ std::vector<Job> PlanJobs(const std::vector<std::string>& pictures, const Settin
   return jobs;
 }
 
-// message with every mention of the path read in place of standard input
-// named as the user knows it.
-std::string NameStandardInput(std::string message, const std::string& source) {
-  for (std::size_t at; (at = message.find(source)) != std::string::npos;)
-    message.replace(at, source.size(), kStandardInput);
-  return message;
-}
-
 // Traces, shapes and saves one picture; on failure job.error says why and
 // nothing has been written.
 void RunJob(Job& job, const Settings& s) {
-  const TraceSettings settings{s.dThreshold, s.bDecibel, s.dRange, s.options, s.output, {}};
-  TraceOutcome outcome = s.curve ? TraceCurves(job.source, job.output, job.plot, settings, *s.curve)
-                                 : TracePicture(job.source, job.output, job.plot, settings);
+  const std::string& shown = job.source != job.picture ? std::string(kStandardInput) : job.picture;
+  const TraceSettings settings{s.request, s.output, {}};
+  TraceOutcome outcome = s.curve ? TraceCurves(job.source, shown, job.output, job.plot, settings, *s.curve)
+                                 : TracePicture(job.source, shown, job.output, job.plot, settings);
   job.error = std::move(outcome.error);
   if (job.error.empty()) job.warnings = std::move(outcome.warnings);
   if (s.bVerbose && job.error.empty()) job.used = std::move(outcome.used);
   job.note = std::move(outcome.note);
-  if (job.source != job.picture) {
-    job.error = NameStandardInput(job.error, job.source);
-    job.note = NameStandardInput(job.note, job.source);
-    for (std::string& w : job.warnings) w = NameStandardInput(w, job.source);
-    job.used = NameStandardInput(job.used, job.source);
-  }
   job.nValues = outcome.nValues;
 }
 
@@ -245,21 +214,21 @@ private:
 // values, a few doubles per column.
 std::uint64_t Footprint(const Job& job) {
   if (!job.error.empty()) return 0;
-  const std::optional<platform::PictureFootprint> f = platform::PeekPicture(job.source);
+  const std::optional<pic::PictureFootprint> f = pic::PeekPicture(job.source);
   return f ? f->nBytes + 32 * static_cast<std::uint64_t>(f->iWidth) : 0;
 }
 
 int RunAll(std::vector<Job>& jobs, const Settings& s) {
   // Standard output may carry the envelope or the plot: then the summary
   // goes beside the errors.
-  std::FILE* summary = s.out == kStandardStream || s.plot == kStandardStream ? stderr : stdout;
+  std::FILE* summary = s.out == io::kStandardStream || s.plot == io::kStandardStream ? stderr : stdout;
   Progress progress(static_cast<int>(jobs.size()), summary);
   const int nThreads = s.nJobs > 0 ? s.nJobs : static_cast<int>(std::thread::hardware_concurrency());
   if (nThreads > 1 && jobs.size() > 1) {
     // Qt takes the first thread that uses it for its main thread.
     std::vector<std::string> pictures;
     for (const Job& job : jobs) pictures.push_back(job.picture);
-    platform::LoadQtPartFor(pictures);
+    pic::LoadQtPartFor(pictures);
   }
   MemoryBudget budget(s.nMemory > 0 ? s.nMemory : DefaultMemoryBudget());
   RunJobs(
@@ -291,13 +260,13 @@ int RunAll(std::vector<Job>& jobs, const Settings& s) {
 
 int TraceAll(const std::vector<std::string>& pictures, Settings& s) {
   CheckCommandLine(pictures, s);
-  const bool bStdin = pictures[0] == kStandardStream;
+  const bool bStdin = pictures[0] == io::kStandardStream;
   if (bStdin && ::isatty(STDIN_FILENO) == 1)
     throw UsageError("- reads a picture from standard input, which is a terminal: pipe one in");
-  if (!s.outdir.empty()) MakeFolder("--outdir", s.outdir);
-  if (s.bPlotFolder) MakeFolder("--plot", s.plot);
+  if (!s.outdir.empty()) io::MakeFolder("--outdir", s.outdir);
+  if (s.bPlotFolder) io::MakeFolder("--plot", s.plot);
   std::vector<Job> jobs = PlanJobs(pictures, s);
-  std::optional<AnonymousFile> input;
+  std::optional<io::AnonymousFile> input;
   if (bStdin) {
     input.emplace();
     input->ReadAll(STDIN_FILENO, kStandardInput);
@@ -310,24 +279,25 @@ int TraceAll(const std::vector<std::string>& pictures, Settings& s) {
 
 int Trace(const std::vector<std::string>& args) {
   Settings s;
+  trace::TraceOptions& given = s.request.options;
   bool bAuto = false;
   std::optional<trace::Edge> edge;
   std::vector<Option> options = {
       {{"-o"}, true, [&](auto& v) { s.out = v; }},
       {{"--outdir"}, true, [&](auto& v) { s.outdir = v; }},
-      {{"--threshold"}, true, [&](auto& v) { s.dThreshold = ParseThreshold(v); }},
-      {{"--linear"}, false, [&](auto&) { s.bDecibel = false; }},
-      {{"--range"}, true, [&](auto& v) { s.dRange = ParseRange(v); }},
+      {{"--threshold"}, true, [&](auto& v) { given.dThreshold = ParseThreshold(v); }},
+      {{"--linear"}, false, [&](auto&) { s.request.shaping.bDecibel = false; }},
+      {{"--range"}, true, [&](auto& v) { s.request.shaping.dRange = ParseRange(v); }},
       {{"-j", "--jobs"}, true, [&](auto& v) { s.nJobs = ParseCount("--jobs", v, 1, kMaxJobs); }},
       {{"--memory"}, true, [&](auto& v) { s.nMemory = ParseMemorySize("--memory", v); }},
       {{"--plot"}, true, [&](auto& v) { s.plot = v; }},
       {{"--auto"}, false, [&](auto&) { bAuto = true; }},
-      {{"--region"}, true, [&](auto& v) { ParseRegion(v, s.options); }},
-      {{"--pen"}, true, [&](auto& v) { ParsePen(v, s.options); }},
+      {{"--region"}, true, [&](auto& v) { ParseRegion(v, given); }},
+      {{"--pen"}, true, [&](auto& v) { ParsePen(v, given); }},
       {{"--pen-tolerance"}, true,
-       [&](auto& v) { s.options.dPenTolerance = ParsePenTolerance(v); }},
+       [&](auto& v) { given.dPenTolerance = ParsePenTolerance(v); }},
       {{"--edge"}, true, [&](auto& v) { edge = ParseEdge(v); }},
-      {{"--trim"}, false, [&](auto&) { s.options.bTrim = true; }},
+      {{"--trim"}, false, [&](auto&) { given.bTrim = true; }},
       {{"--curve"}, true, [&](auto& v) { s.curve = ParseCurve(v); }},
       {{"-v", "--verbose"}, false, [&](auto&) { s.bVerbose = true; }}};
   for (auto* more : {&TimeOptions, &FormatOptions})
@@ -335,16 +305,9 @@ int Trace(const std::vector<std::string>& args) {
   return RunCommand(
       {"trace", TraceHelp(RangeLimit())}, args, std::move(options),
       [&](const std::vector<std::string>& pictures) {
-        if (bAuto && !s.curve && !s.options.region && !s.options.pen && !s.options.bRegionAuto &&
-            !s.options.bPenAuto && !edge)
+        if (bAuto && !s.curve && !given.region && !given.pen && !given.bRegionAuto && !given.bPenAuto && !edge)
           s.curve = CurveChoice{0, std::nullopt, false, true};  // curve 1 of the curve finder
-        if (bAuto) {  // what was given beside --auto stays
-          if (!s.options.region) s.options.bRegionAuto = true;
-          if (!s.options.pen) s.options.bPenAuto = true;
-          s.options.edge = trace::TraceOptions::Auto().edge;
-          s.options.bTrim = true;
-        }
-        if (edge) s.options.edge = *edge;
+        given = core::FromCommandLine(given, bAuto, edge);
         return TraceAll(pictures, s);
       });
 }

@@ -7,26 +7,17 @@
 #include "core/Colour.h"
 #include "core/Curves.h"
 #include "Options.h"
+#include "picture/Error.h"
 
 namespace cli {
 
 namespace {
 
-// With --auto, a second curve at least this likely, relative to the first,
-// makes a chart of several series: the user is told how to choose.
-constexpr double kAboutAsLikely = 0.75;
-// Below this confidence a traced curve is saved with a warning.
-constexpr double kUncertain = 0.6;
 // --curve all: the curves at least this likely (curve 1 whatever it is).
 constexpr double kLikely = 0.7;
 // --curve COLOUR: the nearest curve within this colour distance (CIE76).
 constexpr double kColourReach = 25.0;
 
-std::string Confidence(double d) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%.2f", d);
-  return text;
-}
 
 // The curves to trace, by index into found.curves; throws std::invalid_argument
 // (the message names what was found) when the choice fits none.
@@ -76,57 +67,56 @@ std::string Numbered(const std::string& path, std::size_t k) {
   return (p.parent_path() / (p.stem().string() + "-" + std::to_string(k) + p.extension().string())).string();
 }
 
-TraceOutcome TraceCurves(const std::string& picture, const std::string& output, const std::string& plot,
-                         const TraceSettings& s, const CurveChoice& choice) {
+TraceOutcome TraceCurves(const std::string& picture, const std::string& shown, const std::string& output,
+                         const std::string& plot, const TraceSettings& s, const CurveChoice& choice) {
   TraceOutcome total;
   if (choice.bAll && (output == "-" || plot == "-")) {
-    total.error = picture + ": --curve all writes an envelope (and a plot) per curve: give -o NAME.env, "
+    total.error = shown + ": --curve all writes an envelope (and a plot) per curve: give -o NAME.env, "
                             "--outdir or --plot DIR, not -";
     return total;
   }
   try {
     const curves::Found found = curves::FindCurves(picture);
     std::string list;
-    for (const std::string& line : curves::ListCurves(found)) list += picture + ": curve " + line + "\n";
-    list += picture + ": " + curves::DescribeSetAside(found.aside);
+    for (const std::string& line : curves::ListCurves(found)) list += shown + ": curve " + line + "\n";
+    list += shown + ": " + curves::DescribeSetAside(found.aside);
     if (found.curves.empty()) {
-      total.error = picture + ": " + curves::NoCurve(found);
+      total.error = shown + ": " + curves::NoCurve(found);
       return total;
     }
     const std::vector<std::size_t> chosen = Chosen(found, choice);
     total.used = list;
-    if (choice.bAuto && found.curves.size() > 1 &&
-        found.curves[1].confidence >= kAboutAsLikely * found.curves[0].confidence)
-      total.warnings.push_back(picture + ": " + std::to_string(found.curves.size()) + " curves found; traced curve 1 (" +
-                               colour::Format(found.curves[0].colour) +
-                               "); choose one with --curve N or --curve all");
+    if (const std::string several = curves::SeveralCurves(found); choice.bAuto && !several.empty())
+      total.warnings.push_back(shown + ": " + several);
     for (std::size_t i : chosen) {
       TraceSettings one = s;
-      one.options.bTrim = true;  // the curve's own columns: the origin moves
+      one.request.options.bTrim = true;  // the curve's own columns: the origin moves
       one.tracer = [&](const std::string& file) { return curves::TraceFound(file, found, i); };
       const bool bNumbered = choice.bAll;
-      TraceOutcome o = TracePicture(picture, bNumbered ? Numbered(output, i + 1) : output,
+      TraceOutcome o = TracePicture(picture, shown, bNumbered ? Numbered(output, i + 1) : output,
                                     plot.empty() || !bNumbered ? plot : Numbered(plot, i + 1), one);
       if (!o.error.empty()) {
         total.error = o.error;
         return total;
       }
       const curves::Curve& c = found.curves[i];
-      if (c.confidence < kUncertain)
-        o.warnings.push_back(picture + ": curve " + std::to_string(i + 1) + " is uncertain (confidence " +
-                             Confidence(c.confidence) + "); see imgenv curves");
+      if (const std::string uncertain = curves::Uncertain(found, i); !uncertain.empty())
+        o.warnings.push_back(shown + ": " + uncertain);
       total.nValues += o.nValues;
       if (!o.note.empty()) total.note = o.note;
       for (std::string& w : o.warnings) total.warnings.push_back(std::move(w));
-      total.used += "\n" + picture + ": curve " + std::to_string(i + 1) + " (" + colour::Format(c.colour) + "): " +
-                    o.used.substr(std::min(o.used.size(), picture.size() + 2));
+      total.used += "\n" + shown + ": curve " + std::to_string(i + 1) + " (" + colour::Format(c.colour) + "): " +
+                    o.used.substr(std::min(o.used.size(), shown.size() + 2));
     }
+  } catch (const imgenv::Error& e) {
+    // The file that was read is the picture as the user knows it.
+    total.error = e.Path().empty() || e.Path() == picture ? e.Message(shown) : e.what();
   } catch (const std::invalid_argument& e) {
-    total.error = picture + ": " + e.what();
+    total.error = shown + ": " + e.what();
   } catch (const std::bad_alloc&) {
-    total.error = picture + ": not enough memory";
+    total.error = shown + ": not enough memory";
   } catch (const std::exception& e) {
-    total.error = e.what();
+    total.error = e.what();  // picture and file errors name their file
   }
   return total;
 }

@@ -23,9 +23,10 @@ CurveChoice ParseCurve(const std::string& text);
 
 // Finds the curves of picture and traces the chosen one into output (or
 // every one into output's name with -1, -2, ... before its extension), as
-// TracePicture does; the outcome's used lists the curves found.
-TraceOutcome TraceCurves(const std::string& picture, const std::string& output, const std::string& plot,
-                         const TraceSettings& s, const CurveChoice& choice);
+// TracePicture does, messages naming the picture as shown; the outcome's
+// used lists the curves found.
+TraceOutcome TraceCurves(const std::string& picture, const std::string& shown, const std::string& output,
+                         const std::string& plot, const TraceSettings& s, const CurveChoice& choice);
 
 // "NAME-k.EXT" for "NAME.EXT"; "-" stays.
 std::string Numbered(const std::string& path, std::size_t k);

@@ -1,10 +1,33 @@
-// The values of --region, --pen, --pen-tolerance and --edge.
+// The values of --threshold, --range, --region, --pen, --pen-tolerance and --edge.
 #include "TraceFlags.h"
 
+#include <cmath>
+
 #include "core/Colour.h"
+#include "core/Envelope.h"
+#include "Format.h"
 #include "Options.h"
 
 namespace cli {
+
+double RangeLimit() { return std::floor(OverflowingRange() * 1000) / 1000; }
+
+double ParseThreshold(const std::string& text) {
+  const double d = ParseReal("--threshold", text);
+  if (!(d > 0 && d <= 1))
+    throw UsageError("--threshold " + text +
+                     ": give a threshold above 0 and at most 1 (1: every pixel darker than "
+                     "white is dark)");
+  return d;
+}
+
+double ParseRange(const std::string& text) {
+  const double d = ParseReal("--range", text);
+  if (!(d >= 0 && d < RangeLimit()))
+    throw UsageError("--range " + text + ": give a range of at least 0 and below " +
+                     Shortest(RangeLimit()) + " dB, beyond which the powers 10^(DB/10) overflow");
+  return d;
+}
 
 void ParseRegion(const std::string& text, trace::TraceOptions& o) {
   if (text == "auto") {

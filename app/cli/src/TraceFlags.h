@@ -1,4 +1,4 @@
-// The values of the trace command's options for real pictures: --region,
+// The values of the trace command's options: --threshold, --range, --region,
 // --pen, --pen-tolerance and --edge. Each throws UsageError naming the option
 // and the problem.
 #pragma once
@@ -8,6 +8,15 @@
 #include "core/TraceOptions.h"
 
 namespace cli {
+
+// Ranges are checked and shown to three decimals, all below the first range
+// whose powers overflow.
+double RangeLimit();
+
+// Above 0 and at most 1.
+double ParseThreshold(const std::string& text);
+// At least 0 and below RangeLimit() dB.
+double ParseRange(const std::string& text);
 
 // "X,Y,W,H" (whole numbers, W and H at least 1) or "auto".
 void ParseRegion(const std::string& text, trace::TraceOptions& o);

@@ -5,9 +5,7 @@
 #include <stdexcept>
 #include <optional>
 
-#include "core/Envelope.h"
-#include "core/Trace.h"
-#include "core/TraceOptions.h"
+#include "core/Run.h"
 #include "io/EnvelopeFile.h"
 #include "PlotFile.h"
 
@@ -17,63 +15,73 @@ namespace {
 
 // Commits the plot once its envelope has replaced the old one: a failure
 // now says that the two no longer belong together.
-void CommitAfter(Output& plotFile, const std::string& envelope) {
+void CommitAfter(io::Output& plotFile, const std::string& envelope) {
   try {
     plotFile.Commit();
-  } catch (const FileError& e) {
-    throw FileError(std::string(e.what()) + "; the envelope " + envelope +
-                    " was saved without it");
+  } catch (const imgenv::Error& e) {
+    throw imgenv::Error(e.Kind(), e.Path(),
+                        e.Reason() + "; the envelope " + envelope + " was saved without it",
+                        e.Errno());
   }
 }
 
-// The plain trace, or the trace with options, straight from the file's rows.
-trace::TraceResult TraceFile(const std::string& picture, const TraceSettings& s) {
-  if (s.tracer) return s.tracer(picture);
-  trace::TraceOptions options = s.options;
-  options.dThreshold = s.dThreshold;
-  if (!options.IsPlain()) return trace::TraceWithOptions(picture, options);
-  trace::TraceResult result;
-  platform::RowReader rows(picture);
-  TraceCurve(result.trace, rows, s.dThreshold);
-  result.region = {0, 0, rows.Width(), rows.Height()};
-  const double* v = result.trace.Data();
-  result.bNothing = std::all_of(v, v + result.trace.GetSize(), [](double d) { return d == 0.0; });
-  if (!result.bNothing) result.warnings = trace::CheckTrace(result.trace, rows.Height());
-  return result;
+// The export's choice with the values heard as what the trace made of them:
+// heights in pixels (no decibels, a range of 0, a flat trace) are no power
+// ratios.
+exports::ExportChoice ScaleOfTrace(const TraceSettings& s, const blk::Block& trace) {
+  exports::ExportChoice c = s.out;
+  const double* v = trace.Data();
+  const bool bFlat = std::all_of(v, v + trace.GetSize(), [&](double d) { return d == v[0]; });
+  const core::Shaping& shaping = s.request.shaping;
+  if (!c.scale && (!shaping.bDecibel || shaping.dRange == 0.0 || bFlat))
+    c.scale = exports::Scale::kLinear;
+  return c;
 }
 
 }  // namespace
 
-TraceOutcome TracePicture(const std::string& picture, const std::string& output,
-                          const std::string& plot, const TraceSettings& s) {
+TraceOutcome TracePicture(const std::string& picture, const std::string& shown,
+                          const std::string& output, const std::string& plot,
+                          const TraceSettings& s) {
   TraceOutcome outcome;
   try {
-    trace::TraceResult traced = TraceFile(picture, s);
-    Block envelope;
+    core::Result result;
+    if (s.tracer) {  // a found curve
+      result.traced = s.tracer(picture);
+      core::Shape(result.envelope, result.traced.trace, result.traced.iOrigin, s.request.options, s.request.shaping);
+    } else {
+      result = core::Run(picture, s.request);
+    }
+    const trace::TraceResult& traced = result.traced;
+    blk::Block& envelope = result.envelope;
     if (traced.region.width == 0) {
-      outcome.error = picture + ": the picture has no columns to trace";
+      outcome.error = shown + ": the picture has no columns to trace";
       return outcome;
     }
     if (traced.bNothing) {
-      trace::TraceOptions options = s.options;
-      options.dThreshold = s.dThreshold;
-      outcome.error = picture + ": " + trace::NothingToTrace(options);
+      outcome.error = shown + ": " + core::WhyNothing(traced, s.request.options);
       return outcome;
     }
-    ShapeEnvelope(envelope, traced.trace, s.dRange, s.bDecibel);
-    if (s.options.MovesOrigin()) envelope.Origin() = traced.iOrigin;
-    for (const std::string& w : traced.warnings) outcome.warnings.push_back(picture + ": " + w);
-    outcome.used = picture + ": " + trace::Describe(traced);
+    for (const std::string& w : traced.warnings) outcome.warnings.push_back(shown + ": " + w);
+    outcome.used = shown + ": " + trace::Describe(traced);
     // A duration given sets the origin to 0 after the picture's own.
     ApplyTime(envelope, s.out);
-    Output envelopeFile(output);
-    if (const auto format = OutputFormat(s.out, output, true))
-      WriteExport(envelope, *format, s.out, envelopeFile);
-    else
-      WriteEnvelope(envelope, envelopeFile);
-    std::optional<Output> plotFile;
+    io::Output envelopeFile(output);
+    if (const auto format = OutputFormat(s.out, output, true)) {
+      const exports::ExportChoice choice = ScaleOfTrace(s, traced.trace);
+      if (exports::HoldsFrames(*format)) {
+        // A cycle takes the drawn shape: the heights, not their power ratios.
+        blk::Block heights(traced.trace);
+        ApplyTime(heights, s.out);
+        WriteExport(heights, *format, choice, envelopeFile);
+      } else {
+        WriteExport(envelope, *format, choice, envelopeFile);
+      }
+    } else
+      io::WriteEnvelope(envelope, envelopeFile);
+    std::optional<io::Output> plotFile;
     if (!plot.empty() && envelope.GetSize() < 2) {
-      outcome.note = picture + " is one pixel wide: its envelope " + envelopeFile.Target() +
+      outcome.note = shown + " is one pixel wide: its envelope " + envelopeFile.Target() +
                      " is saved, but one value gives no plot";
     } else if (!plot.empty()) {
       plotFile.emplace(plot);
@@ -88,16 +96,16 @@ TraceOutcome TracePicture(const std::string& picture, const std::string& output,
     envelopeFile.Commit();
     if (plotFile && !plotFile->ToStandardOutput()) CommitAfter(*plotFile, envelopeFile.Target());
     outcome.nValues = envelope.GetSize();
+  } catch (const imgenv::Error& e) {
+    // The file that was read is the picture as the user knows it; an error
+    // of values names none.
+    outcome.error = e.Path().empty() || e.Path() == picture ? e.Message(shown) : e.what();
   } catch (const std::invalid_argument& e) {
-    outcome.error = picture + ": " + e.what();  // a region that does not fit
+    outcome.error = shown + ": " + e.what();  // a region that does not fit
   } catch (const std::bad_alloc&) {
-    outcome.error = picture + ": not enough memory";
+    outcome.error = shown + ": not enough memory";
   } catch (const blk::FloatingPointError& e) {
-    outcome.error = picture + ": " + e.what();
-  } catch (const exports::ExportError& e) {
-    outcome.error = picture + ": " + e.what();
-  } catch (const std::exception& e) {
-    outcome.error = e.what();  // picture and file errors name their file
+    outcome.error = shown + ": " + e.what();
   }
   return outcome;
 }

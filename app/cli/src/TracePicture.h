@@ -6,19 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "core/TraceOptions.h"
+#include "core/Run.h"
 
 #include "ExportOptions.h"
 
 namespace cli {
 
 struct TraceSettings {
-  double dThreshold = 0.5;  // a pixel is dark below this luminance, 0 .. 1
-  bool bDecibel = true;     // map onto decibels and convert to power ratios
-  double dRange = 60.0;     // the decibel range; 0 keeps the heights in pixels
-  trace::TraceOptions options;  // region, pen, edge, trim (threshold: dThreshold)
-  exports::ExportChoice out;         // the time axis, the points and the output's format
-  // When set, traces the picture instead of the options (a found curve).
+  core::Request request;      // the trace and its shaping
+  exports::ExportChoice out;  // the time axis, the points and the output's format
+  // When set, traces the picture instead of the request's options (a found
+  // curve); the envelope is shaped by the request as ever.
   std::function<trace::TraceResult(const std::string&)> tracer;
 };
 
@@ -34,8 +32,11 @@ struct TraceOutcome {
 // and output's extension give) and, unless plot is empty, its plot as the PNG
 // plot, each through a temporary file beside it (or to standard output for
 // "-"); both are written before either is renamed into place. On failure
-// nothing has been written and existing files are untouched. Never throws.
-TraceOutcome TracePicture(const std::string& picture, const std::string& output,
-                          const std::string& plot, const TraceSettings& s);
+// nothing has been written and existing files are untouched. Messages name
+// the picture as shown (the user's name for it: "standard input" for a copy
+// of it). Never throws.
+TraceOutcome TracePicture(const std::string& picture, const std::string& shown,
+                          const std::string& output, const std::string& plot,
+                          const TraceSettings& s);
 
 }  // namespace cli

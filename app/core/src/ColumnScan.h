@@ -3,7 +3,7 @@
 // read from contiguous scan lines and the scan ends as soon as every column
 // has found its first dark pixel. The result is the column-by-column scan's.
 //
-// Rows come as the decoder holds them (platform::PixelRow), so that the
+// Rows come as the decoder holds them (pic::PixelRow), so that the
 // darkness test reads the file's own bytes: a pixel whose every channel is at
 // least the darkest grey that is not dark cannot be dark, since the luminance
 // grows with each channel. Most of a drawing is light paper, which passes
@@ -11,6 +11,7 @@
 // test pixel by pixel.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -23,27 +24,28 @@ namespace trace {
 
 class ColumnScan {
 public:
-  ColumnScan(Block& bTrace, int width, int height, double dThreshold)
+  ColumnScan(blk::Block& bTrace, int width, int height, double dThreshold)
       : m_pValues(width > 0 ? &bTrace[0] : nullptr),
         m_iWidth(width),
         m_iHeight(height),
         m_limit(lum::DarkLimit(dThreshold)),
-        m_uLightGrey(LightestDarkGrey(m_limit) + 1),
+        m_uLightGrey(static_cast<unsigned>(LightestDarkGrey(m_limit) + 1)),  // 0 .. 256
         m_found(static_cast<std::size_t>(width), 0),
         m_nPending(m_limit > 0 ? width : 0) {}
 
   bool Done() const { return m_nPending == 0; }
 
   // Row y (0 the top row): columns dark here for the first time get H - y.
-  void Scan(platform::PixelRow row, int y) {
+  void Scan(pic::PixelRow row, int y) {
     switch (row.eLayout) {
-      case platform::PixelLayout::kBgr24: ScanRow<3, 2, 0>(row.pBytes, y); break;
-      case platform::PixelLayout::kBgrx32: ScanRow<4, 2, 0>(row.pBytes, y); break;
-      case platform::PixelLayout::kRgbx32: ScanRow<4, 0, 2>(row.pBytes, y); break;
+      case pic::PixelLayout::kBgr24: ScanRow<3, 2, 0>(row.pBytes, y); break;
+      case pic::PixelLayout::kBgrx32: ScanRow<4, 2, 0>(row.pBytes, y); break;
+      case pic::PixelLayout::kRgbx32: ScanRow<4, 0, 2>(row.pBytes, y); break;
+      case pic::PixelLayout::kRgb24: ScanRow<3, 0, 2>(row.pBytes, y); break;
     }
   }
   void Scan(const std::uint32_t* row, int y) {
-    Scan({reinterpret_cast<const std::uint8_t*>(row), platform::PixelLayout::kRgbx32}, y);
+    Scan({reinterpret_cast<const std::uint8_t*>(row), pic::PixelLayout::kRgbx32}, y);
   }
 
 private:
@@ -78,6 +80,8 @@ private:
     return (u[0] | u[1]) == 0;
   }
 
+  // Byte offsets are worked out in ptrdiff_t: at 4 bytes a pixel they pass the
+  // range of int beyond 2^29 pixels.
   template <int kBytes, int kRed, int kBlue>
   void ScanRow(const std::uint8_t* p, int y) {
     int x = 0;
@@ -85,7 +89,8 @@ private:
       Bytes16 grey;
       for (int i = 0; i < 16; ++i) grey[i] = static_cast<std::uint8_t>(m_uLightGrey);
       for (; x + kChunk <= m_iWidth; x += kChunk)
-        if (!AllLight<kBytes>(p + kBytes * x, grey)) ScanSpan<kBytes, kRed, kBlue>(p, x, x + kChunk, y);
+        if (!AllLight<kBytes>(p + kBytes * std::ptrdiff_t{x}, grey))
+          ScanSpan<kBytes, kRed, kBlue>(p, x, x + kChunk, y);
     }
     ScanSpan<kBytes, kRed, kBlue>(p, x, m_iWidth, y);
   }
@@ -93,10 +98,11 @@ private:
   template <int kBytes, int kRed, int kBlue>
   void ScanSpan(const std::uint8_t* p, int xBegin, int xEnd, int y) {
     for (int x = xBegin; x < xEnd; ++x) {
-      const std::uint8_t* q = p + kBytes * x;
+      const std::uint8_t* q = p + kBytes * std::ptrdiff_t{x};
       const std::uint32_t colour = q[kRed] | std::uint32_t{q[1]} << 8 | std::uint32_t{q[kBlue]} << 16;
-      if (m_found[x] || lum::Units(colour) >= m_limit) continue;
-      m_found[x] = 1;
+      const auto k = static_cast<std::size_t>(x);
+      if (m_found[k] || lum::Units(colour) >= m_limit) continue;
+      m_found[k] = 1;
       m_pValues[x] = m_iHeight - y;
       --m_nPending;
     }

@@ -5,14 +5,14 @@
 #include <charconv>
 #include <cmath>
 
-bool ShapeEnvelope(Block& bOut, const Block& bTrace, double dRange, bool bDecibel) {
+bool ShapeEnvelope(blk::Block& bOut, const blk::Block& bTrace, double dRange, bool bDecibel) {
   const int n = bTrace.GetSize();
   if (n == 0) return false;
   bOut.SetSize(n);
   bOut.CopyRange(bTrace, 0, -1, 0);
   if (!bDecibel || dRange == 0.0) return true;
 
-  const MaxMin mm = bOut.FindMaxMin(0, -1);
+  const blk::MaxMin mm = bOut.FindMaxMin(0, -1);
   if (mm.dMax == mm.dMin) return true;  // a flat trace stays the plain copy
   bOut += -mm.dMin;
   const double factor = dRange / (mm.dMax - mm.dMin);
@@ -33,7 +33,7 @@ bool ShapeEnvelope(Block& bOut, const Block& bTrace, double dRange, bool bDecibe
 double OverflowingRange() {
   // Found with the conversion itself, so that it holds whatever pow rounds.
   auto overflows = [](double dRange) {
-    Block b;
+    blk::Block b;
     b.SetSize(1);
     b[0] = dRange;
     b.DbToPower();

@@ -57,7 +57,7 @@ std::optional<double> ParseNumber(std::string_view text, char cSeparator) {
 }
 
 double TextToDouble(const std::string& text) {
-  if (const auto d = ParseNumber(text, platform::DecimalSeparator())) return *d;
+  if (const auto d = ParseNumber(text, raster::DecimalSeparator())) return *d;
   std::size_t begin = 0;
   while (begin < text.size() && IsBlank(text[begin])) ++begin;
   const std::string_view rest = std::string_view(text).substr(begin);

@@ -36,7 +36,7 @@ bool IsDarkPixel(std::uint32_t colour, double dThreshold) {
   return Luminance(red, green, blue) < dThreshold;
 }
 
-void TraceCurve(Block& bTrace, const platform::TBitmap& bitmap, double dThreshold) {
+void TraceCurve(blk::Block& bTrace, const pic::TBitmap& bitmap, double dThreshold) {
   const int width = bitmap.Width(), height = bitmap.Height();
   bTrace.SetSize(width);
   trace::ColumnScan scan(bTrace, width, height, dThreshold);

@@ -24,7 +24,7 @@ std::string Number(double d) {
 
 }  // namespace
 
-std::vector<std::string> CheckTrace(const Block& bTrace, int height) {
+std::vector<std::string> CheckTrace(const blk::Block& bTrace, int height) {
   const int n = bTrace.GetSize();
   if (n < kFew || height < kFew) return {};
   const double* v = bTrace.Data();
@@ -41,6 +41,7 @@ std::vector<std::string> CheckTrace(const Block& bTrace, int height) {
 }
 
 std::string NothingToTrace(const TraceOptions& o) {
+  if (o.bCurves) return "no curve reaches the confidence floor: nothing to trace; see imgenv curves";
   if (o.bPenAuto) return "no stroke on the paper: nothing to trace; try --pen or --threshold";
   if (o.pen)
     return "no pixel within " + Number(o.dPenTolerance) + " of " + colour::Format(*o.pen) +

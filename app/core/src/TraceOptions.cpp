@@ -33,14 +33,14 @@ public:
 
 class BitmapRows final : public Rows {
 public:
-  explicit BitmapRows(const platform::TBitmap& bitmap) : m_bitmap(bitmap) {}
+  explicit BitmapRows(const pic::TBitmap& bitmap) : m_bitmap(bitmap) {}
   int Width() const override { return m_bitmap.Width(); }
   int Height() const override { return m_bitmap.Height(); }
   const std::uint32_t* Next() override { return m_bitmap.ScanLine(m_y++); }
   void Rewind() override { m_y = 0; }
 
 private:
-  const platform::TBitmap& m_bitmap;
+  const pic::TBitmap& m_bitmap;
   int m_y = 0;
 };
 
@@ -49,17 +49,30 @@ private:
 class FileRows final : public Rows {
 public:
   explicit FileRows(const std::string& path)
-      : m_path(path), m_rows(std::make_unique<platform::RowReader>(path)) {}
+      : m_path(path), m_rows(std::make_unique<pic::RowReader>(path)) {}
   int Width() const override { return m_rows->Width(); }
   int Height() const override { return m_rows->Height(); }
   const std::uint32_t* Next() override { return m_rows->NextRow(); }
-  void Rewind() override { m_rows = std::make_unique<platform::RowReader>(m_path); }
+  void Rewind() override { m_rows = std::make_unique<pic::RowReader>(m_path); }
   // Reads what the passes did not: damage anywhere refuses the picture.
   void Finish() { m_rows->Finish(); }
 
 private:
   std::string m_path;
-  std::unique_ptr<platform::RowReader> m_rows;
+  std::unique_ptr<pic::RowReader> m_rows;
+};
+
+// The rows the caller holds.
+class CallerRows final : public Rows {
+public:
+  explicit CallerRows(PictureRows& rows) : m_rows(rows) {}
+  int Width() const override { return m_rows.Width(); }
+  int Height() const override { return m_rows.Height(); }
+  const std::uint32_t* Next() override { return m_rows.NextRow(); }
+  void Rewind() override { m_rows.Rewind(); }
+
+private:
+  PictureRows& m_rows;
 };
 
 // The rows of the first pass, kept for the second when they are plain
@@ -225,7 +238,7 @@ void Ends(const std::vector<int>& chosen, bool bTrim, TraceResult& result) {
   result.bNothing = first > last;
   result.iOrigin = result.region.x;
   if (!bTrim) return;
-  Block kept;
+  blk::Block kept;
   const int n = result.bNothing ? 0 : last - first + 1;
   kept.SetSize(n);
   if (n > 0) kept.CopyRange(result.trace, first, last, 0);
@@ -261,7 +274,7 @@ TraceResult Trace(Rows& rows, const TraceOptions& o) {
 
 }  // namespace
 
-TraceResult TraceWithOptions(const platform::TBitmap& bitmap, const TraceOptions& options) {
+TraceResult TraceWithOptions(const pic::TBitmap& bitmap, const TraceOptions& options) {
   BitmapRows rows(bitmap);
   return Trace(rows, options);
 }
@@ -271,6 +284,11 @@ TraceResult TraceWithOptions(const std::string& picture, const TraceOptions& opt
   TraceResult result = Trace(rows, options);
   rows.Finish();
   return result;
+}
+
+TraceResult TraceWithOptions(PictureRows& rows, const TraceOptions& options) {
+  CallerRows caller(rows);
+  return Trace(caller, options);
 }
 
 }  // namespace trace

@@ -5,11 +5,16 @@
 #include <cmath>
 
 #include "BreakpointText.h"
-#include "Breakpoints.h"
 #include "export/Export.h"
+#include "Midi.h"
 #include "Scan.h"
+#include "Selection.h"
+#include "Sfz.h"
 #include "TextFormats.h"
+#include "ValueError.h"
+#include "Vital.h"
 #include "Wav.h"
+#include "Wavetable.h"
 
 namespace exports {
 
@@ -24,7 +29,11 @@ constexpr Named kFormats[] = {{Format::kCsv, "csv"},
                               {Format::kJson, "json"},
                               {Format::kWav, "wav"},
                               {Format::kWavetable, "wavetable"},
-                              {Format::kBreakpoints, "breakpoints"}};
+                              {Format::kWt, "wt"},
+                              {Format::kBreakpoints, "breakpoints"},
+                              {Format::kMidi, "midi"},
+                              {Format::kSfz, "sfz"},
+                              {Format::kVitalLfo, "vitallfo"}};
 
 constexpr struct {
   Style eStyle;
@@ -34,8 +43,13 @@ constexpr struct {
                {Style::kSuperCollider, "supercollider"},
                {Style::kPd, "pd"}};
 
+constexpr struct {
+  Scale eScale;
+  const char* szName;
+} kScales[] = {{Scale::kPower, "power"}, {Scale::kAmplitude, "amplitude"}, {Scale::kLinear, "linear"}};
+
 void CheckSettings(const Series& s, const ExportSettings& settings) {
-  if (s.values.empty()) throw ExportError("the envelope holds no values");
+  if (s.values.empty()) throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the envelope holds no values");
   // A WAV of the values as they are takes floats: one scan checks both.
   const bool bFloats =
       settings.eFormat == Format::kWav && !settings.bAmplitude && !settings.bNormalise;
@@ -43,32 +57,22 @@ void CheckSettings(const Series& s, const ExportSettings& settings) {
   const std::size_t k =
       bFloats ? FirstBeyondFloat(v, s.values.size()) : FirstNotFinite(v, s.values.size());
   if (k < s.values.size() && !std::isfinite(s.values[k]))
-    throw ExportError("value " + std::to_string(k) + " is not a finite number");
+    throw imgenv::Error(imgenv::ErrorKind::kValue, "", "value " + std::to_string(k) + " is not a finite number");
   if (k < s.values.size())
-    throw ExportError("value " + std::to_string(k) +
+    throw imgenv::Error(imgenv::ErrorKind::kValue, "", "value " + std::to_string(k) +
                       " is too large for a 32-bit float WAV; normalising helps");
   if (!std::isfinite(s.dOrigin) || !std::isfinite(s.dStep))
-    throw ExportError("the time axis (origin and step) is not finite");
-  if (settings.iRate < 1) throw ExportError("the rate must be at least 1 sample per second");
+    throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the time axis (origin and step) is not finite");
+  if (settings.iRate < 1) throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the rate must be at least 1 sample per second");
   const int size = settings.iTableSize;
   if (size < 256 || size > 4096 || (size & (size - 1)) != 0)
-    throw ExportError("the wavetable size " + std::to_string(size) +
+    throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the wavetable size " + std::to_string(size) +
                       " is not a power of two from 256 to 4096");
   if (!(settings.dMaxError >= 0.0) || !std::isfinite(settings.dMaxError))
-    throw ExportError("the largest error must be a number not below 0");
-  if (settings.nSegments < 0) throw ExportError("the number of segments must be at least 1");
+    throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the largest error must be a number not below 0");
+  if (settings.nSegments < 0) throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the number of segments must be at least 1");
   if (settings.duration && !(*settings.duration > 0.0 && std::isfinite(*settings.duration)))
-    throw ExportError("the duration must be a number of seconds above 0");
-}
-
-std::vector<std::size_t> BreakpointsOf(const Series& s, const ExportSettings& settings) {
-  if (settings.nSegments > 0) return SegmentIndices(s.values, settings.nSegments);
-  double e = settings.dMaxError;
-  if (settings.bErrorPercent) {
-    const auto [lo, hi] = std::minmax_element(s.values.begin(), s.values.end());
-    e = e / 100.0 * (*hi - *lo);
-  }
-  return BreakpointIndices(s.values, e);
+    throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the duration must be a number of seconds above 0");
 }
 
 class StringSink : public ByteSink {
@@ -91,7 +95,9 @@ std::optional<Format> FormatOfPath(std::string_view path) {
     return std::nullopt;
   std::string extension(path.substr(dot + 1));
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (extension == "wavetable" || extension == "breakpoints") return std::nullopt;
+  if (extension == "wavetable" || extension == "breakpoints" || extension == "midi")
+    return std::nullopt;
+  if (extension == "mid") return Format::kMidi;
   return FormatNamed(extension);
 }
 
@@ -107,19 +113,36 @@ std::optional<Style> StyleNamed(std::string_view name) {
   return std::nullopt;
 }
 
+std::optional<Scale> ScaleNamed(std::string_view name) {
+  for (const auto& s : kScales)
+    if (name == s.szName) return s.eScale;
+  return std::nullopt;
+}
+
 void Encode(const Series& s, const ExportSettings& settings, ByteSink& out) {
   CheckSettings(s, settings);
   switch (settings.eFormat) {
-    case Format::kCsv: WriteCsv(s, out); break;
-    case Format::kTxt: WriteTxt(s, out); break;
+    case Format::kCsv: {
+      // The duration's end exactly: 0.7, not the 0.6999999999999998 of 7 * 0.1.
+      const double dLast = settings.duration ? s.dOrigin + *settings.duration
+                                             : s.dOrigin + double(s.values.size() - 1) * s.dStep;
+      WriteCsv(s, dLast, settings.bDecimalComma, out);
+      break;
+    }
+    case Format::kTxt: WriteTxt(s, settings.bDecimalComma, out); break;
     case Format::kJson: WriteJson(s, out); break;
     case Format::kWav: WriteEnvelopeWav(s, settings, out); break;
-    case Format::kWavetable: WriteWavetable(s, settings, out); break;
+    case Format::kWavetable: WriteWavetable({s}, settings, out); break;
+    case Format::kWt: WriteSurgeWavetable({s}, settings, out); break;
+    case Format::kMidi: WriteMidi(s, settings, out); break;
+    case Format::kSfz: WriteSfz(s, settings, out); break;
+    case Format::kVitalLfo: WriteVitalLfo(s, settings, out); break;
     case Format::kBreakpoints:
       if (settings.eStyle != Style::kPlain && !(s.dStep > 0.0) && s.values.size() > 1)
-        throw ExportError("the time axis does not go forward (step " + std::to_string(s.dStep) +
+        throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the time axis does not go forward (step " + std::to_string(s.dStep) +
                           "); give it a duration");
-      WriteBreakpoints(s, BreakpointsOf(s, settings), settings.eStyle, out);
+      WriteBreakpoints(s, SelectBreakpoints(s, settings, DrawsCurves(settings.eStyle)),
+                       settings.eStyle, out);
       break;
   }
 }
@@ -127,6 +150,34 @@ void Encode(const Series& s, const ExportSettings& settings, ByteSink& out) {
 std::string Encode(const Series& s, const ExportSettings& settings) {
   StringSink sink;
   Encode(s, settings, sink);
+  return std::move(sink.text);
+}
+
+bool HoldsFrames(Format f) { return f == Format::kWavetable || f == Format::kWt; }
+
+bool IsBinary(Format f) { return f == Format::kWav || f == Format::kMidi || HoldsFrames(f); }
+
+void EncodeFrames(const std::vector<Series>& frames, const ExportSettings& settings,
+                  ByteSink& out) {
+  if (!HoldsFrames(settings.eFormat))
+    throw ValueError(std::string("several envelopes make no ") + FormatName(settings.eFormat) +
+                      " file: only a wavetable holds frames");
+  for (std::size_t k = 0; k < frames.size(); ++k) {
+    try {
+      CheckSettings(frames[k], settings);
+    } catch (const imgenv::Error& e) {
+      throw ValueError("frame " + std::to_string(k + 1) + ": " + e.Reason());
+    }
+  }
+  if (settings.eFormat == Format::kWavetable)
+    WriteWavetable(frames, settings, out);
+  else
+    WriteSurgeWavetable(frames, settings, out);
+}
+
+std::string EncodeFrames(const std::vector<Series>& frames, const ExportSettings& settings) {
+  StringSink sink;
+  EncodeFrames(frames, settings, sink);
   return std::move(sink.text);
 }
 

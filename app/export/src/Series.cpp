@@ -7,14 +7,14 @@
 
 namespace exports {
 
-Series SeriesOf(Block& b) {
+Series SeriesOf(blk::Block& b) {
   return Series{std::vector<double>(b.Data(), b.Data() + b.GetSize()), b.Origin(), b.Step()};
 }
 
 Series Resample(const Series& s, int nPoints) {
-  if (s.values.empty()) throw ExportError("an envelope of no values cannot be resampled");
+  if (s.values.empty()) throw imgenv::Error(imgenv::ErrorKind::kValue, "", "an envelope of no values cannot be resampled");
   if (nPoints < 2)
-    throw ExportError("resampling to " + std::to_string(nPoints) +
+    throw imgenv::Error(imgenv::ErrorKind::kValue, "", "resampling to " + std::to_string(nPoints) +
                       " points: the first and the last value need at least 2");
   const std::size_t n = s.values.size();
   const std::size_t m = static_cast<std::size_t>(nPoints);
@@ -26,9 +26,9 @@ Series Resample(const Series& s, int nPoints) {
 
 void SetDuration(Series& s, double dSeconds) {
   if (!(dSeconds > 0.0) || !std::isfinite(dSeconds))
-    throw ExportError("a duration must be a number of seconds above 0");
+    throw imgenv::Error(imgenv::ErrorKind::kValue, "", "a duration must be a number of seconds above 0");
   if (s.values.size() < 2)
-    throw ExportError("one value has no duration: it needs at least 2 values");
+    throw imgenv::Error(imgenv::ErrorKind::kValue, "", "one value has no duration: it needs at least 2 values");
   s.dOrigin = 0.0;
   s.dStep = dSeconds / double(s.values.size() - 1);
 }

@@ -5,25 +5,39 @@
 
 namespace exports {
 
-void WriteCsv(const Series& s, ByteSink& sink) {
+namespace {
+
+// The number at p, its point a comma when bComma.
+char* PutNumber(char* p, double d, bool bComma) {
+  char* end = Output::PutNumber(p, d);
+  if (bComma)
+    for (char* c = p; c < end; ++c)
+      if (*c == '.') *c = ',';
+  return end;
+}
+
+}  // namespace
+
+void WriteCsv(const Series& s, double dLast, bool bComma, ByteSink& sink) {
   Output out(sink);
-  out.Text("time,value\n");
+  out.Text(bComma ? "time;value\n" : "time,value\n");
   const double* v = s.values.data();
-  for (std::size_t k = 0; k < s.values.size(); ++k) {
+  const std::size_t n = s.values.size();
+  for (std::size_t k = 0; k < n; ++k) {
     char* p = out.Reserve();
-    p = Output::PutNumber(p, s.dOrigin + double(k) * s.dStep);
-    *p++ = ',';
-    p = Output::PutNumber(p, v[k]);
+    p = PutNumber(p, k + 1 == n ? dLast : s.dOrigin + double(k) * s.dStep, bComma);
+    *p++ = bComma ? ';' : ',';
+    p = PutNumber(p, v[k], bComma);
     *p++ = '\n';
     out.Commit(p);
   }
   out.Flush();
 }
 
-void WriteTxt(const Series& s, ByteSink& sink) {
+void WriteTxt(const Series& s, bool bComma, ByteSink& sink) {
   Output out(sink);
   for (const double v : s.values) {
-    char* p = Output::PutNumber(out.Reserve(), v);
+    char* p = PutNumber(out.Reserve(), v, bComma);
     *p++ = '\n';
     out.Commit(p);
   }

@@ -5,10 +5,11 @@
 
 namespace exports {
 
-// "time,value", then "TIME,VALUE" per value.
-void WriteCsv(const Series& s, ByteSink& sink);
+// "time,value", then "TIME,VALUE" per value, the last time dLast; with
+// bComma "time;value" and "TIME;VALUE" with decimal commas.
+void WriteCsv(const Series& s, double dLast, bool bComma, ByteSink& sink);
 // "VALUE" per line.
-void WriteTxt(const Series& s, ByteSink& sink);
+void WriteTxt(const Series& s, bool bComma, ByteSink& sink);
 // {"origin":O,"step":S,"values":[V,...]} and a line end.
 void WriteJson(const Series& s, ByteSink& sink);
 

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Hold.h"
 #include "Output.h"
 #include "Scan.h"
+#include "ValueError.h"
 
 namespace exports {
 
@@ -29,30 +31,39 @@ void PutId(char*& p, const char* id) {
 }
 
 // Bytes after "RIFF" and its size, up to the samples.
-double HeaderBytes(const std::string& clm) {
-  const double clmBytes = clm.empty() ? 0.0 : 8.0 + double(clm.size() + clm.size() % 2);
-  return 4 + (8 + kFmtSize) + (8 + 4) + clmBytes + 8;
+double HeaderBytes(const std::string& chunks) {
+  return 4 + (8 + kFmtSize) + (8 + 4) + double(chunks.size()) + 8;
 }
 
 }  // namespace
 
-void CheckWavSize(double nSamples, const std::string& clm) {
-  if (!(nSamples >= 1.0)) throw ExportError("a WAV file needs at least one sample");
-  if (HeaderBytes(clm) + 4.0 * nSamples > double(UINT32_MAX))
-    throw ExportError("the WAV file would hold " + std::to_string(std::llround(nSamples)) +
+std::string Chunk(const char* id, std::string_view bytes) {
+  std::string chunk(8, '\0');
+  char* p = chunk.data();
+  PutId(p, id);
+  Put32(p, static_cast<std::uint32_t>(bytes.size()));
+  chunk.append(bytes);
+  if (bytes.size() % 2 != 0) chunk.push_back('\0');  // chunks are word-aligned
+  return chunk;
+}
+
+void CheckWavSize(double nSamples, const std::string& chunks) {
+  if (!(nSamples >= 1.0)) throw ValueError("a WAV file needs at least one sample");
+  if (HeaderBytes(chunks) + 4.0 * nSamples > double(UINT32_MAX))
+    throw ValueError("the WAV file would hold " + std::to_string(std::llround(nSamples)) +
                       " samples, more than the 4 GiB a WAV file can; a shorter duration or a "
                       "lower rate will do");
 }
 
-void WriteWav(std::size_t nSamples, int iRate, const std::string& clm, const SampleSource& source,
-              ByteSink& sink) {
-  CheckWavSize(double(nSamples), clm);
+void WriteWav(std::size_t nSamples, int iRate, const std::string& chunks,
+              const SampleSource& source, ByteSink& sink) {
+  CheckWavSize(double(nSamples), chunks);
   const auto dataBytes = static_cast<std::uint32_t>(4 * nSamples);
-  sink.Expect(8 + std::uint64_t(HeaderBytes(clm)) + dataBytes);
+  sink.Expect(8 + std::uint64_t(HeaderBytes(chunks)) + dataBytes);
   Output out(sink);
   char* p = out.Reserve();
   PutId(p, "RIFF");
-  Put32(p, static_cast<std::uint32_t>(HeaderBytes(clm)) + dataBytes);
+  Put32(p, static_cast<std::uint32_t>(HeaderBytes(chunks)) + dataBytes);
   PutId(p, "WAVE");
   PutId(p, "fmt ");
   Put32(p, kFmtSize);
@@ -67,14 +78,7 @@ void WriteWav(std::size_t nSamples, int iRate, const std::string& clm, const Sam
   Put32(p, 4);
   Put32(p, static_cast<std::uint32_t>(nSamples));
   out.Commit(p);
-  if (!clm.empty()) {
-    p = out.Reserve();
-    PutId(p, "clm ");
-    Put32(p, static_cast<std::uint32_t>(clm.size()));
-    out.Commit(p);
-    out.Text(clm);
-    if (clm.size() % 2 != 0) out.Text(std::string_view("\0", 1));  // chunks are word-aligned
-  }
+  out.Text(chunks);
   p = out.Reserve();
   PutId(p, "data");
   Put32(p, dataBytes);
@@ -92,6 +96,37 @@ void WriteWav(std::size_t nSamples, int iRate, const std::string& clm, const Sam
   }
 }
 
+namespace {
+
+// The smpl chunk of the settings' loop over the m samples that s becomes,
+// or nothing: a sampler plays the loop while the note is held.
+std::string SampleLoop(const Series& s, const ExportSettings& settings, std::size_t m) {
+  if (!settings.loop) return "";
+  const Hold hold = HoldOf(s, settings);
+  const double dScale = s.values.size() > 1 ? double(m - 1) / double(s.values.size() - 1) : 1.0;
+  auto frame = [&](std::size_t k) { return static_cast<std::uint32_t>(std::llround(double(k) * dScale)); };
+  std::string b(60, '\0');
+  char* p = b.data();
+  Put32(p, 0);  // manufacturer
+  Put32(p, 0);  // product
+  Put32(p, static_cast<std::uint32_t>(std::llround(1e9 / settings.iRate)));  // ns a sample
+  Put32(p, 60);  // the unity note, middle C
+  Put32(p, 0);   // its fraction
+  Put32(p, 0);   // no SMPTE format
+  Put32(p, 0);   // nor offset
+  Put32(p, 1);   // one loop
+  Put32(p, 0);   // no sampler data
+  Put32(p, 0);   // the loop's cue point
+  Put32(p, 0);   // forward
+  Put32(p, frame(*hold.loopStart));
+  Put32(p, frame(*hold.sustain));  // its last sample, played
+  Put32(p, 0);  // no fraction
+  Put32(p, 0);  // for ever
+  return Chunk("smpl", b);
+}
+
+}  // namespace
+
 void WriteEnvelopeWav(const Series& s, const ExportSettings& settings, ByteSink& sink) {
   const std::size_t n = s.values.size();
   const double nWanted =
@@ -104,53 +139,33 @@ void WriteEnvelopeWav(const Series& s, const ExportSettings& settings, ByteSink&
     if (settings.bAmplitude)
       for (std::size_t k = 0; k < n; ++k) {
         if (shaped[k] < 0.0)
-          throw ExportError("amplitudes: value " + std::to_string(k) +
+          throw imgenv::Error(imgenv::ErrorKind::kValue, "", "amplitudes: value " + std::to_string(k) +
                             " is negative and has no square root");
         shaped[k] = std::sqrt(shaped[k]);
       }
     if (settings.bNormalise) {
       const double dMax = *std::max_element(shaped.begin(), shaped.end());
       if (!(dMax > 0.0))
-        throw ExportError("normalising: the largest value is not above 0; it cannot become 1");
+        throw imgenv::Error(imgenv::ErrorKind::kValue, "", "normalising: the largest value is not above 0; it cannot become 1");
       for (double& x : shaped) x /= dMax;
     }
     v = shaped.data();
     // Encode checked the values as they were against the float range.
     const std::size_t kBeyond = FirstBeyondFloat(v, n);
     if (kBeyond < n)
-      throw ExportError("value " + std::to_string(kBeyond) +
+      throw imgenv::Error(imgenv::ErrorKind::kValue, "", "value " + std::to_string(kBeyond) +
                         " is too large for a 32-bit float WAV; normalising helps");
   }
   const auto m = static_cast<std::size_t>(nWanted);
   const Stretch stretch(v, n, m);
   WriteWav(
-      m, settings.iRate, "",
+      m, settings.iRate, SampleLoop(s, settings, m),
       [&](std::size_t first, float* out, std::size_t count) {
         if (m == n)  // one sample per value: a plain conversion
           for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<float>(v[first + i]);
         else
           for (std::size_t i = 0; i < count; ++i)
             out[i] = static_cast<float>(stretch.At(first + i));
-      },
-      sink);
-}
-
-void WriteWavetable(const Series& s, const ExportSettings& settings, ByteSink& sink) {
-  const auto m = static_cast<std::size_t>(settings.iTableSize);
-  std::vector<double> cycle(m);
-  const Stretch stretch(s.values.data(), s.values.size(), m);
-  for (std::size_t k = 0; k < m; ++k) cycle[k] = stretch.At(k);
-  // The cycle's own extremes, so that -1 and 1 are among its samples.
-  const auto [lo, hi] = std::minmax_element(cycle.begin(), cycle.end());
-  const double dMin = *lo, dSpan = *hi - *lo;
-  const std::string clm = "<!>" + std::to_string(m) + " 00000000 imgenv";
-  WriteWav(
-      m, settings.iRate, clm,
-      [&](std::size_t first, float* out, std::size_t count) {
-        // A flat trace has no shape to map onto -1 .. 1: the cycle is silent.
-        for (std::size_t i = 0; i < count; ++i)
-          out[i] = dSpan > 0.0 ? static_cast<float>(2.0 * ((cycle[first + i] - dMin) / dSpan) - 1.0)
-                               : 0.0f;
       },
       sink);
 }

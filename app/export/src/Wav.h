@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "export/Export.h"
 #include "Stretch.h"
@@ -14,20 +15,21 @@ namespace exports {
 // Fills out[0 .. nCount - 1] with samples iFirst on.
 using SampleSource = std::function<void(std::size_t iFirst, float* out, std::size_t nCount)>;
 
-// Throws ExportError when nSamples does not fit a WAV file (4 GiB) or is 0.
-void CheckWavSize(double nSamples, const std::string& clm);
+// A RIFF chunk: the id, the size and the bytes, and a pad byte after an odd
+// size.
+std::string Chunk(const char* id, std::string_view bytes);
 
-// The file: fmt, fact, a "clm " chunk when clm is not empty, then the
-// nSamples samples that source gives, as little-endian floats.
-void WriteWav(std::size_t nSamples, int iRate, const std::string& clm, const SampleSource& source,
-              ByteSink& sink);
+// Throws imgenv::Error when nSamples does not fit a WAV file (4 GiB) or is 0.
+void CheckWavSize(double nSamples, const std::string& chunks);
+
+// The file: fmt, fact, the chunks given (whole chunks, each from Chunk), then
+// the nSamples samples that source gives, as little-endian floats.
+void WriteWav(std::size_t nSamples, int iRate, const std::string& chunks,
+              const SampleSource& source, ByteSink& sink);
 
 // The envelope as a WAV (its values within the float range unless shaped by
 // --amplitude or --normalise): resampled to the duration's samples (one per value
 // without a duration), square-rooted and normalised as asked.
 void WriteEnvelopeWav(const Series& s, const ExportSettings& settings, ByteSink& sink);
-// One cycle of settings.iTableSize samples from -1 (the minimum) to 1 (the
-// maximum), with the "clm " chunk of the frame size.
-void WriteWavetable(const Series& s, const ExportSettings& settings, ByteSink& sink);
 
 }  // namespace exports

@@ -5,15 +5,14 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "io/FileError.h"
-#include "picture/ErrnoText.h"
+#include "picture/Error.h"
 
-namespace cli {
+namespace io {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what, int error) {
-  throw FileError(what + ": " + platform::ErrnoText(error));
+[[noreturn]] void Fail(imgenv::ErrorKind kind, const std::string& what, int error) {
+  throw imgenv::SystemError(kind, what, error);
 }
 
 // Writes all n bytes, through short writes and interrupting signals.
@@ -31,7 +30,7 @@ bool WriteFully(int fd, const char* p, std::size_t n) {
 }  // namespace
 
 AnonymousFile::AnonymousFile() : m_fd(::memfd_create("imgenv", MFD_CLOEXEC)) {
-  if (m_fd < 0) Fail("cannot make a file in memory", errno);
+  if (m_fd < 0) Fail(imgenv::ErrorKind::kOpen, "a file in memory", errno);
   m_path = "/proc/self/fd/" + std::to_string(m_fd);
 }
 
@@ -40,7 +39,7 @@ AnonymousFile::~AnonymousFile() { ::close(m_fd); }
 void AnonymousFile::Write(const void* p, std::size_t n, const std::string& what) const {
   errno = 0;
   if (!WriteFully(m_fd, static_cast<const char*>(p), n))
-    Fail("cannot write " + what, errno ? errno : ENOSPC);
+    Fail(imgenv::ErrorKind::kWrite, what, errno ? errno : ENOSPC);
 }
 
 void AnonymousFile::ReadAll(int fd, const std::string& what) {
@@ -48,11 +47,11 @@ void AnonymousFile::ReadAll(int fd, const std::string& what) {
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail("cannot read " + what, errno);
+    if (n < 0) Fail(imgenv::ErrorKind::kRead, what, errno);
     if (n == 0) return;
     errno = 0;
     if (!WriteFully(m_fd, buffer, static_cast<std::size_t>(n)))
-      Fail("cannot keep " + what + " in memory", errno ? errno : ENOSPC);
+      Fail(imgenv::ErrorKind::kRead, what, errno ? errno : ENOSPC);
   }
 }
 
@@ -62,13 +61,13 @@ void AnonymousFile::WriteAll(int fd, const std::string& what) const {
   for (off_t at = 0;;) {
     const ssize_t n = ::pread(m_fd, buffer, sizeof buffer, at);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail("cannot write " + what, errno);
+    if (n < 0) Fail(imgenv::ErrorKind::kWrite, what, errno);
     if (n == 0) return;
     errno = 0;
     if (!WriteFully(fd, buffer, static_cast<std::size_t>(n)))
-      Fail("cannot write " + what, errno ? errno : EIO);
+      Fail(imgenv::ErrorKind::kWrite, what, errno ? errno : EIO);
     at += n;
   }
 }
 
-}  // namespace cli
+}  // namespace io

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "io/FileError.h"
+#include "picture/Error.h"
 
-namespace cli {
+namespace io {
 
 namespace fs = std::filesystem;
 
@@ -15,9 +15,11 @@ void MakeFolder(const std::string& option, const std::string& folder) {
        p = p.parent_path()) {
     std::error_code ecType;
     if (fs::exists(p, ecType) && !fs::is_directory(p, ecType))
-      throw FileError(option + " " + folder + ": " + p.string() + " is in the way, not a folder");
+      throw imgenv::Error(imgenv::ErrorKind::kDamaged, option + " " + folder,
+                          p.string() + " is in the way, not a folder");
   }
-  throw FileError(option + " " + folder + ": cannot create the folder: " + ec.message());
+  throw imgenv::Error(imgenv::ErrorKind::kDamaged, option + " " + folder,
+                      "cannot create the folder: " + ec.message(), ec.value());
 }
 
-}  // namespace cli
+}  // namespace io

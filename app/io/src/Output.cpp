@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
-#include "picture/ErrnoText.h"
+#include "picture/Error.h"
 
-namespace cli {
+namespace io {
 
 namespace {
 
@@ -36,7 +36,7 @@ void Output::Finish() {
 
 void Output::Fail(int error) const {
   if (m_file) m_file->Fail(error);
-  throw FileError("cannot write " + kStandardOutput + ": " + platform::ErrnoText(error));
+  throw imgenv::SystemError(imgenv::ErrorKind::kWrite, kStandardOutput, error);
 }
 
 void Output::Commit() {
@@ -44,4 +44,4 @@ void Output::Commit() {
   else m_bytes->WriteAll(STDOUT_FILENO, kStandardOutput);
 }
 
-}  // namespace cli
+}  // namespace io

@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include "io/TempFiles.h"
-#include "picture/ErrnoText.h"
+#include "picture/Error.h"
 
-namespace cli {
+namespace io {
 
 namespace {
 
@@ -62,7 +62,7 @@ PendingFile::~PendingFile() {
 }
 
 void PendingFile::Fail(int error) const {
-  throw FileError("cannot write " + m_target + ": " + platform::ErrnoText(error));
+  throw imgenv::SystemError(imgenv::ErrorKind::kWrite, m_target, error);
 }
 
 void PendingFile::Reserve([[maybe_unused]] std::uint64_t nBytes) const {
@@ -105,12 +105,12 @@ void PendingFile::Commit() {
   struct stat now {};
   if (::lstat(m_temp.c_str(), &now) != 0) Fail(errno);
   if (now.st_dev != m_device || now.st_ino != m_inode)
-    throw FileError("cannot write " + m_target + ": its temporary file " + m_temp +
-                    " was replaced by someone else");
+    throw imgenv::Error(imgenv::ErrorKind::kWrite, m_target,
+                        "its temporary file " + m_temp + " was replaced by someone else");
   if (std::rename(m_temp.c_str(), m_target.c_str()) != 0) Fail(errno);
   m_bCommitted = true;
   UnlistTempFile(m_iSlot);
   m_iSlot = -1;
 }
 
-}  // namespace cli
+}  // namespace io

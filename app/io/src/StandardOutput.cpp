@@ -5,9 +5,9 @@
 
 #include <unistd.h>
 
-#include "io/FileError.h"
+#include "picture/Error.h"
 
-namespace cli {
+namespace io {
 
 void WriteOut(std::string_view s) {
   while (!s.empty()) {
@@ -15,11 +15,11 @@ void WriteOut(std::string_view s) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EPIPE) throw OutputClosed();
     if (n < 0)
-      throw FileError("cannot write to standard output: " +
-                      std::system_category().message(errno));
-    if (n == 0) throw FileError("cannot write to standard output: nothing was written");
+      throw imgenv::SystemError(imgenv::ErrorKind::kWrite, "standard output", errno);
+    if (n == 0)
+      throw imgenv::Error(imgenv::ErrorKind::kWrite, "standard output", "nothing was written");
     s.remove_prefix(static_cast<std::size_t>(n));
   }
 }
 
-}  // namespace cli
+}  // namespace io

@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-namespace cli {
+namespace io {
 
 namespace {
 
@@ -78,4 +78,4 @@ void RemoveTempFilesOnSignals() {
   }
 }
 
-}  // namespace cli
+}  // namespace io

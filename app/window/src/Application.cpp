@@ -9,6 +9,7 @@
 #include <QIcon>
 
 #include "MainWindow.h"
+#include "io/TempFiles.h"
 #include "MessageBox.h"
 
 // Resources of a static library are registered by hand, from the global
@@ -42,6 +43,9 @@ int Run(int argc, char** argv) {
   // conversions stay locale-independent, the user's decimal separator is
   // read where it is wanted.
   std::setlocale(LC_NUMERIC, "C");
+  // A save or an export in progress when the window is ended by a signal
+  // leaves no temporary file behind.
+  io::RemoveTempFilesOnSignals();
   InitResources();
   QApplication::setWindowIcon(QIcon::fromTheme("imgenv", QIcon(":/imgenv.png")));
   try {

@@ -33,7 +33,7 @@ struct StyleItem {
 
 constexpr StyleItem kStyles[] = {
     {exports::Style::kPlain, "Lines of time and value"},
-    {exports::Style::kCsound, "Csound linseg"},
+    {exports::Style::kCsound, "Csound expseg (linseg without Log)"},
     {exports::Style::kSuperCollider, "SuperCollider Env"},
     {exports::Style::kPd, "Pd vline~"},
 };
@@ -122,7 +122,7 @@ exports::ExportChoice TExportDialog::Choice() const {
   s.bAmplitude = AmplitudeCheck->isChecked();
   s.iTableSize = TableSizeBox->currentData().toInt();
   s.dMaxError = MaxErrorBox->value();
-  s.bErrorPercent = true;
+  s.errorUnit = exports::ErrorUnit::kPercent;
   s.nSegments = SegmentsBox->value();
   s.eStyle = kStyles[StyleBox->currentIndex()].style;
   return c;

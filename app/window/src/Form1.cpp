@@ -17,7 +17,7 @@
 #include <QResizeEvent>
 
 #include "core/Envelope.h"
-#include "core/Trace.h"
+#include "core/Run.h"
 #include "io/EnvelopeFile.h"
 #include "ImageView.h"
 #include "MessageBox.h"
@@ -25,7 +25,7 @@
 #include "Progress.h"
 #include "UpDown.h"
 #include "block/Assert.h"
-#include "picture/ErrnoText.h"
+#include "picture/Error.h"
 #include "raster/Locale.h"
 
 TForm1* Form1 = nullptr;
@@ -54,14 +54,9 @@ QFrame* MakePanel(QWidget* parent) {
   return panel;
 }
 
-// "Cannot save the envelope to X: reason." from the writer's "cannot write X:
-// reason".
-QString SaveFailure(const QString& shownName, const std::string& target,
-                    const cli::FileError& e) {
-  std::string reason = e.what();
-  const std::string prefix = "cannot write " + target + ": ";
-  if (reason.starts_with(prefix)) reason.erase(0, prefix.size());
-  return "Cannot save the envelope to " + shownName + ": " + QString::fromStdString(reason) +
+// "Cannot save the envelope to X: reason.", X as the dialog shows it.
+QString SaveFailure(const QString& shownName, const imgenv::Error& e) {
+  return "Cannot save the envelope to " + shownName + ": " + QString::fromStdString(e.Reason()) +
          ".";
 }
 
@@ -115,7 +110,7 @@ void TForm1::CreateComponents() {
 
   // One half in the user's decimal separator: "0,5" reads as 0 where the
   // separator is a point, and would trace nothing.
-  ThreshEdit->setText(QString("0") + QChar(platform::DecimalSeparator()) + "5");
+  ThreshEdit->setText(QString("0") + QChar(raster::DecimalSeparator()) + "5");
   LogCheckBox->setChecked(true);
   RangeEdit->setReadOnly(true);
   UpDown1->SetRange(20, 100);
@@ -162,13 +157,10 @@ void TForm1::CreateComponents() {
   AlignControls();
 }
 
-bool TForm1::BuildEnvelope(Block& bOut) {
-  if (!ShapeEnvelope(bOut, m_Trace, TextToDouble(RangeEdit->text().toStdString()),
-                     LogCheckBox->isChecked()))
-    return false;
-  // Cut-off columns: the envelope's axis starts at its first picture column.
-  if (m_options.MovesOrigin()) bOut.Origin() = m_traced.iOrigin;
-  return true;
+bool TForm1::BuildEnvelope(blk::Block& bOut) {
+  const core::Shaping shaping{LogCheckBox->isChecked(),
+                              TextToDouble(RangeEdit->text().toStdString())};
+  return core::Shape(bOut, m_Trace, m_traced.iOrigin, m_options, shaping);
 }
 
 void TForm1::LoadButtonClick(QObject*) {
@@ -183,7 +175,7 @@ bool TForm1::LoadPicture(const QString& fileName) {
 }
 
 bool TForm1::LoadFile(const QString& fileName) {
-  if (!m_pBitmap) m_pBitmap = std::make_unique<platform::TBitmap>();
+  if (!m_pBitmap) m_pBitmap = std::make_unique<pic::TBitmap>();
   {
     window::TBusyProgress busy(this, "Loading " + QFileInfo(fileName).fileName(),
                                m_iProgressDelayMs);
@@ -228,15 +220,8 @@ void TForm1::SetOptions(const trace::TraceOptions& options) {
 void TForm1::TraceBitmap() {
   trace::TraceOptions options = m_options;
   options.dThreshold = TextToDouble(ThreshEdit->text().toStdString());
-  if (options.IsPlain()) {
-    TraceCurve(m_Trace, *m_pBitmap, options.dThreshold);
-    m_traced = trace::TraceResult{};
-    m_traced.region = {0, 0, m_pBitmap->Width(), m_pBitmap->Height()};
-    return;
-  }
-  trace::TraceResult traced = trace::TraceWithOptions(*m_pBitmap, options);
-  m_Trace = traced.trace;
-  traced.trace = Block();
+  trace::TraceResult traced = core::Trace(*m_pBitmap, options);
+  m_Trace = std::move(traced.trace);
   m_traced = std::move(traced);
 }
 
@@ -265,7 +250,7 @@ bool TForm1::ReadPicture(const QString& fileName, window::TBusyProgress& busy) {
 }
 
 void TForm1::LogCheckBoxClick(QObject*) {
-  Block bOut;
+  blk::Block bOut;
   if (!BuildEnvelope(bOut)) return;
   if (bOut.GetSize() < 2) {
     // A graph needs two points; the trace itself stays and can be saved.
@@ -291,20 +276,20 @@ void TForm1::SaveButtonClick(QObject*) {
     return;
   }
   if (!SaveDialog1.Execute(this)) return;
-  Block bOut;
+  blk::Block bOut;
   if (!BuildEnvelope(bOut)) return;
   SaveEnvelope(bOut, SaveDialog1.FileName());
 }
 
-void TForm1::SaveEnvelope(Block& bOut, const QString& fileName) {
+void TForm1::SaveEnvelope(blk::Block& bOut, const QString& fileName) {
   const std::string target = QFile::encodeName(fileName).toStdString();
   try {
     // A new version beside the old file, renamed over it once whole: a failed
     // save leaves the old file as it was.
-    cli::SaveReplacing(bOut, target);
-  } catch (const cli::FileError& e) {
+    io::SaveReplacing(bOut, target);
+  } catch (const imgenv::Error& e) {
     window::ShowMessage(this, window::Severity::Error, windowTitle(),
-                        SaveFailure(QDir::toNativeSeparators(fileName), target, e));
+                        SaveFailure(QDir::toNativeSeparators(fileName), e));
     return;
   }
   SaveDialog1.SetFileName(fileName);

@@ -34,7 +34,7 @@ public:
 
   // Shapes the trace as the controls select; false, leaving bOut as it was,
   // while nothing has been traced.
-  bool BuildEnvelope(Block& bOut);
+  bool BuildEnvelope(blk::Block& bOut);
 
   // Handlers, one per event; none looks at the sender.
   void LoadButtonClick(QObject* pSender);
@@ -65,9 +65,9 @@ public:
   // For tests: a delay of 0 shows the progress dialog at once.
   void SetProgressDelay(int ms) { m_iProgressDelayMs = ms; }
 
-  const Block& Trace() const { return m_Trace; }
+  const blk::Block& Trace() const { return m_Trace; }
   // The last picture loaded, or null before the first load.
-  const platform::TBitmap* Picture() const { return m_pBitmap.get(); }
+  const pic::TBitmap* Picture() const { return m_pBitmap.get(); }
 
   // The load road without the dialog: reads, traces and plots fileName; false
   // when it was not read (cancelled, or the failure was shown).
@@ -115,14 +115,14 @@ private:
   void TraceBitmap();
   // The redraw road after a trace, which may have found nothing.
   void Replot();
-  void SaveEnvelope(Block& bOut, const QString& fileName);
+  void SaveEnvelope(blk::Block& bOut, const QString& fileName);
   // Runs a handler; an exception is shown in a message box and the form goes
   // on with its previous trace and plot.
   template <class Handler>
   void Guarded(Handler handler);
 
-  Block m_Trace;
-  std::unique_ptr<platform::TBitmap> m_pBitmap;
+  blk::Block m_Trace;
+  std::unique_ptr<pic::TBitmap> m_pBitmap;
   int m_iProgressDelayMs = kProgressDelayMs;
   bool m_bDecibelAxis = false;
   trace::TraceOptions m_options;

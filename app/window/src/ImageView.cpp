@@ -13,8 +13,8 @@ namespace {
 
 // The raster as an opaque Qt image of the control's size; white where
 // nothing was drawn yet.
-QImage ToQImage(const TImage& image) {
-  const TCanvas* picture = image.Picture();
+QImage ToQImage(const raster::TImage& image) {
+  const raster::TCanvas* picture = image.Picture();
   if (picture && picture->Width() == image.Width() && picture->Height() == image.Height())
     return RasterToQImage(*picture);
   QImage shown(image.Width(), image.Height(), QImage::Format_RGB32);
@@ -25,7 +25,7 @@ QImage ToQImage(const TImage& image) {
 
 }  // namespace
 
-TImageView::TImageView(QWidget* parent) : QWidget(parent), m_pImage(std::make_unique<TImage>()) {
+TImageView::TImageView(QWidget* parent) : QWidget(parent), m_pImage(std::make_unique<raster::TImage>()) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -44,7 +44,7 @@ void TImageView::FitRaster() {
   const int height = static_cast<int>(std::lround(this->height() * perPixel));
   if (width == m_pImage->Width() && height == m_pImage->Height()) return;
   // A fresh control: its picture is created at the new size on first use.
-  m_pImage = std::make_unique<TImage>(width, height);
+  m_pImage = std::make_unique<raster::TImage>(width, height);
   Changed();
 }
 

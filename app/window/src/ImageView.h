@@ -11,7 +11,7 @@
 #include <QString>
 #include <QWidget>
 
-class TImage;
+namespace raster { class TImage; }
 
 namespace window {
 
@@ -23,7 +23,7 @@ public:
   ~TImageView() override;
 
   // The drawing surface; call Changed() after painting into it.
-  TImage* Image() { return m_pImage.get(); }
+  raster::TImage* Image() { return m_pImage.get(); }
   // Gives the raster the control's current size; a raster that changes size
   // starts blank (white).
   void FitRaster();
@@ -44,7 +44,7 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
-  std::unique_ptr<TImage> m_pImage;
+  std::unique_ptr<raster::TImage> m_pImage;
   QImage m_shown;
   QString m_note;
 };

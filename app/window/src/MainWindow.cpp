@@ -24,6 +24,7 @@
 #include "PictureView.h"
 #include "TraceBar.h"
 #include "block/Block.h"
+#include "core/OptionRules.h"
 
 #ifndef IMGENV_VERSION
 #error "IMGENV_VERSION comes from the build"
@@ -123,33 +124,21 @@ void TMainWindow::CreateMenus() {
 }
 
 void TMainWindow::ConnectTraceBar() {
-  connect(TraceBar, &TTraceBar::AutoToggled, this, [this](bool bOn) {
-    const auto edge = static_cast<trace::Edge>(TraceBar->EdgeBox->currentIndex());
-    Form->SetOptions(TTraceBar::WithAuto(Form->Options(), bOn, edge));
-  });
-  connect(TraceBar, &TTraceBar::EdgeChosen, this, [this](trace::Edge edge) {
-    trace::TraceOptions options = Form->Options();
-    options.edge = edge;
-    Form->SetOptions(options);
-  });
-  connect(TraceBar, &TTraceBar::WholePicture, this, [this] {
-    trace::TraceOptions options = Form->Options();
-    options.region.reset();
-    options.bRegionAuto = false;
-    Form->SetOptions(options);
-  });
-  connect(TraceBar, &TTraceBar::DarkPixels, this, [this] {
-    trace::TraceOptions options = Form->Options();
-    options.pen.reset();
-    options.bPenAuto = false;
-    Form->SetOptions(options);
-  });
-  connect(PictureView, &TPictureView::RegionDragged, this, [this](const QRect& region) {
-    Form->SetOptions(TTraceBar::WithRegion(Form->Options(), region));
+  // Each control changes the options by the rules the command line follows.
+  connect(TraceBar, &TTraceBar::AutoToggled, this,
+          [this](bool bOn) { Form->SetOptions(core::WithAuto(Form->Options(), bOn)); });
+  connect(TraceBar, &TTraceBar::EdgeChosen, this,
+          [this](trace::Edge edge) { Form->SetOptions(core::WithEdge(Form->Options(), edge)); });
+  connect(TraceBar, &TTraceBar::WholePicture, this,
+          [this] { Form->SetOptions(core::WithWholePicture(Form->Options())); });
+  connect(TraceBar, &TTraceBar::DarkPixels, this,
+          [this] { Form->SetOptions(core::WithDarkPixels(Form->Options())); });
+  connect(PictureView, &TPictureView::RegionDragged, this, [this](const QRect& r) {
+    Form->SetOptions(core::WithRegion(Form->Options(), {r.x(), r.y(), r.width(), r.height()}));
   });
   connect(PictureView, &TPictureView::PixelClicked, this, [this](int x, int y) {
-    if (const platform::TBitmap* picture = Form->Picture())
-      Form->SetOptions(TTraceBar::WithPen(Form->Options(), picture->Pixel(x, y)));
+    if (const pic::TBitmap* picture = Form->Picture())
+      Form->SetOptions(core::WithPen(Form->Options(), picture->Pixel(x, y)));
   });
   TraceBar->Show(Form->Options(), Form->Traced());
 }
@@ -163,8 +152,8 @@ void TMainWindow::RestoreSettings() {
   DecibelAxisAction->setChecked(settings.value("view/decibelAxis", false).toBool());
   Form->OpenDialog1.SetDirectory(settings.value("files/lastFolder").toString());
   const int edge = std::clamp(settings.value("trace/edge", 0).toInt(), 0, 2);
-  Form->SetOptions(TTraceBar::WithAuto(Form->Options(), settings.value("trace/auto").toBool(),
-                                       static_cast<trace::Edge>(edge)));
+  const trace::TraceOptions saved = core::WithEdge(Form->Options(), static_cast<trace::Edge>(edge));
+  Form->SetOptions(core::WithAuto(saved, settings.value("trace/auto").toBool()));
   TraceBar->Show(Form->Options(), Form->Traced());
   RebuildRecentMenu();
 }
@@ -196,8 +185,9 @@ void TMainWindow::RememberPicture(const QString& fileName) {
   m_pictureName = QFileInfo(fileName).fileName();
   m_picturePath = path;
   m_saved.clear();
-  m_status.clear();
-  statusBar()->clearMessage();
+  // The new picture's own trace may have warned already: that stays.
+  m_status = m_warning;
+  statusBar()->showMessage(m_status);
   UpdateTitle();
 }
 
@@ -230,9 +220,9 @@ void TMainWindow::Replotted() {
   }
   m_warning = warning;
   QString summary;
-  if (const platform::TBitmap* picture = Form->Picture())
+  if (const pic::TBitmap* picture = Form->Picture())
     summary = QString("%1 x %2 pixels, ").arg(picture->Width()).arg(picture->Height());
-  Block envelope;
+  blk::Block envelope;
   if (!Form->BuildEnvelope(envelope)) {
     m_envelope.clear();
     Summary->setText(summary + "no values");
@@ -266,7 +256,7 @@ void TMainWindow::ShowHover(int column, int height) {
   statusBar()->showMessage(QString("column %1, height %2: traced %3, envelope %4")
                                .arg(column)
                                .arg(height)
-                               .arg(Number(traced), Number(m_envelope[k])));
+                               .arg(Number(traced), Number(m_envelope[static_cast<std::size_t>(k)])));
 }
 
 void TMainWindow::ShowAbout() {

@@ -14,7 +14,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QSplitter;
-class Block;
+namespace blk { class Block; }
 class TForm1;
 
 namespace window {
@@ -81,7 +81,7 @@ private:
   // The loaded picture's folder and name with another extension.
   QString BesidePicture(const QString& extension) const;
   // The envelope to export; false, after a message, before any trace.
-  bool EnvelopeToExport(Block& bOut);
+  bool EnvelopeToExport(blk::Block& bOut);
   void UpdateTitle();
 
   QString m_pictureName;

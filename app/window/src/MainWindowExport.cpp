@@ -1,6 +1,7 @@
 // The File menu's way out to other tools: Export... and Render tone....
 #include <stdexcept>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +25,7 @@ QString TMainWindow::BesidePicture(const QString& extension) const {
   return picture.dir().filePath(picture.completeBaseName() + extension);
 }
 
-bool TMainWindow::EnvelopeToExport(Block& bOut) {
+bool TMainWindow::EnvelopeToExport(blk::Block& bOut) {
   if (Form->BuildEnvelope(bOut)) return true;
   ShowMessage(this, Severity::Information, AppTitle(),
               "There is nothing to export yet: load a picture first.");
@@ -32,13 +33,15 @@ bool TMainWindow::EnvelopeToExport(Block& bOut) {
 }
 
 void TMainWindow::ExportEnvelope() {
-  Block envelope;
+  blk::Block envelope;
   if (!EnvelopeToExport(envelope)) return;
   TExportDialog options(this);
   options.SetFormat(m_exportFormat);
   if (options.exec() != QDialog::Accepted) return;
   m_exportFormat = options.Format();
-  const exports::ExportChoice choice = options.Choice();
+  exports::ExportChoice choice = options.Choice();
+  // Without Log the envelope is the heights in pixels, no power ratios.
+  if (!Form->LogCheckBox->isChecked()) choice.scale = exports::Scale::kLinear;
   const QString extension = QString::fromStdString(exports::ExtensionOf(choice));
   TFileDialog save(TFileDialog::Kind::Save, "Export envelope",
                    {QString("%1 files (*%2)").arg(exports::FormatName(m_exportFormat), extension)},
@@ -48,13 +51,14 @@ void TMainWindow::ExportEnvelope() {
   const QString fileName = save.FileName();
   try {
     exports::ApplyTime(envelope, choice);
-    cli::PendingFile file(QFile::encodeName(fileName).toStdString());
+    io::PendingFile file(QFile::encodeName(fileName).toStdString());
     exports::WriteExport(envelope, m_exportFormat, choice, file);
     file.Commit();
-  } catch (const std::runtime_error& e) {  // cli::FileError, exports::ExportError
+  } catch (const imgenv::Error& e) {
+    // The file is named once, as the dialog shows it.
     ShowMessage(this, Severity::Error, AppTitle(),
                 "Cannot export the envelope to " + QDir::toNativeSeparators(fileName) + ": " +
-                    QString::fromStdString(e.what()) + ".");
+                    QString::fromStdString(e.Reason()) + ".");
     return;
   }
   m_status = "exported to " + QDir::toNativeSeparators(fileName);
@@ -62,7 +66,7 @@ void TMainWindow::ExportEnvelope() {
 }
 
 void TMainWindow::RenderTone() {
-  Block envelope;
+  blk::Block envelope;
   if (!EnvelopeToExport(envelope)) return;
   TToneDialog tone(this, exports::SeriesOf(envelope), BesidePicture(".wav"));
   tone.exec();

@@ -26,17 +26,17 @@ TPictureLoad::~TPictureLoad() {
 }
 
 void TPictureLoad::Read(State& s) {
-  platform::RowReader rows(s.path);
-  // The reader refuses pictures beyond platform::kMaxPicturePixels, so the
+  pic::RowReader rows(s.path);
+  // The reader refuses pictures beyond pic::kMaxPicturePixels, so the
   // size fits in memory arithmetic; the memory itself may still be missing.
   const auto width = static_cast<std::size_t>(rows.Width());
   const auto height = static_cast<std::size_t>(rows.Height());
   try {
     s.pixels.resize(width * height);
   } catch (const std::bad_alloc&) {
-    throw platform::PictureError(s.path + " is too large to load: no memory for " +
-                                 std::to_string(width) + " x " + std::to_string(height) +
-                                 " pixels");
+    throw imgenv::Error(imgenv::ErrorKind::kUnusable, s.path,
+                        "is too large to load: no memory for " + std::to_string(width) + " x " +
+                            std::to_string(height) + " pixels");
   }
   s.width = rows.Width();
   s.height.store(rows.Height(), std::memory_order_relaxed);

@@ -30,7 +30,7 @@ public:
   // Asks the worker to stop; the result is then never read.
   void Cancel() { m_state->cancel.store(true, std::memory_order_relaxed); }
 
-  // Once Done(): the picture, or the PictureError (or bad_alloc) the read
+  // Once Done(): the picture, or the imgenv::Error (or bad_alloc) the read
   // threw, rethrown.
   int Width() const { return m_state->width; }
   std::vector<std::uint32_t> TakePixels();

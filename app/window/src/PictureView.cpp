@@ -143,7 +143,7 @@ TPictureView::TPictureView(QWidget* parent) : QScrollArea(parent) {
   widget()->resize(0, 0);
 }
 
-void TPictureView::SetPicture(const platform::TBitmap* bitmap) {
+void TPictureView::SetPicture(const pic::TBitmap* bitmap) {
   if (bitmap && bitmap->Width() > 0 && bitmap->Height() > 0) {
     // 0x00BBGGRR in memory is red, green, blue, unused: RGBX8888, no copy.
     m_image = QImage(reinterpret_cast<const uchar*>(bitmap->ScanLine(0)), bitmap->Width(),
@@ -159,7 +159,7 @@ void TPictureView::SetPicture(const platform::TBitmap* bitmap) {
   Fit();
 }
 
-void TPictureView::SetTrace(const Block& trace, int firstColumn, int baseline) {
+void TPictureView::SetTrace(const blk::Block& trace, int firstColumn, int baseline) {
   m_heights.assign(trace.Data(), trace.Data() + trace.GetSize());
   m_iFirstColumn = firstColumn;
   m_iBaseline = baseline;

@@ -10,9 +10,9 @@
 #include <QRect>
 #include <QScrollArea>
 
-class Block;
+namespace blk { class Block; }
 
-namespace platform {
+namespace pic {
 class TBitmap;
 }
 
@@ -26,12 +26,12 @@ public:
 
   // Shows bitmap, which keeps its pixels while it is shown (they are not
   // copied); null shows nothing. Fits it into the view.
-  void SetPicture(const platform::TBitmap* bitmap);
+  void SetPicture(const pic::TBitmap* bitmap);
   // The traced heights, one per column from the picture's column
   // firstColumn, counted up from the picture's row baseline (the bottom edge
   // of the traced region) as the tracer gives them; 0 where no curve was
   // found.
-  void SetTrace(const Block& trace, int firstColumn, int baseline);
+  void SetTrace(const blk::Block& trace, int firstColumn, int baseline);
   // The part of the picture that was traced, in its pixels.
   void SetRegion(const QRect& region);
   const QRect& Region() const { return m_region; }

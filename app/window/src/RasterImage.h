@@ -4,11 +4,11 @@
 
 #include <QImage>
 
-class TCanvas;
+namespace raster { class TCanvas; }
 
 namespace window {
 
 // Format_RGB32, the raster's size, pixel for pixel.
-QImage RasterToQImage(const TCanvas& raster);
+QImage RasterToQImage(const raster::TCanvas& raster);
 
 }  // namespace window

@@ -7,6 +7,7 @@
 #include <QAudioSink>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QDir>
 #include <QFile>
 #include <QFormLayout>
 #include <QMediaDevices>
@@ -76,7 +77,7 @@ exports::ToneSettings TToneDialog::Settings() const {
 std::vector<float> TToneDialog::Render() const {
   const exports::ToneSettings s = Settings();
   if (s.dTone >= s.iRate / 2.0)
-    throw exports::ExportError("the tone must lie below half the sample rate, " +
+    throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the tone must lie below half the sample rate, " +
                                std::to_string(s.iRate / 2) + " Hz");
   return exports::RenderTone(m_series, s);
 }
@@ -121,13 +122,14 @@ void TToneDialog::SaveTone() {
   const std::vector<float> samples = Render();
   const QString fileName = dialog.FileName();
   try {
-    cli::PendingFile file(QFile::encodeName(fileName).toStdString());
+    io::PendingFile file(QFile::encodeName(fileName).toStdString());
     exports::PendingSink sink(file);
     exports::EncodeWav(samples, Settings().iRate, sink);
     file.Commit();
-  } catch (const cli::FileError& e) {
+  } catch (const imgenv::Error& e) {
     ShowMessage(this, Severity::Error, windowTitle(),
-                "Cannot save the tone: " + QString::fromStdString(e.what()) + ".");
+                "Cannot save the tone to " + QDir::toNativeSeparators(fileName) + ": " +
+                    QString::fromStdString(e.Reason()) + ".");
     return;
   }
   m_proposedName = fileName;

@@ -29,7 +29,7 @@ public:
 
   exports::ToneSettings Settings() const;
   // The samples of the tone as the controls set it. Throws
-  // exports::ExportError.
+  // imgenv::Error.
   std::vector<float> Render() const;
 
   // Starts the tone on the default audio output; false when there is none.

@@ -52,26 +52,4 @@ void TTraceBar::Show(const trace::TraceOptions& options, const trace::TraceResul
                                : "  Pen: dark pixels");
 }
 
-trace::TraceOptions TTraceBar::WithAuto(trace::TraceOptions options, bool bOn,
-                                        trace::Edge edge) {
-  // What was picked by hand stays; Auto finds the rest.
-  options.bRegionAuto = bOn && !options.region;
-  options.bPenAuto = bOn && !options.pen;
-  options.bTrim = bOn;
-  options.edge = bOn ? trace::TraceOptions::Auto().edge : edge;
-  return options;
-}
-
-trace::TraceOptions TTraceBar::WithRegion(trace::TraceOptions options, const QRect& region) {
-  options.region = trace::Rect{region.x(), region.y(), region.width(), region.height()};
-  options.bRegionAuto = false;
-  return options;
-}
-
-trace::TraceOptions TTraceBar::WithPen(trace::TraceOptions options, std::uint32_t colour) {
-  options.pen = colour;
-  options.bPenAuto = false;
-  return options;
-}
-
 }  // namespace window

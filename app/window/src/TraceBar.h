@@ -25,12 +25,6 @@ public:
   // Shows the options and what the last trace used.
   void Show(const trace::TraceOptions& options, const trace::TraceResult& traced);
 
-  // The options changed by the bar, by a rectangle dragged over the picture,
-  // by a clicked pixel of colour colour.
-  static trace::TraceOptions WithAuto(trace::TraceOptions options, bool bOn, trace::Edge edge);
-  static trace::TraceOptions WithRegion(trace::TraceOptions options, const QRect& region);
-  static trace::TraceOptions WithPen(trace::TraceOptions options, std::uint32_t colour);
-
   QCheckBox* AutoBox;
   QComboBox* EdgeBox;
   QAction* WholePictureAction;

@@ -9,6 +9,8 @@
 
 #include "block/Block.h"
 
+namespace blk {
+
 // The largest number of sections; a design order goes up to twice that.
 constexpr int Max_Filter_Power = 40;
 
@@ -90,3 +92,5 @@ private:
 // The power gain at dFreq of n sections with feedback coefficients pA1[i],
 // pA2[i] sharing the gain dGain: the product of g^2 / |1 + a1 e^-jw + a2 e^-2jw|^2.
 double PowerResponse(const double* pA1, const double* pA2, int n, double dGain, double dFreq);
+
+}  // namespace blk

@@ -1,7 +1,8 @@
 // Block: an owned vector of doubles with an abscissa, a domain tag and
 // range-checked element access, and everything the library does with it.
 //
-// This header is the whole public interface of the block library.
+// The other parts of the library have headers of their own: BlockFileHeader.h
+// (the file header), Spectral.h, BandFilter.h, SmoothStep.h, FindMaxMin.h.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,11 @@
 
 #include "block/Assert.h"
 
+namespace raster {
 class TImage;  // the raster image control that Draw paints into
+}  // namespace raster
+
+namespace blk {
 
 // How the elements of a Block are laid out. Stored in 8 bits; a value other than
 // 0, 1 or 2 (read from a file) behaves like dmTime everywhere.
@@ -30,16 +35,12 @@ struct MaxMin {
 // Asked now and then by long operations; false stops the operation.
 using ProgressCallback = bool (*)(void* pArg);
 
-namespace blk {
-
 // Releases an element array of the library's allocator.
 struct ElementsDeleter {
   void operator()(double* p) const noexcept;
 };
 // The owning handle of a Block's elements.
 using ElementsPtr = std::unique_ptr<double[], ElementsDeleter>;
-
-}  // namespace blk
 
 class Block {
 public:
@@ -95,9 +96,9 @@ public:
   Block& FillGaps();
 
   // Plot rendering (in the block_plot library, which brings the canvas).
-  void Draw(TImage* pImage, int kd, int kf, double dYMin, double dYMax, int iDivX,
+  void Draw(raster::TImage* pImage, int kd, int kf, double dYMin, double dYMax, int iDivX,
             int iDivY) const;
-  void Draw(TImage* pImage, double dYMin, double dYMax, int iDivX, int iDivY) const;
+  void Draw(raster::TImage* pImage, double dYMin, double dYMax, int iDivX, int iDivY) const;
 
   // Spectral and conversion operations.
   Block& ApplyHann();
@@ -138,20 +139,19 @@ private:
   static inline thread_local double s_dDummy = 0.0;
 };
 
+// The elements are reached through the plain pointer: indices are int here as
+// everywhere in the interface, and k is inside [0, m_iSize).
 inline double& Block::operator[](int k) {
-  if (k >= 0 && k < m_iSize) return m_pData[k];
+  if (k >= 0 && k < m_iSize) return m_pData.get()[k];
   BLOCK_ASSERT(!m_bDoCheckRange, "Block.h", 230);
   s_dDummy = 0.0;
   return s_dDummy;
 }
 
 inline double Block::operator[](int k) const {
-  if (k >= 0 && k < m_iSize) return m_pData[k];
+  if (k >= 0 && k < m_iSize) return m_pData.get()[k];
   BLOCK_ASSERT(!m_bDoCheckRange, "Block.h", 230);
   return 0.0;
 }
 
-#include "block/BlockFileHeader.h"
-#include "block/SmoothStep.h"
-#include "block/Spectral.h"
-#include "block/BandFilter.h"
+}  // namespace blk

@@ -5,6 +5,8 @@
 
 #include "block/Block.h"
 
+namespace blk {
+
 class BlockFileHeader {
 public:
   static constexpr int kSize = 32;
@@ -40,3 +42,5 @@ private:
   std::uint8_t reserved[2] = {};
   bool bValid = false;
 };
+
+}  // namespace blk

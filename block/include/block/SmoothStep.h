@@ -5,6 +5,8 @@
 
 #include "block/Assert.h"
 
+namespace blk {
+
 class SmoothStep {
 public:
   // iSpan: the distance n between the two anchors, in elements (at least 1).
@@ -33,3 +35,5 @@ private:
   double m_dCube;
   std::int64_t m_iTriple;
 };
+
+}  // namespace blk

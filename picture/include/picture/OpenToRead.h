@@ -8,7 +8,7 @@
 
 #include <sys/stat.h>
 
-namespace platform {
+namespace pic {
 
 struct OpenedToRead {
   int fd = -1;           // the descriptor, the caller's to close; -1 on failure
@@ -19,4 +19,4 @@ struct OpenedToRead {
 
 OpenedToRead OpenToRead(const std::string& path);
 
-}  // namespace platform
+}  // namespace pic

@@ -3,7 +3,7 @@
 // transparency are composited over white). The file's content decides its
 // format, never its name: Windows bitmaps are decoded by our own strict
 // reader, PNG by libpng and JPEG by libjpeg, each streaming its rows; GIF,
-// TIFF, WebP and icons go through Qt's image readers (platform/QtModule.h).
+// TIFF, WebP and icons go through Qt's image readers (picture/QtModule.h).
 #pragma once
 
 #include <cstdint>
@@ -14,24 +14,20 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
+#include "picture/Error.h"
+
+namespace pic {
 
 // The largest picture that is read, in pixels (1 gigapixel, 4 GiB decoded):
 // larger ones are refused before anything is allocated for them.
 inline constexpr std::uint64_t kMaxPicturePixels = std::uint64_t{1} << 30;
 
-// A picture that cannot be read. The message names the file and the reason,
-// e.g. "pic.bmp is cut short: 499 of 1000 rows".
-class PictureError : public std::runtime_error {
-public:
-  using std::runtime_error::runtime_error;
-};
-
 // One row of pixels as the decoder holds it: 3 bytes a pixel, blue, green,
 // red (bitmaps, PNG, JPEG), or 4 bytes a pixel whose fourth byte means
 // nothing, blue first (32-bit bitmaps) or red first. The reader's red-first
-// rows are aligned 0x00BBGGRR words.
-enum class PixelLayout { kBgr24, kBgrx32, kRgbx32 };
+// rows are aligned 0x00BBGGRR words. Pixels held by other programs come as
+// 3 bytes red, green, blue too (arrays of numpy).
+enum class PixelLayout { kBgr24, kBgrx32, kRgbx32, kRgb24 };
 struct PixelRow {
   const std::uint8_t* pBytes;
   PixelLayout eLayout;
@@ -40,23 +36,13 @@ struct PixelRow {
 // Row of pixels in any layout into 0x00BBGGRR words.
 void ExpandPixels(PixelRow row, int iWidth, std::uint32_t* pOut);
 
-struct PictureSize {
-  int iWidth;
-  int iHeight;
-};
-
-// The picture's size from its headers, without decoding its pixels (a
-// progressive JPEG's scans excepted: libjpeg reads them before it starts).
-// Throws PictureError as RowReader's constructor does.
-PictureSize ReadPictureSize(const std::string& path);
-
 // A decoded picture held in memory: created empty, loaded from a file, reused
 // by later loads.
 class TBitmap {
 public:
   TBitmap() = default;
 
-  // Decodes the file. Throws PictureError; the previous picture then stays.
+  // Decodes the file. Throws imgenv::Error; the previous picture then stays.
   void LoadFromFile(const std::string& path);
 
   // Replaces the picture by the given pixels (row-major, top row first).
@@ -89,7 +75,7 @@ private:
 // LoadFromFile gives.
 class RowReader {
 public:
-  explicit RowReader(const std::string& path);  // throws PictureError
+  explicit RowReader(const std::string& path);  // throws imgenv::Error
   ~RowReader();
   RowReader(const RowReader&) = delete;
   RowReader& operator=(const RowReader&) = delete;
@@ -97,7 +83,7 @@ public:
   int Width() const;
   int Height() const;
   // The next row, top first: Width() pixels, valid until the next call.
-  // Call at most Height() times. Throws PictureError on damage in the rows
+  // Call at most Height() times. Throws imgenv::Error on damage in the rows
   // and, with the last row, in the rest of the file.
   const std::uint32_t* NextRow();
 
@@ -105,7 +91,7 @@ public:
   PixelRow NextPixels();
 
   // Reads and checks the rest of the file when fewer than Height() rows were
-  // read (does nothing otherwise). Throws PictureError on damage.
+  // read (does nothing otherwise). Throws imgenv::Error on damage.
   void Finish();
 
   class Impl;
@@ -114,9 +100,9 @@ private:
   std::unique_ptr<Impl> m_impl;
 };
 
-}  // namespace platform
+}  // namespace pic
 
-namespace platform {
+namespace pic {
 
 // What reading a picture will take, judged from the file's header alone.
 struct PictureFootprint {
@@ -130,4 +116,4 @@ struct PictureFootprint {
 // nothing usable; reading the file then tells why.
 std::optional<PictureFootprint> PeekPicture(const std::string& path);
 
-}  // namespace platform
+}  // namespace pic

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace pic {
 
 // A picture decoded whole: 0x00BBGGRR pixels, top row first; or, when it
-// cannot be read, sError naming the file and the reason (pixels then empty).
+// cannot be read, sError the reason (pixels then empty).
 struct QtDecoded {
   int iWidth = 0;
   int iHeight = 0;
@@ -23,9 +23,8 @@ struct QtDecoded {
 // The entry points of the Qt part. Plain function pointers: the program and
 // the library are built together, by one compiler, against one libstdc++.
 struct QtPart {
-  // DecodeWithQt and ReadSizeWithQt below.
+  // DecodeWithQt below.
   QtDecoded (*pDecode)(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName);
-  QtDecoded (*pReadSize)(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName);
   // Runs the window until it is closed; null in a build without the window.
   int (*pRunWindow)(int argc, char** argv);
 };
@@ -56,12 +55,7 @@ void LoadQtPartFor(const std::vector<std::string>& paths);
 // loaded Qt part and makes a missing Qt part the picture's error.
 QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName);
 
-// The picture's size as its headers give it, decoding nothing: pixels left
-// empty; sError as DecodeWithQt gives it when the format is not read or Qt
-// cannot tell the size.
-QtDecoded ReadSizeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std::string& sName);
-
-}  // namespace platform
+}  // namespace pic
 
 // Defined by the Qt part (extern "C": found by name in the loaded library).
-extern "C" const platform::QtPart* imgenv_qt_part();
+extern "C" const pic::QtPart* imgenv_qt_part();

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace raster {
+
 using TColor = std::uint32_t;  // 0x00BBGGRR
 
 constexpr TColor clBlack = 0x000000;
@@ -82,3 +84,5 @@ private:
   int m_iPenY = 0;
   TColor m_cBack = clWhite;
 };
+
+}  // namespace raster

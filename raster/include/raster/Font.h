@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace platform::font {
+namespace raster::font {
 
 constexpr int kHeight = 13;  // cell height in pixels: row 0 is blank, the baseline is row 9
 constexpr int kAdvance = 6;  // cell width in pixels
@@ -15,4 +15,4 @@ constexpr int kInk = 5;      // columns of a cell that may hold ink
 // leftmost column. Characters outside printable ASCII show as '?'.
 const std::uint8_t* Glyph(char c);
 
-}  // namespace platform::font
+}  // namespace raster::font

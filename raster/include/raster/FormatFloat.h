@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace platform {
+namespace raster {
 
 // dValue rounded to iPrecision significant digits (1 to 18; others are
 // clamped), halves away from zero, trailing zeros dropped. Plain notation
@@ -17,4 +17,4 @@ std::string FormatGeneral(double dValue, int iPrecision, char cSeparator);
 // The same with the decimal separator of the user's locale.
 std::string FormatGeneral(double dValue, int iPrecision);
 
-}  // namespace platform
+}  // namespace raster

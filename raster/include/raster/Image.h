@@ -9,6 +9,8 @@
 
 #include "raster/Canvas.h"
 
+namespace raster {
+
 class TImage {
 public:
   TImage() = default;
@@ -37,3 +39,5 @@ private:
   int m_iHeight = 0;
   std::unique_ptr<TCanvas> m_pPicture;
 };
+
+}  // namespace raster

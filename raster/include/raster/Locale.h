@@ -2,10 +2,10 @@
 // environment (LC_ALL, then LC_NUMERIC, then LANG).
 #pragma once
 
-namespace platform {
+namespace raster {
 
 // The decimal separator of the user's locale; '.' when the locale is unknown
 // or its separator is not a single byte.
 char DecimalSeparator();
 
-}  // namespace platform
+}  // namespace raster

@@ -15,7 +15,7 @@ struct Labelled {
 };
 
 Labelled Label(const Drawing& d) {
-  const platform::TBitmap b = d.Bitmap();
+  const pic::TBitmap b = d.Bitmap();
   curves::BitmapRows rows(b);
   const curves::Raster r = curves::PoolRows(rows);
   const curves::Ink ink = curves::FindInk(r);

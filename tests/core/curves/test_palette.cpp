@@ -23,7 +23,7 @@ TEST(CurvesPalette, OnePenPerStrokeColour) {
   const std::uint32_t colours[] = {Rgb(31, 119, 180), Rgb(255, 127, 14), Rgb(190, 190, 190)};
   for (int k = 0; k < 3; ++k)
     d.Curve([&](double x) { return 15 + 25 * k + 6 * std::sin(x / 9.0); }, 5, 115, 3, colours[k]);
-  const platform::TBitmap b = d.Bitmap();
+  const pic::TBitmap b = d.Bitmap();
   curves::BitmapRows rows(b);
   const curves::Raster r = curves::PoolRows(rows);
   const curves::Ink ink = curves::FindInk(r);

@@ -10,7 +10,7 @@ using drawing::Drawing;
 TEST(CurvesRaster, SmallPicturesAreThemselves) {
   Drawing d(30, 20);
   d.Segment(2, 5, 27, 15, 1.5, drawing::Rgb(200, 30, 30));
-  const platform::TBitmap b = d.Bitmap();
+  const pic::TBitmap b = d.Bitmap();
   curves::BitmapRows rows(b);
   const curves::Raster r = curves::PoolRows(rows);
   EXPECT_EQ(r.scale, 1);
@@ -25,7 +25,7 @@ TEST(CurvesRaster, PoolingKeepsThinStrokesOnLightAndDarkPaper) {
     // 4100 columns: three to a raster pixel; a line one pixel thin in row 13.
     Drawing d(4100, 30, c.paper);
     d.Box(0, 13, 4099, 13, c.ink);
-    const platform::TBitmap b = d.Bitmap();
+    const pic::TBitmap b = d.Bitmap();
     curves::BitmapRows rows(b);
     const curves::Raster r = curves::PoolRows(rows);
     ASSERT_EQ(r.scale, 3);

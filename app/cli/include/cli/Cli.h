@@ -34,6 +34,7 @@ int Dump(const std::vector<std::string>& args);
 int Plot(const std::vector<std::string>& args);
 int Export(const std::vector<std::string>& args);
 int Render(const std::vector<std::string>& args);
+int Fit(const std::vector<std::string>& args);
 
 // "imgenv COMMAND: message" on standard error.
 void ReportError(const std::string& command, const std::string& message);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/PictureRows.h"
 #include "core/TraceOptions.h"
 #include "picture/Picture.h"
 
@@ -52,17 +53,34 @@ struct Found {
   std::shared_ptr<const Detail> detail;
 };
 
-// Finds the curves of a picture. Throws platform::PictureError as the
+// Finds the curves of a picture. Throws pic::PictureError as the
 // reader does.
-Found FindCurves(const platform::TBitmap& bitmap);
+Found FindCurves(const pic::TBitmap& bitmap);
 Found FindCurves(const std::string& picture);
+Found FindCurves(trace::PictureRows& rows);
 
 // Traces curve index (of found.curves, else of found.weak past them) at the
 // picture's full resolution, in the plot area: heights from its bottom
 // edge, the stroke's centre (a fill's top edge), trimmed to the curve's
 // columns, gaps interpolated.
-trace::TraceResult TraceFound(const platform::TBitmap& bitmap, const Found& found, std::size_t index);
+trace::TraceResult TraceFound(const pic::TBitmap& bitmap, const Found& found, std::size_t index);
 trace::TraceResult TraceFound(const std::string& picture, const Found& found, std::size_t index);
+trace::TraceResult TraceFound(trace::PictureRows& rows, const Found& found, std::size_t index);
+
+// --auto: curve 1 traced, with a warning when several curves are about
+// equally likely (SeveralCurves) or curve 1 is uncertain; bNothing, with
+// NoCurve as its one warning, when no curve reaches the floor.
+trace::TraceResult TraceLikeliest(const pic::TBitmap& bitmap);
+trace::TraceResult TraceLikeliest(const std::string& picture);
+trace::TraceResult TraceLikeliest(trace::PictureRows& rows);
+
+// "3 curves found; traced curve 1 (#1f77b4); choose one with --curve N or
+// --curve all" when a second curve is about as likely as the first; empty
+// otherwise.
+std::string SeveralCurves(const Found& found);
+// "curve 2 is uncertain (confidence 0.45); see imgenv curves" below 0.6;
+// empty otherwise.
+std::string Uncertain(const Found& found, std::size_t index);
 
 // One line per curve, most likely first, e.g. "1  #1f77b4 blue  columns
 // 40-610  confidence 0.92" ("fill" after the colour for a fill's edge).

@@ -10,7 +10,7 @@
 // bDecibel: map onto decibels; dRange: the range in dB (0 gives the plain copy).
 // Throws blk::FloatingPointError when a power lies beyond the double range
 // (a range of some 3083 dB and more).
-bool ShapeEnvelope(Block& bOut, const Block& bTrace, double dRange, bool bDecibel);
+bool ShapeEnvelope(blk::Block& bOut, const blk::Block& bTrace, double dRange, bool bDecibel);
 
 // The smallest decibel range whose highest power, 10^(range/10), lies beyond
 // the double range (some 3082.547 dB): every range below it shapes finitely.

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "block/Block.h"
+#include "core/PictureRows.h"
 #include "picture/Picture.h"
 
 // Luminance of a colour, channels 0..255: 0 (black) .. 0.99609375 (white).
@@ -15,8 +16,10 @@ double Luminance(int red, int green, int blue);
 bool IsDarkPixel(std::uint32_t colour, double dThreshold);
 
 // Traces bitmap into bTrace (resized to the bitmap's width), then fills gaps.
-void TraceCurve(Block& bTrace, const platform::TBitmap& bitmap, double dThreshold);
+void TraceCurve(blk::Block& bTrace, const pic::TBitmap& bitmap, double dThreshold);
 
 // The same straight from a picture file's rows, reading no further than the
 // deepest column needs.
-void TraceCurve(Block& bTrace, platform::RowReader& rows, double dThreshold);
+void TraceCurve(blk::Block& bTrace, pic::RowReader& rows, double dThreshold);
+// The same on the rows the caller holds, as they are held.
+void TraceCurve(blk::Block& bTrace, trace::PictureRows& rows, double dThreshold);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "block/Block.h"
+#include "core/PictureRows.h"
 #include "picture/Picture.h"
 
 namespace trace {
@@ -38,6 +39,7 @@ struct TraceOptions {
   double dPenTolerance = 20.0;     // CIE76 distance in Lab, 0 .. 100
   Edge edge = Edge::kTop;
   bool bTrim = false;              // drop the empty columns at both ends
+  bool bCurves = false;            // the likeliest curve the curve finder finds (core/Curves.h)
 
   // --auto: region and pen from the picture, the stroke's centre, trimmed.
   static TraceOptions Auto();
@@ -50,7 +52,7 @@ struct TraceOptions {
 
 // What a trace used and found.
 struct TraceResult {
-  Block trace;                       // one value per traced column
+  blk::Block trace;                       // one value per traced column
   Rect region;                       // the rectangle traced
   std::optional<std::uint32_t> pen;  // the pen used; none: the darkness test
   double dPenTolerance = 0.0;
@@ -63,15 +65,17 @@ struct TraceResult {
 // Traces bitmap with the options. Throws std::invalid_argument when a region
 // does not lie inside the picture. A picture without any curve pixel gives
 // bNothing (and an empty trace when trimmed).
-TraceResult TraceWithOptions(const platform::TBitmap& bitmap, const TraceOptions& options);
+TraceResult TraceWithOptions(const pic::TBitmap& bitmap, const TraceOptions& options);
 // The same straight from a picture file, row by row (twice when something is
 // chosen from the picture), without a decoded copy of the whole picture.
-// Throws platform::PictureError as RowReader does.
+// Throws imgenv::Error as RowReader does.
 TraceResult TraceWithOptions(const std::string& picture, const TraceOptions& options);
+// The same on the rows the caller holds.
+TraceResult TraceWithOptions(PictureRows& rows, const TraceOptions& options);
 
 // The warnings of a finished trace of a picture height high: a trace along the
 // top row, or along one straight row, in nearly every column.
-std::vector<std::string> CheckTrace(const Block& bTrace, int height);
+std::vector<std::string> CheckTrace(const blk::Block& bTrace, int height);
 
 // The hint of a trace that found nothing, e.g. "no pixel darker than 0.5:
 // nothing to trace; try --threshold or --auto".

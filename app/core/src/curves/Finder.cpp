@@ -19,6 +19,11 @@ namespace {
 // Confidence buckets: curves within one are about equally likely and are
 // numbered top to bottom.
 constexpr double kBucket = 0.1;
+// A second curve at least this likely, relative to the first, makes a
+// chart of several series: --auto says how to choose.
+constexpr double kAboutAsLikely = 0.75;
+// Below this confidence a traced curve is saved with a warning.
+constexpr double kUncertain = 0.6;
 
 std::uint32_t Pack(const Rgb& c) {
   auto ch = [](float v) { return static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
@@ -164,7 +169,7 @@ trace::TraceResult TraceWith(Rows& rows, const Found& found, std::size_t index) 
 
 }  // namespace
 
-Found FindCurves(const platform::TBitmap& bitmap) {
+Found FindCurves(const pic::TBitmap& bitmap) {
   BitmapRows rows(bitmap);
   return Find(rows);
 }
@@ -174,7 +179,17 @@ Found FindCurves(const std::string& picture) {
   return Find(rows);
 }
 
-trace::TraceResult TraceFound(const platform::TBitmap& bitmap, const Found& found, std::size_t index) {
+Found FindCurves(trace::PictureRows& rows) {
+  CallerRows caller(rows);
+  return Find(caller);
+}
+
+trace::TraceResult TraceFound(trace::PictureRows& rows, const Found& found, std::size_t index) {
+  CallerRows caller(rows);
+  return TraceWith(caller, found, index);
+}
+
+trace::TraceResult TraceFound(const pic::TBitmap& bitmap, const Found& found, std::size_t index) {
   BitmapRows rows(bitmap);
   return TraceWith(rows, found, index);
 }
@@ -185,6 +200,45 @@ trace::TraceResult TraceFound(const std::string& picture, const Found& found, st
   if (found.detail->scale > 1) rows.Finish();
   return r;
 }
+
+std::string SeveralCurves(const Found& found) {
+  if (found.curves.size() < 2 || found.curves[1].confidence < kAboutAsLikely * found.curves[0].confidence) return {};
+  return std::to_string(found.curves.size()) + " curves found; traced curve 1 (" + colour::Format(found.curves[0].colour) +
+         "); choose one with --curve N or --curve all";
+}
+
+std::string Uncertain(const Found& found, std::size_t index) {
+  if (index >= found.curves.size() || found.curves[index].confidence >= kUncertain) return {};
+  char text[96];
+  std::snprintf(text, sizeof text, "curve %zu is uncertain (confidence %.2f); see imgenv curves", index + 1,
+                found.curves[index].confidence);
+  return text;
+}
+
+namespace {
+
+// Curve 1 of what source finds, traced from it, with what the user is told.
+template <class Source>
+trace::TraceResult Likeliest(Source& source) {
+  const Found found = FindCurves(source);
+  if (found.curves.empty()) {
+    trace::TraceResult r;
+    r.region = {0, 0, found.width, found.height};
+    r.bNothing = true;
+    r.warnings.push_back(NoCurve(found));
+    return r;
+  }
+  trace::TraceResult r = TraceFound(source, found, 0);
+  for (const std::string& w : {SeveralCurves(found), Uncertain(found, 0)})
+    if (!w.empty()) r.warnings.push_back(w);
+  return r;
+}
+
+}  // namespace
+
+trace::TraceResult TraceLikeliest(const pic::TBitmap& bitmap) { return Likeliest(bitmap); }
+trace::TraceResult TraceLikeliest(const std::string& picture) { return Likeliest(picture); }
+trace::TraceResult TraceLikeliest(trace::PictureRows& rows) { return Likeliest(rows); }
 
 std::vector<std::string> ListCurves(const Found& found) {
   std::vector<std::string> lines;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/PictureRows.h"
 #include "picture/Picture.h"
 
 namespace curves {
@@ -23,31 +24,44 @@ public:
 
 class BitmapRows final : public Rows {
 public:
-  explicit BitmapRows(const platform::TBitmap& bitmap) : m_bitmap(bitmap) {}
+  explicit BitmapRows(const pic::TBitmap& bitmap) : m_bitmap(bitmap) {}
   int Width() const override { return m_bitmap.Width(); }
   int Height() const override { return m_bitmap.Height(); }
   const std::uint32_t* Next() override { return m_bitmap.ScanLine(m_y++); }
   void Rewind() override { m_y = 0; }
 
 private:
-  const platform::TBitmap& m_bitmap;
+  const pic::TBitmap& m_bitmap;
   int m_y = 0;
+};
+
+// Rows that the caller holds, handed over one at a time.
+class CallerRows final : public Rows {
+public:
+  explicit CallerRows(trace::PictureRows& rows) : m_rows(rows) {}
+  int Width() const override { return m_rows.Width(); }
+  int Height() const override { return m_rows.Height(); }
+  const std::uint32_t* Next() override { return m_rows.NextRow(); }
+  void Rewind() override { m_rows.Rewind(); }
+
+private:
+  trace::PictureRows& m_rows;
 };
 
 class FileRows final : public Rows {
 public:
   explicit FileRows(const std::string& path)
-      : m_path(path), m_rows(std::make_unique<platform::RowReader>(path)) {}
+      : m_path(path), m_rows(std::make_unique<pic::RowReader>(path)) {}
   int Width() const override { return m_rows->Width(); }
   int Height() const override { return m_rows->Height(); }
   const std::uint32_t* Next() override { return m_rows->NextRow(); }
-  void Rewind() override { m_rows = std::make_unique<platform::RowReader>(m_path); }
+  void Rewind() override { m_rows = std::make_unique<pic::RowReader>(m_path); }
   // Reads what a pass did not: damage anywhere refuses the picture.
   void Finish() { m_rows->Finish(); }
 
 private:
   std::string m_path;
-  std::unique_ptr<platform::RowReader> m_rows;
+  std::unique_ptr<pic::RowReader> m_rows;
 };
 
 }  // namespace curves

@@ -39,7 +39,9 @@ std::vector<Band> FindBands(const std::vector<float>& ink, int nLines, int nAcro
                             const std::vector<int>& across, std::vector<std::uint8_t>& on) {
   std::vector<Band> bands;
   on.assign(static_cast<std::size_t>(nLines), 0);
-  auto at = [&](int i, int j) { return ink[static_cast<std::size_t>(i) * nAcross + j]; };
+  auto at = [&](int i, int j) {
+    return ink[static_cast<std::size_t>(i) * static_cast<std::size_t>(nAcross) + static_cast<std::size_t>(j)];
+  };
   // Which samples of each line are ink, 64 to a word.
   const std::size_t nWords = static_cast<std::size_t>(nAcross + 63) / 64;
   std::vector<std::uint64_t> bits(static_cast<std::size_t>(nLines) * nWords, 0);
@@ -151,18 +153,18 @@ Lines FindLines(const Samples& samples, const Background& paper) {
   Lines lines;
 
   // Horizontal lines: every row, at the sampled columns.
-  std::vector<float> ink(static_cast<std::size_t>(height) * nColumns, 0.0f);
+  std::vector<float> ink(static_cast<std::size_t>(height) * static_cast<std::size_t>(nColumns), 0.0f);
   for (int y = 0; y < height; ++y) {
     const std::uint32_t* row = samples.Down(y);
     const Background::RowPaper line(paper, y);
     for (int j = 0; j < nColumns; ++j)
-      ink[static_cast<std::size_t>(y) * nColumns + j] =
+      ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(nColumns) + static_cast<std::size_t>(j)] =
           Contrast(row[j], line.At(columns[static_cast<std::size_t>(j)]));
   }
   lines.horizontal = FindBands(ink, height, nColumns, columns, lines.onRow);
 
   // Vertical lines: every column, at the sampled rows.
-  std::vector<float> down(static_cast<std::size_t>(width) * nRows, 0.0f);
+  std::vector<float> down(static_cast<std::size_t>(width) * static_cast<std::size_t>(nRows), 0.0f);
   for (int i = 0; i < nRows; ++i) {
     const std::uint32_t* row = samples.Across(static_cast<std::size_t>(i));
     const Background::RowPaper line(paper, rows[static_cast<std::size_t>(i)]);
@@ -174,7 +176,8 @@ Lines FindLines(const Samples& samples, const Background& paper) {
           Contrast2(row[x0], line.At((x0 + x1) / 2)) < kPaperOnly * kPaperOnly)
         continue;
       for (int x = x0; x < x1; ++x)
-        down[static_cast<std::size_t>(x) * nRows + i] = Contrast(row[x], line.At(x));
+        down[static_cast<std::size_t>(x) * static_cast<std::size_t>(nRows) + static_cast<std::size_t>(i)] =
+            Contrast(row[x], line.At(x));
     }
   }
   lines.vertical = FindBands(down, width, nRows, rows, lines.onColumn);

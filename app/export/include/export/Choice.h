@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "block/Block.h"
 #include "export/Export.h"
@@ -18,6 +19,7 @@ struct ExportChoice {
   std::optional<std::string> format;  // --format: "env" or a name of FormatNamed
   std::optional<double> duration;     // --duration, in seconds
   int nPoints = 0;                    // --points; 0 keeps every value
+  std::optional<Scale> scale;         // --values; none: the settings' own
   ExportSettings settings;
 };
 
@@ -32,23 +34,29 @@ public:
 private:
   File& m_file;
 };
-using PendingSink = FileSink<cli::PendingFile>;
-using OutputSink = FileSink<cli::Output>;
+using PendingSink = FileSink<io::PendingFile>;
+using OutputSink = FileSink<io::Output>;
 
 // ".env", ".csv", ... for a format chosen without naming the output.
 std::string ExtensionOf(const ExportChoice& choice);
 
 // bEnvelope resampled to the points and given the duration's axis. Throws
-// ExportError.
-void ApplyTime(Block& bEnvelope, const ExportChoice& choice);
+// imgenv::Error.
+void ApplyTime(blk::Block& bEnvelope, const ExportChoice& choice);
 
 // Writes bEnvelope (already through ApplyTime) in eFormat into out. Throws
-// what out throws, or ExportError.
-void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& choice, ByteSink& out);
+// what out throws, or imgenv::Error.
+void WriteExport(blk::Block& bEnvelope, Format eFormat, const ExportChoice& choice, ByteSink& out);
 // The same into output's temporary file, or to output.
-void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& choice,
-                 cli::PendingFile& output);
-void WriteExport(Block& bEnvelope, Format eFormat, const ExportChoice& choice,
-                 cli::Output& output);
+void WriteExport(blk::Block& bEnvelope, Format eFormat, const ExportChoice& choice,
+                 io::PendingFile& output);
+void WriteExport(blk::Block& bEnvelope, Format eFormat, const ExportChoice& choice,
+                 io::Output& output);
+
+// Several envelopes (each already through ApplyTime) as the frames of one
+// wavetable in eFormat (wavetable or wt), into output. Throws what output
+// throws, or imgenv::Error.
+void WriteFrames(std::vector<blk::Block>& envelopes, Format eFormat, const ExportChoice& choice,
+                 io::Output& output);
 
 }  // namespace exports

@@ -6,11 +6,11 @@
 #include <cstddef>
 #include <string>
 
-namespace cli {
+namespace io {
 
 class AnonymousFile {
 public:
-  // Throws FileError.
+  // Throws imgenv::Error.
   AnonymousFile();
   ~AnonymousFile();
   AnonymousFile(const AnonymousFile&) = delete;
@@ -20,13 +20,13 @@ public:
   const std::string& Path() const { return m_path; }
 
   // Appends n bytes through the file's own descriptor; what names the file
-  // in the message. Throws FileError.
+  // in the message. Throws imgenv::Error.
   void Write(const void* p, std::size_t n, const std::string& what) const;
   // Copies everything from fd up to its end into the file; what names fd in
-  // the message ("standard input"). Throws FileError.
+  // the message ("standard input"). Throws imgenv::Error.
   void ReadAll(int fd, const std::string& what);
   // Copies the whole file, as written through Path(), to fd, every write
-  // checked. Throws FileError naming what.
+  // checked. Throws imgenv::Error naming what.
   void WriteAll(int fd, const std::string& what) const;
 
 private:
@@ -34,4 +34,4 @@ private:
   std::string m_path;
 };
 
-}  // namespace cli
+}  // namespace io

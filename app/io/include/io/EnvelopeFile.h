@@ -7,15 +7,16 @@
 #include <cstdint>
 #include <string>
 
-#include "io/FileError.h"
+#include "picture/Error.h"
 #include "io/Output.h"
 #include "block/Block.h"
+#include "block/BlockFileHeader.h"
 
-namespace cli {
+namespace io {
 
 class EnvelopeReader {
 public:
-  // Opens path and checks its header. Throws FileError when the file cannot
+  // Opens path and checks its header. Throws imgenv::Error when the file cannot
   // be opened, is not a regular file (a folder, a FIFO, a device), is shorter
   // than its header, does not start with "BLOW", has a negative count, a
   // header size below the 32 bytes of the header, or holds fewer values than
@@ -26,10 +27,12 @@ public:
   EnvelopeReader& operator=(const EnvelopeReader&) = delete;
 
   const std::string& Path() const { return m_path; }
-  const BlockFileHeader& Header() const { return m_header; }
+  const blk::BlockFileHeader& Header() const { return m_header; }
   int Count() const { return m_header.GetSize(); }
+  // The open file, for readers that take a name (as /proc/self/fd/N).
+  int Descriptor() const { return m_fd; }
 
-  // Values k .. k + n - 1 (within Count()) into p. Throws FileError when the
+  // Values k .. k + n - 1 (within Count()) into p. Throws imgenv::Error when the
   // file cannot be read or was cut short since it was opened.
   void Read(std::int64_t k, std::size_t n, double* p) const;
 
@@ -50,24 +53,24 @@ private:
 
   std::string m_path;
   int m_fd = -1;
-  BlockFileHeader m_header;
+  blk::BlockFileHeader m_header;
 };
 
 // The whole file into a Block with the header's attributes; for callers that
-// need every value at hand. Throws FileError, std::bad_alloc.
+// need every value at hand. Throws imgenv::Error, std::bad_alloc.
 struct EnvelopeFile {
-  BlockFileHeader header;
-  Block values;
+  blk::BlockFileHeader header;
+  blk::Block values;
 };
 EnvelopeFile ReadEnvelopeFile(const std::string& path);
 
 // Writes bEnvelope as an envelope file through file's descriptor. Throws
-// FileError naming the file's target and the reason.
-void WriteEnvelope(Block& bEnvelope, const Output& file);
+// imgenv::Error naming the file's target and the reason.
+void WriteEnvelope(blk::Block& bEnvelope, const Output& file);
 
 // Writes bEnvelope to a temporary file beside target and renames it into
 // place, so that target is either its old self or the whole new envelope.
-// Throws FileError naming target and the reason.
-void SaveReplacing(Block& bEnvelope, const std::string& target);
+// Throws imgenv::Error naming target and the reason.
+void SaveReplacing(blk::Block& bEnvelope, const std::string& target);
 
-}  // namespace cli
+}  // namespace io

@@ -3,11 +3,11 @@
 
 #include <string>
 
-namespace cli {
+namespace io {
 
-// Creates folder and its parents unless they exist. Throws FileError naming
+// Creates folder and its parents unless they exist. Throws imgenv::Error naming
 // option, the folder and, when something other than a folder is in the way,
 // that.
 void MakeFolder(const std::string& option, const std::string& folder);
 
-}  // namespace cli
+}  // namespace io

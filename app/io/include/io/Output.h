@@ -13,14 +13,14 @@
 #include "io/AnonymousFile.h"
 #include "io/PendingFile.h"
 
-namespace cli {
+namespace io {
 
 // The name that stands for standard input or output.
 inline constexpr char kStandardStream[] = "-";
 
 class Output {
 public:
-  // Throws FileError naming target and the reason.
+  // Throws imgenv::Error naming target and the reason.
   explicit Output(const std::string& target);
 
   // The file for messages: as given, or "standard output".
@@ -30,17 +30,17 @@ public:
   const std::string& TempPath() const;
   // Tells the file system how large the file will be; only advice.
   void Reserve(std::uint64_t nBytes) const;
-  // Appends n bytes, all of them, or throws FileError with the reason.
+  // Appends n bytes, all of them, or throws imgenv::Error with the reason.
   void Write(const void* p, std::size_t n) const;
   void Write(std::string_view bytes) const { Write(bytes.data(), bytes.size()); }
   // Completes the file (see PendingFile::Finish); Commit calls it when it
-  // has not been called. Throws FileError.
+  // has not been called. Throws imgenv::Error.
   void Finish();
-  // Throws FileError naming the target and the reason (an errno value).
+  // Throws imgenv::Error naming the target and the reason (an errno value).
   [[noreturn]] void Fail(int error) const;
   bool ToStandardOutput() const { return m_bytes.has_value(); }
   // Renames the file into place, or sends the bytes to standard output.
-  // Throws FileError.
+  // Throws imgenv::Error.
   void Commit();
 
 private:
@@ -48,4 +48,4 @@ private:
   std::optional<AnonymousFile> m_bytes;
 };
 
-}  // namespace cli
+}  // namespace io

@@ -11,15 +11,15 @@
 #include <string>
 #include <string_view>
 
-#include "io/FileError.h"
+#include "picture/Error.h"
 
-namespace cli {
+namespace io {
 
 class PendingFile {
 public:
   // Creates the empty temporary file in target's folder, with the mode (and,
   // where allowed, the group) of the file it replaces, or the mode the umask
-  // gives new files. Throws FileError naming target and the reason.
+  // gives new files. Throws imgenv::Error naming target and the reason.
   explicit PendingFile(std::string target);
   // Removes the temporary file unless it was committed.
   ~PendingFile();
@@ -34,17 +34,17 @@ public:
 
   // Tells the file system how large the file will be; only advice.
   void Reserve(std::uint64_t nBytes) const;
-  // Appends n bytes, all of them, or throws FileError with the system's reason.
+  // Appends n bytes, all of them, or throws imgenv::Error with the system's reason.
   void Write(const void* p, std::size_t n) const;
   void Write(std::string_view bytes) const { Write(bytes.data(), bytes.size()); }
   // Flushes the file to the disk when it replaces one (a crash then leaves
   // the old or the new version, never an empty file) and closes it, checked.
-  // Throws FileError. Commit calls it when it has not been called.
+  // Throws imgenv::Error. Commit calls it when it has not been called.
   void Finish();
 
-  // Throws FileError naming target and the reason (an errno value).
+  // Throws imgenv::Error naming target and the reason (an errno value).
   [[noreturn]] void Fail(int error) const;
-  // Renames the temporary file to target. Throws FileError; the temporary
+  // Renames the temporary file to target. Throws imgenv::Error; the temporary
   // file then stays until the PendingFile goes.
   void Commit();
 
@@ -58,4 +58,4 @@ private:
   bool m_bCommitted = false;
 };
 
-}  // namespace cli
+}  // namespace io

@@ -5,7 +5,7 @@
 #include <exception>
 #include <string_view>
 
-namespace cli {
+namespace io {
 
 // The reader of standard output has gone (a closed pipe, as with `| head`):
 // the command stops, and says nothing.
@@ -15,7 +15,7 @@ public:
 };
 
 // Writes all of s to standard output. Throws OutputClosed for a closed pipe,
-// FileError with the system's reason for any other failure.
+// imgenv::Error with the system's reason for any other failure.
 void WriteOut(std::string_view s);
 
-}  // namespace cli
+}  // namespace io

@@ -3,7 +3,7 @@
 // calls unlink, so it is safe whatever the threads were doing.
 #pragma once
 
-namespace cli {
+namespace io {
 
 // Lists path (copied); returns its slot, or -1 when the table is full (the
 // file is then only removed by its owner).
@@ -16,4 +16,4 @@ void UnlistTempFile(int iSlot);
 // ends the process by the same signal.
 void RemoveTempFilesOnSignals();
 
-}  // namespace cli
+}  // namespace io

@@ -1,0 +1,30 @@
+// How the choices of the command line and of the window become the options of
+// a trace, as pure functions, so that both front ends follow the same rules.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "core/TraceOptions.h"
+
+namespace core {
+
+// Auto on: the plot area and the pen found in the picture where none was
+// given, the stroke's centre, the empty columns at both ends dropped. Off:
+// nothing found, nothing dropped, the edge as it was.
+trace::TraceOptions WithAuto(trace::TraceOptions options, bool bOn);
+// The edge given, with or without Auto.
+trace::TraceOptions WithEdge(trace::TraceOptions options, trace::Edge edge);
+// A region given replaces the one found; the whole picture again drops both.
+trace::TraceOptions WithRegion(trace::TraceOptions options, const trace::Rect& region);
+trace::TraceOptions WithWholePicture(trace::TraceOptions options);
+// A pen given replaces the one found; the dark pixels again drop both.
+trace::TraceOptions WithPen(trace::TraceOptions options, std::uint32_t colour);
+trace::TraceOptions WithDarkPixels(trace::TraceOptions options);
+
+// The command line's options: what was given beside --auto stays, and an
+// --edge given wins over the centre that --auto takes.
+trace::TraceOptions FromCommandLine(trace::TraceOptions given, bool bAuto,
+                                    std::optional<trace::Edge> edge);
+
+}  // namespace core

@@ -1,0 +1,31 @@
+// The rows of a picture that the caller holds (pixels in memory in a layout
+// of its own, such as an array of another program), handed to the trace one
+// at a time and read in place: no decoded copy of the whole picture is made.
+#pragma once
+
+#include <cstdint>
+
+#include "picture/Picture.h"
+
+namespace trace {
+
+class PictureRows {
+public:
+  virtual ~PictureRows() = default;
+
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // The next row, top first: Width() pixels as 0x00BBGGRR words, valid until
+  // the next call. Height() calls at most before Rewind.
+  virtual const std::uint32_t* NextRow() = 0;
+  // The same row in a layout of the picture reader's, where the pixels
+  // already are in one, for the plain trace, which reads any.
+  virtual pic::PixelRow NextPixels() {
+    return {reinterpret_cast<const std::uint8_t*>(NextRow()), pic::PixelLayout::kRgbx32};
+  }
+  // Starts again at the top row: a trace that chooses from the picture
+  // reads it twice.
+  virtual void Rewind() = 0;
+};
+
+}  // namespace trace

@@ -1,0 +1,53 @@
+#include "core/OptionRules.h"
+
+namespace core {
+
+trace::TraceOptions WithAuto(trace::TraceOptions o, bool bOn) {
+  o.bRegionAuto = bOn && !o.region;
+  o.bPenAuto = bOn && !o.pen;
+  o.bTrim = bOn;
+  if (bOn) o.edge = trace::TraceOptions::Auto().edge;
+  return o;
+}
+
+trace::TraceOptions WithEdge(trace::TraceOptions o, trace::Edge edge) {
+  o.edge = edge;
+  return o;
+}
+
+trace::TraceOptions WithRegion(trace::TraceOptions o, const trace::Rect& region) {
+  o.region = region;
+  o.bRegionAuto = false;
+  return o;
+}
+
+trace::TraceOptions WithWholePicture(trace::TraceOptions o) {
+  o.region.reset();
+  o.bRegionAuto = false;
+  return o;
+}
+
+trace::TraceOptions WithPen(trace::TraceOptions o, std::uint32_t colour) {
+  o.pen = colour;
+  o.bPenAuto = false;
+  return o;
+}
+
+trace::TraceOptions WithDarkPixels(trace::TraceOptions o) {
+  o.pen.reset();
+  o.bPenAuto = false;
+  return o;
+}
+
+trace::TraceOptions FromCommandLine(trace::TraceOptions given, bool bAuto,
+                                    std::optional<trace::Edge> edge) {
+  // --trim alone stays: only --auto turns the automatic choices on. --auto
+  // alone traces the likeliest of the curves the picture has.
+  const bool bCurves = bAuto && !given.region && !given.pen && !given.bRegionAuto && !given.bPenAuto && !edge;
+  if (bAuto) given = WithAuto(given, true);
+  if (edge) given = WithEdge(given, *edge);
+  given.bCurves = bCurves;
+  return given;
+}
+
+}  // namespace core
