@@ -50,11 +50,15 @@ TEST_F(Cli, ATraceAlongAFrameIsSavedWithAWarning) {
   EXPECT_EQ(r.out, "1 picture traced, 40 values written, 0 failed, 1 warning\n");
   EXPECT_TRUE(fs::exists(Path("framed.env")));
 
-  // --auto finds the inside of the frame: no warning, the origin in the header.
+  // --auto finds the frame and the curve inside it: no warning, the origin
+  // in the header.
   const Result a = Run("trace framed.bmp --auto --linear -v");
   EXPECT_EQ(a.code, 0) << a.err;
   EXPECT_EQ(a.err, "");
-  EXPECT_EQ(a.out, "framed.bmp: region 1,1,38,28, pen #000000 --pen-tolerance 50, edge centre, origin 8\n"
+  EXPECT_EQ(a.out, "framed.bmp: curve 1  #000000 black  columns 8-31  confidence 1.00\n"
+                   "framed.bmp: set aside: frame 4\n"
+                   "framed.bmp: curve 1 (#000000): region 1,1,38,28, pen #000000 --pen-tolerance 50, "
+                   "edge centre, origin 8\n"
                    "1 picture traced, 24 values written, 0 failed\n");
   EXPECT_EQ(OriginAndStep(Path("framed.env")), std::make_pair(8.0, 1.0));
 }

@@ -4,9 +4,10 @@
 _imgenv_options() {
   case $1 in
     trace) echo "-o --outdir --threshold --linear --range --plot -j --jobs --memory --region --pen
-                 --pen-tolerance --edge --trim --auto -v --verbose --duration --points --format
+                 --pen-tolerance --edge --trim --curve --auto -v --verbose --duration --points --format
                  --decimal --rate --normalise --amplitude --size --keep-dc --seamless --values
                  --max-error --floor --segments --style --sustain --loop --cc --tempo --ppq -h --help" ;;
+    curves) echo "--json -h --help" ;;
     info) echo "-h --help" ;;
     dump) echo "--start --count -h --help" ;;
     plot) echo "-o --size --scale --grid -h --help" ;;
@@ -20,7 +21,7 @@ _imgenv_options() {
 
 _imgenv() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-  local commands="trace info dump plot export render fit help"
+  local commands="trace curves info dump plot export render fit help"
   COMPREPLY=()
   if ((COMP_CWORD == 1)); then
     COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
@@ -35,6 +36,7 @@ _imgenv() {
     --outdir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
     --edge) COMPREPLY=($(compgen -W "top centre bottom" -- "$cur")); return ;;
     --region | --pen) COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
+    --curve) COMPREPLY=($(compgen -W "all" -- "$cur")); return ;;
     --format) COMPREPLY=($(compgen -W "env csv txt json wav wavetable wt breakpoints midi sfz vitallfo" -- "$cur")); return ;;
     --style) COMPREPLY=($(compgen -W "plain csound supercollider pd" -- "$cur")); return ;;
     --decimal) COMPREPLY=($(compgen -W "point comma" -- "$cur")); return ;;
@@ -48,7 +50,7 @@ _imgenv() {
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "$(_imgenv_options "$command")" -- "$cur"))
-  elif [[ $command == trace ]]; then
+  elif [[ $command == trace || $command == curves ]]; then
     COMPREPLY=($(compgen -f -- "$cur"))
   elif [[ $command == fit && $COMP_CWORD == 2 ]]; then
     COMPREPLY=($(compgen -W "adsr ahdsr dahdsr" -- "$cur"))

@@ -25,6 +25,7 @@ struct Entry {
 // A new command is one line here and its own file.
 const Entry kCommands[] = {
     {"trace", "trace PICTURE...   trace pictures and save their envelopes", Trace},
+    {"curves", "curves PICTURE     list the curves found in a picture, the most likely first", Curves},
     {"info", "info FILE.env      show the header and the statistics of an envelope file", Info},
     {"dump", "dump FILE.env      print the values of an envelope file, one per line", Dump},
     {"plot", "plot FILE.env      draw the values of an envelope file into a PNG picture", Plot},

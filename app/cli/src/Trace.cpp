@@ -29,6 +29,7 @@
 #include "io/Output.h"
 #include "TraceFlags.h"
 #include "TraceHelp.h"
+#include "TraceCurves.h"
 #include "TracePicture.h"
 #include "WorkPool.h"
 #include "picture/Picture.h"
@@ -50,6 +51,7 @@ struct Settings {
   int nJobs = 0;       // 0: one per core
   std::uint64_t nMemory = 0;  // 0: from the machine's memory
   bool bVerbose = false;
+  std::optional<CurveChoice> curve;  // --curve, or --auto alone: the curve finder's
 };
 
 struct Job {
@@ -162,8 +164,9 @@ std::vector<Job> PlanJobs(const std::vector<std::string>& pictures, const Settin
 // nothing has been written.
 void RunJob(Job& job, const Settings& s) {
   const std::string& shown = job.source != job.picture ? std::string(kStandardInput) : job.picture;
-  TraceOutcome outcome =
-      TracePicture(job.source, shown, job.output, job.plot, {s.request, s.output});
+  const TraceSettings settings{s.request, s.output, {}};
+  TraceOutcome outcome = s.curve ? TraceCurves(job.source, shown, job.output, job.plot, settings, *s.curve)
+                                 : TracePicture(job.source, shown, job.output, job.plot, settings);
   job.error = std::move(outcome.error);
   if (job.error.empty()) job.warnings = std::move(outcome.warnings);
   if (s.bVerbose && job.error.empty()) job.used = std::move(outcome.used);
@@ -323,12 +326,15 @@ int Trace(const std::vector<std::string>& args) {
        [&](auto& v) { given.dPenTolerance = ParsePenTolerance(v); }},
       {{"--edge"}, true, [&](auto& v) { edge = ParseEdge(v); }},
       {{"--trim"}, false, [&](auto&) { given.bTrim = true; }},
+      {{"--curve"}, true, [&](auto& v) { s.curve = ParseCurve(v); }},
       {{"-v", "--verbose"}, false, [&](auto&) { s.bVerbose = true; }}};
   for (auto* more : {&TimeOptions, &FormatOptions})
     for (Option& o : more(s.output)) options.push_back(std::move(o));
   return RunCommand(
       {"trace", TraceHelp(RangeLimit())}, args, std::move(options),
       [&](const std::vector<std::string>& pictures) {
+        if (bAuto && !s.curve && !given.region && !given.pen && !given.bRegionAuto && !given.bPenAuto && !edge)
+          s.curve = CurveChoice{0, std::nullopt, false, true};  // curve 1 of the curve finder
         given = core::FromCommandLine(given, bAuto, edge);
         return TraceAll(pictures, s);
       });

@@ -45,7 +45,13 @@ TraceOutcome TracePicture(const std::string& picture, const std::string& shown,
                           const TraceSettings& s) {
   TraceOutcome outcome;
   try {
-    core::Result result = core::Run(picture, s.request);
+    core::Result result;
+    if (s.tracer) {  // a found curve
+      result.traced = s.tracer(picture);
+      core::Shape(result.envelope, result.traced.trace, result.traced.iOrigin, s.request.options, s.request.shaping);
+    } else {
+      result = core::Run(picture, s.request);
+    }
     const trace::TraceResult& traced = result.traced;
     blk::Block& envelope = result.envelope;
     if (traced.region.width == 0) {
@@ -53,7 +59,7 @@ TraceOutcome TracePicture(const std::string& picture, const std::string& shown,
       return outcome;
     }
     if (traced.bNothing) {
-      outcome.error = shown + ": " + trace::NothingToTrace(s.request.options);
+      outcome.error = shown + ": " + core::WhyNothing(traced, s.request.options);
       return outcome;
     }
     for (const std::string& w : traced.warnings) outcome.warnings.push_back(shown + ": " + w);

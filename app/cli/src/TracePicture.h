@@ -2,6 +2,7 @@
 // saved as an envelope file, and plotted when asked.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ namespace cli {
 struct TraceSettings {
   core::Request request;      // the trace and its shaping
   exports::ExportChoice out;  // the time axis, the points and the output's format
+  // When set, traces the picture instead of the request's options (a found
+  // curve); the envelope is shaped by the request as ever.
+  std::function<trace::TraceResult(const std::string&)> tracer;
 };
 
 struct TraceOutcome {

@@ -112,4 +112,13 @@ double DeltaE76(const Lab& x, const Lab& y) {
   return std::hypot(x.L - y.L, x.a - y.a, x.b - y.b);
 }
 
+std::string NearestName(std::uint32_t colour) {
+  const Lab lab = ToLab(colour);
+  const Named* best = &kNames[0];
+  double dBest = DeltaE76(lab, ToLab(FromRgb(best->rgb)));
+  for (const Named& n : kNames)
+    if (const double d = DeltaE76(lab, ToLab(FromRgb(n.rgb))); d < dBest) dBest = d, best = &n;
+  return std::string(best->name);
+}
+
 }  // namespace colour

@@ -41,9 +41,12 @@ trace::TraceOptions WithDarkPixels(trace::TraceOptions o) {
 
 trace::TraceOptions FromCommandLine(trace::TraceOptions given, bool bAuto,
                                     std::optional<trace::Edge> edge) {
-  // --trim alone stays: only --auto turns the automatic choices on.
+  // --trim alone stays: only --auto turns the automatic choices on. --auto
+  // alone traces the likeliest of the curves the picture has.
+  const bool bCurves = bAuto && !given.region && !given.pen && !given.bRegionAuto && !given.bPenAuto && !edge;
   if (bAuto) given = WithAuto(given, true);
   if (edge) given = WithEdge(given, *edge);
+  given.bCurves = bCurves;
   return given;
 }
 

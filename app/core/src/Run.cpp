@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Curves.h"
 #include "core/Envelope.h"
 #include "core/Trace.h"
 
@@ -32,17 +33,20 @@ Result RunOn(Source& source, const Request& request) {
 }  // namespace
 
 trace::TraceResult Trace(const std::string& picture, const trace::TraceOptions& options) {
+  if (options.bCurves) return curves::TraceLikeliest(picture);
   if (!options.IsPlain()) return trace::TraceWithOptions(picture, options);
   pic::RowReader rows(picture);
   return Plain(rows, rows.Width(), rows.Height(), options.dThreshold);
 }
 
 trace::TraceResult Trace(const pic::TBitmap& bitmap, const trace::TraceOptions& options) {
+  if (options.bCurves) return curves::TraceLikeliest(bitmap);
   if (!options.IsPlain()) return trace::TraceWithOptions(bitmap, options);
   return Plain(bitmap, bitmap.Width(), bitmap.Height(), options.dThreshold);
 }
 
 trace::TraceResult Trace(trace::PictureRows& rows, const trace::TraceOptions& options) {
+  if (options.bCurves) return curves::TraceLikeliest(rows);
   if (!options.IsPlain()) return trace::TraceWithOptions(rows, options);
   return Plain(rows, rows.Width(), rows.Height(), options.dThreshold);
 }
@@ -52,6 +56,12 @@ bool Shape(blk::Block& bEnvelope, const blk::Block& bTrace, int iOrigin, const t
   if (!ShapeEnvelope(bEnvelope, bTrace, shaping.dRange, shaping.bDecibel)) return false;
   if (options.MovesOrigin()) bEnvelope.Origin() = iOrigin;
   return true;
+}
+
+std::string WhyNothing(const trace::TraceResult& traced, const trace::TraceOptions& options) {
+  // The curve finder says what it found in the trace's one warning.
+  if (options.bCurves && traced.bNothing && !traced.warnings.empty()) return traced.warnings.front();
+  return trace::NothingToTrace(options);
 }
 
 Result Run(const std::string& picture, const Request& request) { return RunOn(picture, request); }

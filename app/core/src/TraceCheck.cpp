@@ -41,6 +41,7 @@ std::vector<std::string> CheckTrace(const blk::Block& bTrace, int height) {
 }
 
 std::string NothingToTrace(const TraceOptions& o) {
+  if (o.bCurves) return "no curve reaches the confidence floor: nothing to trace; see imgenv curves";
   if (o.bPenAuto) return "no stroke on the paper: nothing to trace; try --pen or --threshold";
   if (o.pen)
     return "no pixel within " + Number(o.dPenTolerance) + " of " + colour::Format(*o.pen) +

@@ -19,7 +19,7 @@ Envelope Traced(Input& input, const std::string& path, const std::string& shown,
     if (traced.region.width == 0)
       throw Failure(FailureType::kPicture, shown + ": the picture has no columns to trace");
     if (traced.bNothing)
-      throw Failure(FailureType::kPicture, shown + ": " + trace::NothingToTrace(s.request.options));
+      throw Failure(FailureType::kPicture, shown + ": " + core::WhyNothing(traced, s.request.options));
     Envelope envelope{std::move(result.envelope), {}};
     for (const std::string& w : traced.warnings) envelope.warnings.push_back(shown + ": " + w);
     exports::ApplyTime(envelope.block, s.time);

@@ -28,6 +28,7 @@ void PrintUsage();
 
 // The commands; args are the arguments after the command's name.
 int Trace(const std::vector<std::string>& args);
+int Curves(const std::vector<std::string>& args);
 int Info(const std::vector<std::string>& args);
 int Dump(const std::vector<std::string>& args);
 int Plot(const std::vector<std::string>& args);

@@ -32,4 +32,7 @@ double Lightness(std::uint32_t colour);
 // Never less than the distance along any one axis (|x.L - y.L| and so on).
 double DeltaE76(const Lab& x, const Lab& y);
 
+// The name of the colour above nearest to colour (CIE76), e.g. "navy".
+std::string NearestName(std::uint32_t colour);
+
 }  // namespace colour

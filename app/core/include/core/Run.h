@@ -42,6 +42,10 @@ trace::TraceResult Trace(trace::PictureRows& rows, const trace::TraceOptions& op
 bool Shape(blk::Block& bEnvelope, const blk::Block& bTrace, int iOrigin, const trace::TraceOptions& options,
            const Shaping& shaping);
 
+// Why a trace found nothing (traced.bNothing), for the user: what the curve
+// finder found, or the options' hint (trace::NothingToTrace).
+std::string WhyNothing(const trace::TraceResult& traced, const trace::TraceOptions& options);
+
 // Both at once.
 Result Run(const std::string& picture, const Request& request);
 Result Run(const pic::TBitmap& bitmap, const Request& request);

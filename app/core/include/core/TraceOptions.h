@@ -39,6 +39,7 @@ struct TraceOptions {
   double dPenTolerance = 20.0;     // CIE76 distance in Lab, 0 .. 100
   Edge edge = Edge::kTop;
   bool bTrim = false;              // drop the empty columns at both ends
+  bool bCurves = false;            // the likeliest curve the curve finder finds (core/Curves.h)
 
   // --auto: region and pen from the picture, the stroke's centre, trimmed.
   static TraceOptions Auto();

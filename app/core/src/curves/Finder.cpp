@@ -1,0 +1,278 @@
+// FindCurves and TraceFound: the parts of the curve finder in order.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "core/Colour.h"
+#include "core/Curves.h"
+#include "curves/Components.h"
+#include "curves/Detail.h"
+#include "curves/Labels.h"
+#include "curves/Legend.h"
+#include "curves/Refine.h"
+
+namespace curves {
+
+namespace {
+
+// Confidence buckets: curves within one are about equally likely and are
+// numbered top to bottom.
+constexpr double kBucket = 0.1;
+// A second curve at least this likely, relative to the first, makes a
+// chart of several series: --auto says how to choose.
+constexpr double kAboutAsLikely = 0.75;
+// Below this confidence a traced curve is saved with a warning.
+constexpr double kUncertain = 0.6;
+
+std::uint32_t Pack(const Rgb& c) {
+  auto ch = [](float v) { return static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
+  return ch(c.r) | ch(c.g) << 8 | ch(c.b) << 16;
+}
+
+double MeanRow(const Candidate& c) {
+  double sum = 0;
+  for (const Run& r : c.chain.runs) sum += RowOf(c, r);
+  return sum / static_cast<double>(c.chain.runs.size());
+}
+
+// Small pieces on no curve: text and specks.
+int CountText(const Pieces& pieces, const std::vector<Candidate>& curves, int width, int height) {
+  std::vector<std::uint8_t> onCurve(pieces.components.size(), 0);
+  for (const Candidate& c : curves)
+    for (const Run& r : c.chain.runs)
+      if (r.piece >= 0) onCurve[static_cast<std::size_t>(r.piece)] = 1;
+  const int small = std::max(4, std::min(width, height) / 10);
+  int n = 0;
+  for (std::size_t i = 0; i < pieces.components.size(); ++i) {
+    const Component& c = pieces.components[i];
+    n += !onCurve[i] && c.Width() <= small && c.Height() <= small && c.nPixels >= 2;
+  }
+  return n;
+}
+
+Found Find(Rows& rows) {
+  auto d = std::make_shared<Found::Detail>();
+  Found found;
+  found.width = rows.Width(), found.height = rows.Height();
+  Raster raster = PoolRows(rows);
+  d->scale = raster.scale;
+  d->ink = FindInk(raster);
+  d->pens = FindPens(raster, d->ink);
+  Labels labels = LabelPixels(raster, d->ink, d->pens);
+  d->lines = FindLines(labels, static_cast<int>(d->pens.size()));
+  const Frame frame = FindFrame(d->lines, raster.width, raster.height);
+  d->plot = frame.plot;
+  Pieces pieces = FindComponents(labels);
+  found.aside.legend = SetLegendAside(labels, pieces, d->ink);
+  const int least = std::max(6, d->plot.width / 20);
+  std::vector<float> contrast;
+  for (const Pen& pen : d->pens) contrast.push_back(pen.contrast);
+  std::vector<Candidate> all = Weigh(FindChains(labels, pieces, d->plot, least), pieces, d->plot, contrast);
+
+  found.aside.frame = frame.nFrame, found.aside.axes = frame.nAxes, found.aside.grid = frame.nGrid;
+  found.aside.lines = frame.nLines;
+  std::vector<Candidate> curves, weak;
+  for (Candidate& c : all) {
+    switch (c.kind) {
+      case Kind::kStraight: ++found.aside.lines; break;
+      case Kind::kText: ++found.aside.text; break;
+      case Kind::kFillUnder: ++found.aside.fills; break;
+      case Kind::kEcho: ++found.aside.lines; break;
+      default: break;
+    }
+    if (c.kind != Kind::kCurve && c.kind != Kind::kFill) continue;
+    (c.confidence >= kConfidenceFloor ? curves : weak).push_back(std::move(c));
+  }
+  found.aside.text += CountText(pieces, curves, raster.width, raster.height);
+  auto order = [](std::vector<Candidate>& v) {
+    std::stable_sort(v.begin(), v.end(), [](const Candidate& a, const Candidate& b) {
+      const int ba = static_cast<int>(std::floor(a.confidence / kBucket)), bb = static_cast<int>(std::floor(b.confidence / kBucket));
+      if (ba != bb) return ba > bb;
+      return MeanRow(a) < MeanRow(b);
+    });
+  };
+  order(curves), order(weak);
+  const int s = d->scale;
+  const trace::Rect& p = d->plot;
+  found.plot = {p.x * s, p.y * s, std::min(found.width, (p.x + p.width) * s) - p.x * s,
+                std::min(found.height, (p.y + p.height) * s) - p.y * s};
+  for (auto* list : {&curves, &weak})
+    for (const Candidate& c : *list) {
+      Curve curve;
+      curve.colour = Pack(d->pens[static_cast<std::size_t>(c.chain.pen)].core);
+      curve.first = c.first * s;
+      curve.last = std::min(found.width - 1, (c.last + 1) * s - 1);
+      curve.confidence = c.confidence;
+      curve.bFill = c.kind == Kind::kFill;
+      curve.stroke = c.stroke * s;
+      (list == &curves ? found.curves : found.weak).push_back(curve);
+    }
+  d->candidates = std::move(curves);
+  d->candidates.insert(d->candidates.end(), std::make_move_iterator(weak.begin()), std::make_move_iterator(weak.end()));
+  if (s == 1) d->raster = std::move(raster);
+  found.detail = std::move(d);
+  return found;
+}
+
+// The kept raster's rows: the picture itself at scale 1.
+class RasterRows final : public Rows {
+public:
+  explicit RasterRows(const Raster& raster) : m_raster(raster) {}
+  int Width() const override { return m_raster.width; }
+  int Height() const override { return m_raster.height; }
+  const std::uint32_t* Next() override { return m_raster.Row(m_y++); }
+  void Rewind() override { m_y = 0; }
+
+private:
+  const Raster& m_raster;
+  int m_y = 0;
+};
+
+// Whether the trace runs along one of the picture's straight lines in most
+// of its columns.
+bool AlongALine(const trace::TraceResult& r, const Found::Detail& d) {
+  const int n = r.trace.GetSize(), s = d.scale;
+  if (n < 8) return false;
+  const int bottom = r.region.y + r.region.height;
+  for (const Line& line : d.lines) {
+    if (!line.bHorizontal) continue;
+    int on = 0;
+    for (int i = 0; i < n; ++i) {
+      const double row = (bottom - r.trace[i]) / s;
+      on += row >= line.first - 2 && row <= line.last + 2;
+    }
+    if (on >= n / 2) return true;
+  }
+  return false;
+}
+
+trace::TraceResult TraceWith(Rows& rows, const Found& found, std::size_t index) {
+  const Found::Detail& d = *found.detail;
+  if (index >= d.candidates.size()) throw std::out_of_range("no such curve");
+  trace::TraceResult r;
+  if (d.scale == 1 && !d.raster.pixels.empty()) {
+    RasterRows kept(d.raster);
+    r = Refine(kept, d, d.candidates[index]);
+  } else {
+    rows.Rewind();
+    r = Refine(rows, d, d.candidates[index]);
+  }
+  if (!r.bNothing) {
+    r.warnings = trace::CheckTrace(r.trace, r.region.height);
+    if (r.warnings.empty() && AlongALine(r, d))
+      r.warnings.push_back("the trace runs along a straight line of the picture: a frame, axis or grid line? "
+                           "see imgenv curves");
+  }
+  return r;
+}
+
+}  // namespace
+
+Found FindCurves(const pic::TBitmap& bitmap) {
+  BitmapRows rows(bitmap);
+  return Find(rows);
+}
+
+Found FindCurves(const std::string& picture) {
+  FileRows rows(picture);
+  return Find(rows);
+}
+
+Found FindCurves(trace::PictureRows& rows) {
+  CallerRows caller(rows);
+  return Find(caller);
+}
+
+trace::TraceResult TraceFound(trace::PictureRows& rows, const Found& found, std::size_t index) {
+  CallerRows caller(rows);
+  return TraceWith(caller, found, index);
+}
+
+trace::TraceResult TraceFound(const pic::TBitmap& bitmap, const Found& found, std::size_t index) {
+  BitmapRows rows(bitmap);
+  return TraceWith(rows, found, index);
+}
+
+trace::TraceResult TraceFound(const std::string& picture, const Found& found, std::size_t index) {
+  FileRows rows(picture);
+  trace::TraceResult r = TraceWith(rows, found, index);
+  if (found.detail->scale > 1) rows.Finish();
+  return r;
+}
+
+std::string SeveralCurves(const Found& found) {
+  if (found.curves.size() < 2 || found.curves[1].confidence < kAboutAsLikely * found.curves[0].confidence) return {};
+  return std::to_string(found.curves.size()) + " curves found; traced curve 1 (" + colour::Format(found.curves[0].colour) +
+         "); choose one with --curve N or --curve all";
+}
+
+std::string Uncertain(const Found& found, std::size_t index) {
+  if (index >= found.curves.size() || found.curves[index].confidence >= kUncertain) return {};
+  char text[96];
+  std::snprintf(text, sizeof text, "curve %zu is uncertain (confidence %.2f); see imgenv curves", index + 1,
+                found.curves[index].confidence);
+  return text;
+}
+
+namespace {
+
+// Curve 1 of what source finds, traced from it, with what the user is told.
+template <class Source>
+trace::TraceResult Likeliest(Source& source) {
+  const Found found = FindCurves(source);
+  if (found.curves.empty()) {
+    trace::TraceResult r;
+    r.region = {0, 0, found.width, found.height};
+    r.bNothing = true;
+    r.warnings.push_back(NoCurve(found));
+    return r;
+  }
+  trace::TraceResult r = TraceFound(source, found, 0);
+  for (const std::string& w : {SeveralCurves(found), Uncertain(found, 0)})
+    if (!w.empty()) r.warnings.push_back(w);
+  return r;
+}
+
+}  // namespace
+
+trace::TraceResult TraceLikeliest(const pic::TBitmap& bitmap) { return Likeliest(bitmap); }
+trace::TraceResult TraceLikeliest(const std::string& picture) { return Likeliest(picture); }
+trace::TraceResult TraceLikeliest(trace::PictureRows& rows) { return Likeliest(rows); }
+
+std::vector<std::string> ListCurves(const Found& found) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < found.curves.size(); ++i) {
+    const Curve& c = found.curves[i];
+    char confidence[16];
+    std::snprintf(confidence, sizeof confidence, "%.2f", c.confidence);
+    lines.push_back(std::to_string(i + 1) + "  " + colour::Format(c.colour) + " " + colour::NearestName(c.colour) +
+                    (c.bFill ? " fill" : "") + "  columns " + std::to_string(c.first) + "-" + std::to_string(c.last) +
+                    "  confidence " + confidence);
+  }
+  return lines;
+}
+
+std::string NoCurve(const Found& found) {
+  char text[96];
+  std::snprintf(text, sizeof text, "no curve reaches the confidence floor %.1f", kConfidenceFloor);
+  std::string out = text;
+  if (!found.weak.empty()) {
+    const Curve& best = found.weak.front();
+    std::snprintf(text, sizeof text, " (best: %s, %.2f)", colour::Format(best.colour).c_str(), best.confidence);
+    out += text;
+  }
+  return out + "; " + DescribeSetAside(found.aside);
+}
+
+std::string DescribeSetAside(const SetAside& a) {
+  std::string text;
+  auto add = [&](const char* what, int n) {
+    if (n > 0) text += (text.empty() ? "" : ", ") + std::string(what) + " " + std::to_string(n);
+  };
+  add("frame", a.frame), add("axes", a.axes), add("grid", a.grid), add("legend", a.legend), add("text", a.text),
+      add("fills", a.fills), add("lines", a.lines);
+  return "set aside: " + (text.empty() ? std::string("nothing") : text);
+}
+
+}  // namespace curves
