@@ -17,11 +17,12 @@ void WriteVitalLfo(const Series& s, const ExportSettings& settings, ByteSink& si
     fewer.nSegments = kMostVitalPoints - 1;
     kept = SelectBreakpoints(s, fewer, true);
   }
-  const auto [lo, hi] = std::minmax_element(s.values.begin(), s.values.end());
+  const auto extremes = std::minmax_element(s.values.begin(), s.values.end());
+  const double dLo = *extremes.first, dHi = *extremes.second;
   const bool bLinear = settings.eScale == Scale::kLinear;
   auto level = [&](double v) {
-    if (bLinear) return *hi > *lo ? (v - *lo) / (*hi - *lo) : 1.0;
-    return settings.eScale == Scale::kPower ? std::sqrt(v / *hi) : v / *hi;
+    if (bLinear) return dHi > dLo ? (v - dLo) / (dHi - dLo) : 1.0;
+    return settings.eScale == Scale::kPower ? std::sqrt(v / dHi) : v / dHi;
   };
   const double dLast = double(s.values.size() - 1);
   Output out(sink);
