@@ -125,8 +125,8 @@ bool Straight(const Candidate& c) {
     i = j + 1;
   }
   if (intercepts.size() >= 2 && level >= kLevelShare * n) {
-    const double median = Percentile(slopes, 0.5);
-    if (std::all_of(slopes.begin(), slopes.end(), [&](double v) { return std::abs(v - median) <= kSameSlope; })) return true;
+    const double typical = Percentile(slopes, 0.5);
+    if (std::all_of(slopes.begin(), slopes.end(), [&](double v) { return std::abs(v - typical) <= kSameSlope; })) return true;
   }
   double sx = 0, sy = 0, sxx = 0, sxy = 0;
   for (const Run& r : runs) sx += r.x, sy += RowOf(c, r), sxx += double(r.x) * r.x, sxy += double(r.x) * RowOf(c, r);
@@ -191,7 +191,7 @@ bool Echoes(const Candidate& weak, const Candidate& strong) {
         break;
       }
   }
-  if (n == 0 || offsets.size() < kEchoShare * n) return false;
+  if (n == 0 || static_cast<double>(offsets.size()) < kEchoShare * n) return false;
   const double median = Percentile(offsets, 0.5);
   const double reach = kEchoStrokes * std::max({2.0, strong.stroke, weak.stroke});
   if (std::abs(median) > reach) return false;

@@ -31,6 +31,6 @@ std::vector<Candidate> Weigh(std::vector<Chain> chains, const Pieces& pieces, co
                              const std::vector<float>& contrast);
 
 // The row of a candidate's curve in its run: a fill's top, else the centre.
-inline double RowOf(const Candidate& c, const Run& r) { return c.kind == Kind::kFill ? r.first : r.centre; }
+inline double RowOf(const Candidate& c, const Run& r) { return c.kind == Kind::kFill ? r.first : double{r.centre}; }
 
 }  // namespace curves

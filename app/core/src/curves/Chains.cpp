@@ -60,7 +60,7 @@ std::vector<std::vector<Node>> RunsOf(const Labels& l, const Pieces& p, int k, c
       if (l.Is(i, k)) {
         if (first < 0) first = y;
         gap = 0;
-        weight += l.Share(i), moment += l.Share(i) * y;
+        weight += l.Share(i), moment += static_cast<double>(l.Share(i)) * y;
         if (piece < 0) piece = p.of[i];
       } else if (first >= 0 && ++gap > 1) {
         close(y - gap);
@@ -125,7 +125,7 @@ Chain BestPath(std::vector<std::vector<Node>>& columns, int pen, int maxGap) {
         // (two curves merging at a crossing, parting again) their centres
         // say nothing of it.
         const int ha = a.run.last - a.run.first, hb = b.run.last - b.run.first;
-        const double step = (b.run.centre - a.run.centre) / (x - fromX);
+        const double step = static_cast<double>(b.run.centre - a.run.centre) / (x - fromX);
         b.slope = std::abs(ha - hb) > 1 ? a.slope : kMemory * a.slope + (1 - kMemory) * step;
         b.bBridge = bBridge;
       }
