@@ -26,7 +26,7 @@ const std::string& BitmapFile() {
     std::vector<std::uint32_t> p(std::size_t(kW) * kH, 0xFFFFFF);
     for (int x = 0; x < kW; ++x) {
       const int a = CurveRow(x), b = CurveRow(x + 1 < kW ? x + 1 : x);
-      for (int y = std::min(a, b); y <= std::max(a, b) + 2 && y < kH; ++y) p[std::size_t(y) * kW + x] = 0x201818;
+      for (int y = std::min(a, b); y <= std::max(a, b) + 2 && y < kH; ++y) p[std::size_t(y) * kW + std::size_t(x)] = 0x201818;
     }
     const std::string name = "/tmp/imgenv_bench_curves.bmp";
     const Bytes file = Bitmap24(kW, kH, p);

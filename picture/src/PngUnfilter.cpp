@@ -13,7 +13,7 @@ namespace pic {
 namespace {
 
 void Sub(std::uint8_t* row, std::size_t n, int bpp) {
-  for (std::size_t i = static_cast<std::size_t>(bpp); i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + row[i - bpp]);
+  for (std::size_t i = static_cast<std::size_t>(bpp); i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + row[i - static_cast<std::size_t>(bpp)]);
 }
 
 void Up(std::uint8_t* __restrict row, const std::uint8_t* __restrict prior, std::size_t n) {
@@ -23,7 +23,7 @@ void Up(std::uint8_t* __restrict row, const std::uint8_t* __restrict prior, std:
 void Average(std::uint8_t* row, const std::uint8_t* prior, std::size_t n, int bpp) {
   const std::size_t k = static_cast<std::size_t>(bpp) < n ? static_cast<std::size_t>(bpp) : n;
   for (std::size_t i = 0; i < k; ++i) row[i] = static_cast<std::uint8_t>(row[i] + (prior[i] >> 1));
-  for (std::size_t i = k; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + ((row[i - bpp] + prior[i]) >> 1));
+  for (std::size_t i = k; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + ((row[i - static_cast<std::size_t>(bpp)] + prior[i]) >> 1));
 }
 
 // The predictor: of left a, above b and above left c, the one nearest to
@@ -35,8 +35,8 @@ inline int Predict(int a, int b, int c) {
 
 void PaethBytes(std::uint8_t* row, const std::uint8_t* prior, std::size_t from, std::size_t n, int bpp) {
   for (std::size_t i = from; i < n; ++i) {
-    const int a = i >= static_cast<std::size_t>(bpp) ? row[i - bpp] : 0;
-    const int c = i >= static_cast<std::size_t>(bpp) ? prior[i - bpp] : 0;
+    const int a = i >= static_cast<std::size_t>(bpp) ? row[i - static_cast<std::size_t>(bpp)] : 0;
+    const int c = i >= static_cast<std::size_t>(bpp) ? prior[i - static_cast<std::size_t>(bpp)] : 0;
     row[i] = static_cast<std::uint8_t>(row[i] + Predict(a, prior[i], c));
   }
 }

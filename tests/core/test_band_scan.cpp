@@ -25,8 +25,8 @@ TEST(BandScan, ThreadsTraceAsOneThreadDoes) {
   }
   for (int x = 0; x < kW; ++x) {
     const int top = static_cast<int>(kH * (0.5 + 0.3 * std::sin(x / 150.0)));
-    for (int y = top; y < top + 5; ++y) pixels[std::size_t(y) * kW + x] = 0x782818;
-    pixels[std::size_t(kH / 3) * kW + x] = 0x808080;
+    for (int y = top; y < top + 5; ++y) pixels[std::size_t(y) * kW + std::size_t(x)] = 0x782818;
+    pixels[std::size_t(kH / 3) * kW + std::size_t(x)] = 0x808080;
   }
   pic::TBitmap bitmap;
   bitmap.Assign(kW, kH, pixels);

@@ -19,7 +19,7 @@ std::vector<Row> Rows(int width, const std::vector<bool>& noisy, std::mt19937& r
     Row row(static_cast<std::size_t>(width), 0xF0F0F0);
     if (bNoisy)
       for (auto& p : row) p = random() & 0xFFFFFF;
-    row[static_cast<std::size_t>(rows.size() % width)] = 0x201010;
+    row[rows.size() % static_cast<std::size_t>(width)] = 0x201010;
     rows.push_back(row);
   }
   return rows;

@@ -186,7 +186,7 @@ public:
     ++nPixelRows;
     const std::uint32_t* row = m_b.ScanLine(m_y++);
     for (int x = 0; x < Width(); ++x)
-      for (int c = 0; c < 3; ++c) m_bgr[3 * x + c] = static_cast<std::uint8_t>(row[x] >> (8 * (2 - c)));
+      for (std::size_t c = 0; c < 3; ++c) m_bgr[3 * std::size_t(x) + c] = static_cast<std::uint8_t>(row[x] >> (8 * (2 - c)));
     return {m_bgr.data(), pic::PixelLayout::kBgr24};
   }
   void Rewind() override {

@@ -155,7 +155,7 @@ Walked WalkDown(const Picture& p, const TraceOptions& o, const std::function<boo
   int first = -1, last = -1;
   for (int x = 0; x < r.width; ++x) {
     int y = r.y;
-    auto at = [&](int row) { return p.pixels[static_cast<std::size_t>(row) * p.width + r.x + x]; };
+    auto at = [&](int row) { return p.pixels[static_cast<std::size_t>(row * p.width + r.x + x)]; };
     while (y < r.y + r.height && !hit(at(y))) ++y;
     if (y == r.y + r.height) continue;
     int end = y;
@@ -184,18 +184,18 @@ TEST(TraceOptions, FirstRunsAsAWalkDownEachColumn) {
     for (int n = static_cast<int>(rng() % 40); n-- > 0;) {
       const std::uint32_t colours[] = {kBlack, kPen, kNearPen, 0x808080,
                                        static_cast<std::uint32_t>(rng() & 0xFFFFFF)};
-      const int x0 = static_cast<int>(rng() % p.width);
-      p.Paint(x0, static_cast<int>(rng() % p.height), std::min(1 + static_cast<int>(rng() % 6), p.width - x0), 1,
+      const int x0 = static_cast<int>(rng() % unsigned(p.width));
+      p.Paint(x0, static_cast<int>(rng() % unsigned(p.height)), std::min(1 + static_cast<int>(rng() % 6), p.width - x0), 1,
               colours[rng() % 5]);
-      const int x = static_cast<int>(rng() % p.width), y = static_cast<int>(rng() % p.height);
-      p.Paint(x, y, 1, 1 + static_cast<int>(rng() % (p.height - y)), colours[rng() % 5]);
+      const int x = static_cast<int>(rng() % unsigned(p.width)), y = static_cast<int>(rng() % unsigned(p.height));
+      p.Paint(x, y, 1, 1 + static_cast<int>(rng() % unsigned(p.height - y)), colours[rng() % 5]);
     }
     TraceOptions o;
     o.edge = static_cast<Edge>(rng() % 3);
     o.bTrim = rng() % 2;
     if (rng() % 2) {
-      const int x = static_cast<int>(rng() % (p.width / 2)), y = static_cast<int>(rng() % (p.height / 2));
-      o.region = Rect{x, y, 1 + static_cast<int>(rng() % (p.width - x)), 1 + static_cast<int>(rng() % (p.height - y))};
+      const int x = static_cast<int>(rng() % unsigned(p.width / 2)), y = static_cast<int>(rng() % unsigned(p.height / 2));
+      o.region = Rect{x, y, 1 + static_cast<int>(rng() % unsigned(p.width - x)), 1 + static_cast<int>(rng() % unsigned(p.height - y))};
     }
     std::function<bool(std::uint32_t)> hit = [&](std::uint32_t c) { return IsDarkPixel(c, o.dThreshold); };
     if (rng() % 2) {

@@ -51,7 +51,7 @@ Env Parse(const std::string& text) {
       text, m, std::regex(R"(Env\(\[([^\]]*)\], \[([^\]]*)\], \\[a-z]+(, (\d+))?(, (\d+))?\)\n)")))
       << text;
   for (auto [group, out] : {std::pair{1, &e.levels}, std::pair{2, &e.times}}) {
-    std::istringstream in(m[group].str());
+    std::istringstream in(m[static_cast<std::size_t>(group)].str());
     for (std::string x; std::getline(in, x, ',');) out->push_back(std::stod(x));
   }
   if (m[4].matched) e.release = std::stoi(m[4]);

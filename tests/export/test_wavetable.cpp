@@ -82,7 +82,7 @@ TEST(WavetableFile, FramesInTheirOrderEachItsOwnCycle) {
   ASSERT_EQ(all.samples.size(), 5u * 256);
   for (std::size_t f = 0; f < frames.size(); ++f) {
     const WavFile one = ReadWav(exports::Encode(frames[f], s));
-    EXPECT_TRUE(std::equal(one.samples.begin(), one.samples.end(), all.samples.begin() + f * 256))
+    EXPECT_TRUE(std::equal(one.samples.begin(), one.samples.end(), all.samples.begin() + static_cast<std::ptrdiff_t>(f * 256)))
         << "frame " << f;
   }
   EXPECT_THROW(exports::EncodeFrames(Frames(257), s), imgenv::Error) << "256 at most";

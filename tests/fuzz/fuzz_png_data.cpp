@@ -93,7 +93,7 @@ bool ReadAll(png_structp png, png_infop info, Memory& m, std::uint8_t* rows, int
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, &m, FromMemory);
   png_read_info(png, info);
-  for (int y = 0; y < height; ++y) png_read_row(png, rows + std::size_t{3} * width * y, nullptr);
+  for (int y = 0; y < height; ++y) png_read_row(png, rows + std::size_t{3} * std::size_t(width) * std::size_t(y), nullptr);
   png_read_end(png, nullptr);
   return true;
 }
@@ -109,7 +109,7 @@ std::string Libpng(const Bytes& file, int width, int height, std::vector<std::ui
     error = m.error;
   } else {
     for (std::size_t i = 0; i < rows.size(); i += 3)
-      pixels.push_back(rows[i] | rows[i + 1] << 8 | std::uint32_t{rows[i + 2]} << 16);
+      pixels.push_back(rows[i] | std::uint32_t{rows[i + 1]} << 8 | std::uint32_t{rows[i + 2]} << 16);
   }
   png_destroy_read_struct(&png, &info, nullptr);
   return error;

@@ -25,8 +25,8 @@ namespace {
 // The filters as the PNG definition states them, byte by byte.
 Bytes Reconstructed(int iFilter, Bytes row, const Bytes& prior, int bpp) {
   for (std::size_t i = 0; i < row.size(); ++i) {
-    const int a = i >= static_cast<std::size_t>(bpp) ? row[i - bpp] : 0, b = prior[i],
-              c = i >= static_cast<std::size_t>(bpp) ? prior[i - bpp] : 0;
+    const int a = i >= static_cast<std::size_t>(bpp) ? row[i - static_cast<std::size_t>(bpp)] : 0, b = prior[i],
+              c = i >= static_cast<std::size_t>(bpp) ? prior[i - static_cast<std::size_t>(bpp)] : 0;
     int predicted = 0;
     if (iFilter == 1) predicted = a;
     if (iFilter == 2) predicted = b;
@@ -141,7 +141,7 @@ bool ReadAll(png_structp png, png_infop info, Memory& m, std::uint8_t* rows, int
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, &m, FromMemory);
   png_read_info(png, info);
-  for (int y = 0; y < height; ++y) png_read_row(png, rows + std::size_t{3} * width * y, nullptr);
+  for (int y = 0; y < height; ++y) png_read_row(png, rows + std::size_t{3} * std::size_t(width) * std::size_t(y), nullptr);
   png_read_end(png, nullptr);
   return true;
 }
@@ -157,7 +157,7 @@ Read Libpng(const Bytes& file) {
     r.error = m.error;
   } else {
     for (std::size_t i = 0; i < rows.size(); i += 3)
-      r.pixels.push_back(rows[i] | rows[i + 1] << 8 | std::uint32_t{rows[i + 2]} << 16);
+      r.pixels.push_back(rows[i] | std::uint32_t{rows[i + 1]} << 8 | std::uint32_t{rows[i + 2]} << 16);
   }
   png_destroy_read_struct(&png, &info, nullptr);
   return r;

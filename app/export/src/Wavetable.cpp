@@ -21,7 +21,7 @@ namespace {
 
 std::string Le32(std::uint32_t v) {
   std::string bytes(4, '\0');
-  for (int i = 0; i < 4; ++i) bytes[i] = char((v >> (8 * i)) & 0xFF);
+  for (std::size_t i = 0; i < 4; ++i) bytes[i] = char((v >> (8 * i)) & 0xFF);
   return bytes;
 }
 

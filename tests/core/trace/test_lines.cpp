@@ -14,7 +14,7 @@ using trace::Rect;
 
 namespace {
 
-constexpr std::uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;
+constexpr std::uint32_t kBlack = 0x000000;
 
 // The distance of black from white in sRGB units: sqrt(3) * 255.
 const float kBlackOnWhite = static_cast<float>(std::sqrt(3.0) * 255);

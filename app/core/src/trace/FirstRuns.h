@@ -24,7 +24,8 @@ namespace trace {
 class DarkHit {
 public:
   explicit DarkHit(double dThreshold)
-      : m_limit(lum::DarkLimit(dThreshold)), m_uLightGrey(ColumnScan::LightestDarkGrey(m_limit) + 1) {
+      : m_limit(lum::DarkLimit(dThreshold)),
+        m_uLightGrey(static_cast<unsigned>(ColumnScan::LightestDarkGrey(m_limit) + 1)) {  // 0 .. 256
     for (int i = 0; i < 16; ++i) m_grey[i] = static_cast<std::uint8_t>(m_uLightGrey);
   }
   bool operator()(unsigned red, unsigned green, unsigned blue) const {
