@@ -53,7 +53,7 @@ struct Found {
   std::shared_ptr<const Detail> detail;
 };
 
-// Finds the curves of a picture. Throws pic::PictureError as the
+// Finds the curves of a picture. Throws imgenv::Error as the
 // reader does.
 Found FindCurves(const pic::TBitmap& bitmap);
 Found FindCurves(const std::string& picture);
