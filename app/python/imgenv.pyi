@@ -95,6 +95,19 @@ def trace_many(
     points: int | None = None,
 ) -> list[Envelope | Error]: ...
 
+class Curve:
+    """A curve found in a picture, as `imgenv curves` lists it."""
+    number: int
+    colour: str
+    first: int
+    last: int
+    confidence: float
+    fill: bool
+
+def curves(source: Source) -> list[Curve]:
+    """The curves the picture holds, most likely first."""
+    ...
+
 def load(path: StrPath) -> Envelope:
     """Reads an envelope file (.env)."""
 

@@ -7,6 +7,7 @@
 
 #include "Arguments.h"
 #include "Batch.h"
+#include "Curves.h"
 #include "Envelope.h"
 #include "Errors.h"
 #include "Source.h"
@@ -96,6 +97,7 @@ threads trace in parallel; trace_many() runs the command line's worker pool.)";
   m.attr("__version__") = IMGENV_VERSION;
   AddErrors(m);
   AddEnvelope(m);
+  AddCurves(m);
 
   // pybind11 keeps a copy of each docstring.
   m.def("trace", &TraceSource, py::arg("source"),

@@ -1,6 +1,7 @@
 #include "Source.h"
 
 #include <climits>
+#include <new>
 
 #include "Failure.h"
 #include "TracePicture.h"
@@ -118,6 +119,31 @@ Envelope Source::Trace(const TraceSettings& s) const {
     }
   }
   return TraceFile(m_path, m_path, s);
+}
+
+curves::Found Source::Curves() const {
+  std::string read, shown;  // the file read, and its name in messages
+  try {
+    if (m_array) {
+      ArrayRows rows(m_pixels);
+      shown = kArrayName;
+      return curves::FindCurves(rows);
+    }
+    if (m_bytes) {
+      const io::AnonymousFile file;
+      file.Write(m_bytes->Data(), m_bytes->Size(), kBytesName);
+      read = file.Path();
+      shown = kBytesName;
+      return curves::FindCurves(read);
+    }
+    read = shown = m_path;
+    return curves::FindCurves(m_path);
+  } catch (const imgenv::Error& e) {
+    throw Failure(FailureType::kPicture,
+                  e.Path().empty() || e.Path() == read ? e.Message(shown) : e.what());
+  } catch (const std::bad_alloc&) {
+    throw Failure(FailureType::kMemory, shown + ": not enough memory");
+  }
 }
 
 }  // namespace pyimgenv

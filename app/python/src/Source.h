@@ -13,6 +13,7 @@
 #include "ArrayRows.h"
 #include "Arguments.h"
 #include "Envelope.h"
+#include "core/Curves.h"
 
 namespace pyimgenv {
 
@@ -32,6 +33,7 @@ public:
 
   // Without the interpreter's lock. Throws Failure.
   Envelope Trace(const TraceSettings& s) const;
+  curves::Found Curves() const;
 
 private:
   class Bytes;
