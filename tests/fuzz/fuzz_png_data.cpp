@@ -18,6 +18,7 @@
 #include <zlib.h>
 
 #include "FuzzCheck.h"
+#include "LibpngReader.h"
 #include "picture/Picture.h"
 
 namespace fs = std::filesystem;
@@ -67,61 +68,13 @@ Bytes Picture(const std::uint8_t* data, std::size_t size, int& width, int& heigh
   return png;
 }
 
-struct Memory {
-  const Bytes* bytes;
-  std::size_t at;
-  char error[200];
-};
-
-void FromMemory(png_structp png, png_bytep out, png_size_t n) {
-  Memory& m = *static_cast<Memory*>(png_get_io_ptr(png));
-  if (m.bytes->size() - m.at < n) png_error(png, "the file is cut short");
-  std::memcpy(out, m.bytes->data() + m.at, n);
-  m.at += n;
-}
-
-void KeepError(png_structp png, png_const_charp message) {
-  std::snprintf(static_cast<Memory*>(png_get_error_ptr(png))->error, 200, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void NoWarning(png_structp, png_const_charp) {}
-
-// Every row, then the end chunks; false on an error (kept in m). Plain
-// locals only: the longjmp skips no destructor.
-bool ReadAll(png_structp png, png_infop info, Memory& m, std::uint8_t* rows, int width, int height) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_read_fn(png, &m, FromMemory);
-  png_read_info(png, info);
-  for (int y = 0; y < height; ++y) png_read_row(png, rows + std::size_t{3} * std::size_t(width) * std::size_t(y), nullptr);
-  png_read_end(png, nullptr);
-  return true;
-}
-
-// libpng alone: every row, then the end chunks; the error, or none.
-std::string Libpng(const Bytes& file, int width, int height, std::vector<std::uint32_t>& pixels) {
-  Memory m{&file, 0, {}};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &m, KeepError, NoWarning);
-  png_infop info = png_create_info_struct(png);
-  Bytes rows(static_cast<std::size_t>(width) * 3 * static_cast<std::size_t>(height));
-  std::string error;
-  if (!ReadAll(png, info, m, rows.data(), width, height)) {
-    error = m.error;
-  } else {
-    for (std::size_t i = 0; i < rows.size(); i += 3)
-      pixels.push_back(rows[i] | std::uint32_t{rows[i + 1]} << 8 | std::uint32_t{rows[i + 2]} << 16);
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  return error;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   int width = 0, height = 0;
   const Bytes file = Picture(data, size, width, height);
   std::vector<std::uint32_t> expected;
-  const std::string error = Libpng(file, width, height, expected);
+  const std::string error = libpng_reader::Read(file, width, height, expected);  // libpng alone
   std::FILE* f = std::fopen(Path().c_str(), "wb");
   FUZZ_CHECK(f && std::fwrite(file.data(), 1, file.size(), f) == file.size());
   std::fclose(f);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "BlockTestUtil.h"
+#include "LibpngReader.h"
 #include "PngUnfilter.h"
 #include "picture/Picture.h"
 
@@ -115,51 +116,10 @@ struct Read {
   std::string error;                  // none: read
 };
 
-struct Memory {
-  const Bytes* bytes;
-  std::size_t at;
-  char error[200];
-};
-
-void FromMemory(png_structp png, png_bytep out, png_size_t n) {
-  Memory& m = *static_cast<Memory*>(png_get_io_ptr(png));
-  if (m.bytes->size() - m.at < n) png_error(png, "the file is cut short");
-  std::memcpy(out, m.bytes->data() + m.at, n);
-  m.at += n;
-}
-
-void KeepError(png_structp png, png_const_charp message) {
-  std::snprintf(static_cast<Memory*>(png_get_error_ptr(png))->error, 200, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void NoWarning(png_structp, png_const_charp) {}
-
-// Every row, then the end chunks; false on an error (kept in m). Plain
-// locals only: the longjmp skips no destructor.
-bool ReadAll(png_structp png, png_infop info, Memory& m, std::uint8_t* rows, int width, int height) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_read_fn(png, &m, FromMemory);
-  png_read_info(png, info);
-  for (int y = 0; y < height; ++y) png_read_row(png, rows + std::size_t{3} * std::size_t(width) * std::size_t(y), nullptr);
-  png_read_end(png, nullptr);
-  return true;
-}
-
 // libpng alone: every row, then the end chunks.
 Read Libpng(const Bytes& file) {
-  Memory m{&file, 0, {}};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &m, KeepError, NoWarning);
-  png_infop info = png_create_info_struct(png);
-  Bytes rows(std::size_t{kH} * 3 * kW);
   Read r;
-  if (!ReadAll(png, info, m, rows.data(), kW, kH)) {
-    r.error = m.error;
-  } else {
-    for (std::size_t i = 0; i < rows.size(); i += 3)
-      r.pixels.push_back(rows[i] | std::uint32_t{rows[i + 1]} << 8 | std::uint32_t{rows[i + 2]} << 16);
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
+  r.error = libpng_reader::Read(file, kW, kH, r.pixels);
   return r;
 }
 
