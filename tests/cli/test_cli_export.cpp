@@ -5,19 +5,6 @@
 #include "CliTestUtil.h"
 #include "WavReader.h"
 
-namespace {
-
-// An envelope file of the values at origin and step.
-void SaveEnvelope(const std::string& path, std::initializer_list<double> values, double origin,
-                  double step) {
-  blk::Block b = MakeBlock(values);
-  b.Origin() = origin;
-  b.Step() = step;
-  ASSERT_TRUE(b.Save(path.c_str()));
-}
-
-}  // namespace
-
 TEST_F(Cli, ExportTextFormats) {
   SaveEnvelope(Path("e.env"), {1, 0.5, 1e6}, 0, 0.25);
   const struct {

@@ -4,18 +4,6 @@
 
 #include "CliTestUtil.h"
 
-namespace {
-
-void SaveEnvelope(const std::string& path, std::initializer_list<double> values, double origin,
-                  double step) {
-  blk::Block b = MakeBlock(values);
-  b.Origin() = origin;
-  b.Step() = step;
-  ASSERT_TRUE(b.Save(path.c_str()));
-}
-
-}  // namespace
-
 TEST_F(Cli, ResultsBeyondTheirFormatAreRefused) {
   SaveEnvelope(Path("big.env"), {1e308, -1e308, 1.7e308, 5}, 0, 1);
   SaveEnvelope(Path("top.env"), {1.7e308, DBL_MAX}, 0, 1);

@@ -138,5 +138,14 @@ inline D Stored(const std::string& path) {
   return Values(b);
 }
 
+// An envelope file of the values at origin and step.
+inline void SaveEnvelope(const std::string& path, std::initializer_list<double> values,
+                         double origin, double step) {
+  blk::Block b = MakeBlock(values);
+  b.Origin() = origin;
+  b.Step() = step;
+  ASSERT_TRUE(b.Save(path.c_str()));
+}
+
 inline int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
