@@ -410,16 +410,23 @@ TEST_F(Cli, AFileSizeLimitIsReported) {
   }
 }
 
-TEST_F(Cli, ThreadsAreCappedAndStartedDefensively) {
+namespace {
+
+// n pictures of the curve, p0.bmp .. p(n-1).bmp in folder, as operands " p0.bmp p1.bmp ...".
+std::string WriteCurves(const std::string& folder, int n) {
   std::string args;
-  for (int i = 0; i < 40; ++i) {
-    std::string name = "p";
-    name += std::to_string(i);
-    name += ".bmp";
-    WriteFile(Path(name), Bitmap(5, 4, kCurve));
-    args += ' ';
-    args += name;
+  for (int i = 0; i < n; ++i) {
+    const std::string name = "p" + std::to_string(i) + ".bmp";
+    WriteFile(folder + "/" + name, Bitmap(5, 4, kCurve));
+    args += ' ' + name;
   }
+  return args;
+}
+
+}  // namespace
+
+TEST_F(Cli, ThreadsAreCappedAndStartedDefensively) {
+  const std::string args = WriteCurves(m_dir, 40);
   Result r = Run("trace -j 256" + args);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "40 pictures traced, 200 values written, 0 failed\n");
@@ -500,15 +507,7 @@ TEST_F(Cli, StandardInputIsReadWithinTheMemoryBudget) {
 
 // Few open files allowed: fewer pictures at once, all of them traced.
 TEST_F(Cli, TheOpenFilesLimitTheJobs) {
-  std::string args;
-  for (int i = 0; i < 60; ++i) {
-    std::string name = "p";
-    name += std::to_string(i);
-    name += ".bmp";
-    WriteFile(Path(name), Bitmap(5, 4, kCurve));
-    args += ' ';
-    args += name;
-  }
+  const std::string args = WriteCurves(m_dir, 60);
   for (const char* limit : {"24", "64"}) {
     SCOPED_TRACE(limit);
     const Result r = RunShell(std::string("ulimit -n ") + limit + " && '" IMGENV_BINARY
