@@ -30,6 +30,15 @@ Error::Error(ErrorKind kind, std::string path, std::string reason, int iErrno)
 
 std::string Error::Message(const std::string& path) const { return Worded(m_kind, path, m_reason); }
 
+std::string Error::Message(const std::string& read, const std::string& shown) const {
+  return m_path.empty() || m_path == read ? Message(shown) : what();
+}
+
+Error Error::Named(const std::string& path) const {
+  return m_kind == ErrorKind::kValue && m_path.empty() ? Error(m_kind, path, m_reason, m_iErrno)
+                                                      : *this;
+}
+
 std::string ErrnoText(int iErrno) { return std::system_category().message(iErrno); }
 
 Error SystemError(ErrorKind kind, const std::string& path, int iErrno) {

@@ -43,6 +43,19 @@ TEST(Error, TheFileCanBeNamedAsTheUserKnowsIt) {
   EXPECT_EQ(e.Message("standard input"), "standard input is empty");
   EXPECT_STREQ(e.what(), "/proc/self/fd/3 is empty");
   EXPECT_EQ(Error(ErrorKind::kValue, "", "no values").Message("a.env"), "a.env: no values");
+  // The file read named as shown; another file's error as it is.
+  EXPECT_EQ(e.Message("/proc/self/fd/3", "standard input"), "standard input is empty");
+  EXPECT_EQ(e.Message("a.png", "a.png"), "/proc/self/fd/3 is empty");
+  EXPECT_EQ(Error(ErrorKind::kValue, "", "no values").Message("x", "a.png"), "a.png: no values");
+}
+
+TEST(Error, AnErrorOfValuesIsNamedAfterTheirFile) {
+  EXPECT_STREQ(Error(ErrorKind::kValue, "", "no values").Named("a.env").what(), "a.env: no values");
+  EXPECT_STREQ(Error(ErrorKind::kValue, "b.env", "no values").Named("a.env").what(),
+               "b.env: no values");
+  const Error write = imgenv::SystemError(ErrorKind::kWrite, "out.csv", ENOSPC);
+  EXPECT_STREQ(write.Named("a.env").what(), "cannot write out.csv: No space left on device");
+  EXPECT_EQ(write.Named("a.env").Errno(), ENOSPC);
 }
 
 TEST(Error, ASystemErrorKeepsItsNumberAndTheSystemsWords) {

@@ -59,12 +59,6 @@ const char kHelpEnd[] =
     "its old self or the whole new file. An OUT of - writes to standard output\n"
     "(give --format).\n";
 
-// The error, naming path when it is one of values that names no file.
-imgenv::Error Naming(const imgenv::Error& e, const std::string& path) {
-  if (e.Kind() != imgenv::ErrorKind::kValue || !e.Path().empty()) return e;
-  return imgenv::Error(imgenv::ErrorKind::kValue, path, e.Reason());
-}
-
 // Several envelopes: the frames of one wavetable.
 void ExportFrames(const std::vector<std::string>& files, const std::string& out,
                   exports::Format eFormat, const exports::ExportChoice& choice) {
@@ -76,7 +70,7 @@ void ExportFrames(const std::vector<std::string>& files, const std::string& out,
       try {
         ApplyTime(file.values, choice);
       } catch (const imgenv::Error& e) {
-        throw Naming(e, path);
+        throw e.Named(path);
       }
       return std::move(file.values);
     }));
@@ -86,7 +80,7 @@ void ExportFrames(const std::vector<std::string>& files, const std::string& out,
     WriteFrames(envelopes, eFormat, choice, output);
     output.Commit();
   } catch (const imgenv::Error& e) {
-    throw Naming(e, out);
+    throw e.Named(out);
   }
 }
 
@@ -122,7 +116,7 @@ int ExportFile(const std::vector<std::string>& files, const std::string& out,
       output.Commit();
     } catch (const imgenv::Error& e) {
       // The values that cannot be written are the input's.
-      throw Naming(e, path);
+      throw e.Named(path);
     }
     return kExitSuccess;
   });

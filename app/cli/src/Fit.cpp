@@ -97,8 +97,7 @@ int FitFile(const std::vector<std::string>& operands, Choice c) {
       const exports::EnvelopeFit fit = exports::FitStages(s, c.settings);
       io::WriteOut(c.bJson ? Json(fit) : Text(fit));
     } catch (const imgenv::Error& e) {
-      if (e.Kind() != imgenv::ErrorKind::kValue || !e.Path().empty()) throw;
-      throw imgenv::Error(imgenv::ErrorKind::kValue, path, e.Reason());
+      throw e.Named(path);
     }
     return kExitSuccess;
   });

@@ -70,9 +70,7 @@ int WriteTone(const std::string& path, const std::string& out, exports::ToneSett
     exports::EncodeWav(samples, tone.iRate, sink);
     output.Commit();
   } catch (const imgenv::Error& e) {
-    // The values that cannot be written are the input's.
-    if (e.Kind() != imgenv::ErrorKind::kValue || !e.Path().empty()) throw;
-    throw imgenv::Error(imgenv::ErrorKind::kValue, path, e.Reason());
+    throw e.Named(path);  // the values that cannot be written are the input's
   }
   return kExitSuccess;
 }

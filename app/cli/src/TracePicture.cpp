@@ -99,7 +99,7 @@ TraceOutcome TracePicture(const std::string& picture, const std::string& shown,
   } catch (const imgenv::Error& e) {
     // The file that was read is the picture as the user knows it; an error
     // of values names none.
-    outcome.error = e.Path().empty() || e.Path() == picture ? e.Message(shown) : e.what();
+    outcome.error = e.Message(picture, shown);
   } catch (const std::invalid_argument& e) {
     outcome.error = shown + ": " + e.what();  // a region that does not fit
   } catch (const std::bad_alloc&) {

@@ -140,7 +140,7 @@ curves::Found Source::Curves() const {
     return curves::FindCurves(m_path);
   } catch (const imgenv::Error& e) {
     throw Failure(FailureType::kPicture,
-                  e.Path().empty() || e.Path() == read ? e.Message(shown) : e.what());
+                  e.Message(read, shown));
   } catch (const std::bad_alloc&) {
     throw Failure(FailureType::kMemory, shown + ": not enough memory");
   }

@@ -26,8 +26,7 @@ Envelope Traced(Input& input, const std::string& path, const std::string& shown,
     return envelope;
   } catch (const imgenv::Error& e) {
     // The file read is the picture as the user knows it; an error of values names none.
-    throw Failure(FailureType::kPicture,
-                  e.Path().empty() || e.Path() == path ? e.Message(shown) : e.what());
+    throw Failure(FailureType::kPicture, e.Message(path, shown));
   } catch (const std::invalid_argument& e) {
     throw Failure(FailureType::kPicture, shown + ": " + e.what());  // a region that does not fit
   } catch (const std::bad_alloc&) {

@@ -33,6 +33,12 @@ public:
   // The message with the file named as path (e.g. "standard input" for the
   // copy of it that was read).
   std::string Message(const std::string& path) const;
+  // The message with the file read named as shown, and an error that names
+  // no file naming it too; an error of another file as it is.
+  std::string Message(const std::string& read, const std::string& shown) const;
+  // This error, naming path when it is one of values that names no file
+  // (the caller knows whose values they are).
+  Error Named(const std::string& path) const;
 
 private:
   ErrorKind m_kind;
