@@ -110,6 +110,26 @@ TEST(RowStore, KeepsTheRowsPastItsBudgetAsTheyAre) {
   }
 }
 
+// A paper whose pixels carry any top byte is still runs of one colour: kept
+// within a budget of one word a piece, for a picture whose rows kept as they
+// are would be more than the store takes (so that a piece not seen as one
+// colour shows as the store giving up). The width leaves a last piece of 3
+// pixels. A piece kept as it is takes 33 words: the budget runs out in the
+// first 4% of the rows, and the rest are more than the store takes plain.
+TEST(RowStore, KeepsAPaperOfAnyTopByteAsRuns) {
+  constexpr int kWidth = (1 << 16) + 3;
+  const int height = static_cast<int>(RowStore::kMaxPlainBytes / (3 * std::size_t{kWidth}) * 9 / 8);
+  const std::size_t pieces = (kWidth + 31) / 32;
+  RowStore store(kWidth, height, pieces * static_cast<std::size_t>(height));
+  Row row(kWidth);
+  for (std::size_t x = 0; x < row.size(); ++x) row[x] = kPaper | static_cast<std::uint32_t>(x * 37) << 24;
+  for (int y = 0; y < height; ++y) store.Add(row.data());
+  ASSERT_TRUE(store.Complete());
+  Row out(kWidth);
+  store.Row(height - 1, out.data());
+  EXPECT_EQ(out, Row(kWidth, kPaper));
+}
+
 namespace {
 
 // A chart: a frame around the middle half of the picture, grid lines across,
