@@ -18,44 +18,53 @@ char* PutNumber(char* p, double d, bool bComma) {
 
 }  // namespace
 
-void WriteCsv(const Series& s, double dLast, bool bComma, ByteSink& sink) {
+void WriteCsv(const ValueSource& values, double dOrigin, double dStep, double dLast, bool bComma,
+              ByteSink& sink) {
   Output out(sink);
   out.Text(bComma ? "time;value\n" : "time,value\n");
-  const double* v = s.values.data();
-  const std::size_t n = s.values.size();
-  for (std::size_t k = 0; k < n; ++k) {
-    char* p = out.Reserve();
-    p = PutNumber(p, k + 1 == n ? dLast : s.dOrigin + double(k) * s.dStep, bComma);
-    *p++ = bComma ? ';' : ',';
-    p = PutNumber(p, v[k], bComma);
-    *p++ = '\n';
-    out.Commit(p);
-  }
+  const std::uint64_t nValues = values.Size();
+  std::uint64_t k = 0;
+  values.ForEachPiece([&](const double* v, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i, ++k) {
+      char* p = out.Reserve();
+      p = PutNumber(p, k + 1 == nValues ? dLast : dOrigin + double(k) * dStep, bComma);
+      *p++ = bComma ? ';' : ',';
+      p = PutNumber(p, v[i], bComma);
+      *p++ = '\n';
+      out.Commit(p);
+    }
+  });
   out.Flush();
 }
 
-void WriteTxt(const Series& s, bool bComma, ByteSink& sink) {
+void WriteTxt(const ValueSource& values, bool bComma, ByteSink& sink) {
   Output out(sink);
-  for (const double v : s.values) {
-    char* p = PutNumber(out.Reserve(), v, bComma);
-    *p++ = '\n';
-    out.Commit(p);
-  }
+  values.ForEachPiece([&](const double* v, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      char* p = PutNumber(out.Reserve(), v[i], bComma);
+      *p++ = '\n';
+      out.Commit(p);
+    }
+  });
   out.Flush();
 }
 
-void WriteJson(const Series& s, ByteSink& sink) {
+void WriteJson(const ValueSource& values, double dOrigin, double dStep, ByteSink& sink) {
   Output out(sink);
   out.Text("{\"origin\":");
-  out.Number(s.dOrigin);
+  out.Number(dOrigin);
   out.Text(",\"step\":");
-  out.Number(s.dStep);
+  out.Number(dStep);
   out.Text(",\"values\":[");
-  for (std::size_t k = 0; k < s.values.size(); ++k) {
-    char* p = out.Reserve();
-    if (k > 0) *p++ = ',';
-    out.Commit(Output::PutNumber(p, s.values[k]));
-  }
+  bool bFirst = true;
+  values.ForEachPiece([&](const double* v, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      char* p = out.Reserve();
+      if (!bFirst) *p++ = ',';
+      bFirst = false;
+      out.Commit(Output::PutNumber(p, v[i]));
+    }
+  });
   out.Text("]}\n");
   out.Flush();
 }
