@@ -49,7 +49,8 @@ void WriteExport(blk::Block& bEnvelope, Format eFormat, const ExportChoice& c, i
 
 TimedValues::TimedValues(const ValueSource& values, double dOrigin, double dStep,
                          const ExportChoice& c)
-    : m_values(values), m_dOrigin(dOrigin), m_dStep(dStep) {
+    : m_values(values), m_dOrigin(dOrigin), m_dStep(dStep),
+      m_bRetimed(c.nPoints > 0 || c.duration) {
   if (c.nPoints > 0) {
     m_dStep = ResampledStep(values.Size(), dStep, c.nPoints);
     m_pResampled = std::make_unique<Stretched>(values, static_cast<std::uint64_t>(c.nPoints));
@@ -77,7 +78,8 @@ void WriteEnvelope(const TimedValues& values, const blk::BlockFileHeader& header
   // The count of a Block, as every envelope file has it.
   assert(v.Size() <= std::uint64_t{INT32_MAX});
   blk::BlockFileHeader::Encode(bytes, static_cast<int>(v.Size()), values.Origin(), values.Step(),
-                               header.GetDomain(), header.GetTag());
+                               values.Retimed() ? blk::dmTime : header.GetDomain(),
+                               values.Retimed() ? 0 : header.GetTag());
   output.Reserve(sizeof bytes + sizeof(double) * v.Size());
   output.Write(bytes, sizeof bytes);
   v.ForEachPiece([&](const double* p, std::size_t n) { output.Write(p, n * sizeof(double)); });

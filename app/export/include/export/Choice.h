@@ -70,11 +70,15 @@ public:
   const ValueSource& Values() const { return m_pResampled ? *m_pResampled : m_values; }
   double Origin() const { return m_dOrigin; }
   double Step() const { return m_dStep; }
+  // Whether the choice gave points or a duration: then the values are a new
+  // envelope, as ApplyTime's Block is (of time, untagged).
+  bool Retimed() const { return m_bRetimed; }
 
 private:
   const ValueSource& m_values;
   std::unique_ptr<ValueSource> m_pResampled;
   double m_dOrigin, m_dStep;
+  bool m_bRetimed;
 };
 
 // Writes values in eFormat, one that Streams, into output, holding none of
@@ -82,7 +86,8 @@ private:
 // imgenv::Error.
 void WriteExport(const TimedValues& values, Format eFormat, const ExportChoice& choice,
                  io::Output& output);
-// An envelope file of values, after the header's attributes (domain, tag).
+// An envelope file of values, of the header's domain and tag unless
+// Retimed.
 void WriteEnvelope(const TimedValues& values, const blk::BlockFileHeader& header,
                    io::Output& output);
 
