@@ -124,9 +124,12 @@ void ExportStreamed(const io::EnvelopeReader& reader, const std::string& out,
   output.Commit();
 }
 
-// The envelope file at path in a format that needs every value at hand.
+// The envelope file at path in a format that needs every value at hand,
+// refused before it is read when it would not fit the budget.
 void ExportHeld(const std::string& path, const std::string& out, exports::Format eFormat,
-                const exports::ExportChoice& choice) {
+                const exports::ExportChoice& choice, std::uint64_t nBudget) {
+  CheckHeld(path, exports::HeldBytes(static_cast<std::uint64_t>(io::EnvelopeReader(path).Count()), choice),
+            nBudget, eFormat);
   io::EnvelopeFile file = io::ReadEnvelopeFile(path);
   ApplyTime(file.values, choice);
   io::Output output(out);
@@ -155,16 +158,11 @@ int ExportFile(const std::vector<std::string>& files, const std::string& out,
   }
   const EnvelopeInput input(files[0]);
   return input.Run([&](const std::string& path) {
-    const io::EnvelopeReader reader(path);
-    const bool bStreams = !format || exports::Streams(*format);
-    if (!bStreams)
-      CheckHeld(path, exports::HeldBytes(static_cast<std::uint64_t>(reader.Count()), choice), nBudget,
-                *format);
     try {
-      if (bStreams)
-        ExportStreamed(reader, out, format, choice);
+      if (!format || exports::Streams(*format))
+        ExportStreamed(io::EnvelopeReader(path), out, format, choice);
       else
-        ExportHeld(path, out, *format, choice);
+        ExportHeld(path, out, *format, choice, nBudget);
     } catch (const imgenv::Error& e) {
       // The values that cannot be written are the input's.
       throw e.Named(path);
