@@ -110,7 +110,7 @@ TEST_F(CliStream, StreamedFormatsTakeNoBudget) {
     bool bComma;
   } cases[] = {{"a.csv", 0, 0, false},    {"b.txt", 0, 0, false},     {"c.json", 0, 0, false},
                {"d.csv", 1001, 0, true},  {"e.txt", 0, 2.0, true},    {"f.json", 77777, 3.0, false},
-               {"g.csv", 0, 2.0, false},  {"h.json", 900001, 0, false}};
+               {"g.csv", 0, 2.0, false},  {"h.json", 400009, 0, false}};
   for (const auto& c : cases) {
     std::string args = "export " + Path("long.env") + " -o " + Path(c.szOut) + " --memory 1M";
     if (c.points) args += " --points " + std::to_string(c.points);

@@ -80,6 +80,11 @@ void CheckHeld(const std::string& path, std::uint64_t nHeld, std::uint64_t nBudg
                           " bytes (--memory)");
 }
 
+// The values of the envelope file at path, from its header checked.
+std::uint64_t CountOf(const std::string& path) {
+  return static_cast<std::uint64_t>(io::EnvelopeReader(path).Count());
+}
+
 // Several envelopes: the frames of one wavetable, held together.
 void ExportFrames(const std::vector<std::string>& files, const std::string& out,
                   exports::Format eFormat, const exports::ExportChoice& choice,
@@ -89,7 +94,7 @@ void ExportFrames(const std::vector<std::string>& files, const std::string& out,
   for (const std::string& operand : files) {
     const EnvelopeInput input(operand);
     envelopes.push_back(input.Run([&](const std::string& path) {
-      nHeld += exports::HeldBytes(static_cast<std::uint64_t>(io::EnvelopeReader(path).Count()), choice);
+      nHeld += exports::HeldBytes(CountOf(path), eFormat, choice);
       CheckHeld(path, nHeld, nBudget, eFormat);
       io::EnvelopeFile file = io::ReadEnvelopeFile(path);
       try {
@@ -128,8 +133,7 @@ void ExportStreamed(const io::EnvelopeReader& reader, const std::string& out,
 // refused before it is read when it would not fit the budget.
 void ExportHeld(const std::string& path, const std::string& out, exports::Format eFormat,
                 const exports::ExportChoice& choice, std::uint64_t nBudget) {
-  CheckHeld(path, exports::HeldBytes(static_cast<std::uint64_t>(io::EnvelopeReader(path).Count()), choice),
-            nBudget, eFormat);
+  CheckHeld(path, exports::HeldBytes(CountOf(path), eFormat, choice), nBudget, eFormat);
   io::EnvelopeFile file = io::ReadEnvelopeFile(path);
   ApplyTime(file.values, choice);
   io::Output output(out);

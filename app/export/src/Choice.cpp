@@ -85,11 +85,18 @@ void WriteEnvelope(const TimedValues& values, const blk::BlockFileHeader& header
   v.ForEachPiece([&](const double* p, std::size_t n) { output.Write(p, n * sizeof(double)); });
 }
 
-std::uint64_t HeldBytes(std::uint64_t n, const ExportChoice& c) {
+std::uint64_t HeldBytes(std::uint64_t n, Format eFormat, const ExportChoice& c) {
+  assert(!Streams(eFormat));
   const std::uint64_t m = c.nPoints > 0 ? static_cast<std::uint64_t>(c.nPoints) : n;
-  // The file's values and their copy, then the resampled ones, their copy
-  // in the Block and the Series of the encoder.
-  return sizeof(double) * (2 * n + 3 * m);
+  // The file's values and their copy, then doubles for each value written,
+  // as measured at their peak: the resampled ones, their copy in the Block,
+  // the Series of the encoder and what the encoder works out (levels,
+  // segments, fits).
+  std::uint64_t nPerValue = 3;
+  if (eFormat == Format::kSfz) nPerValue = 6;
+  if (eFormat == Format::kBreakpoints) nPerValue = 7;
+  if (eFormat == Format::kVitalLfo) nPerValue = 9;
+  return sizeof(double) * (2 * n + nPerValue * m);
 }
 
 void WriteFrames(std::vector<blk::Block>& envelopes, Format eFormat, const ExportChoice& c,

@@ -145,7 +145,10 @@ void WriteStreamed(const ValueSource& values, double dOrigin, double dStep,
     }
     case Format::kTxt: WriteTxt(values, settings.bDecimalComma, out); break;
     case Format::kJson: WriteJson(values, dOrigin, dStep, out); break;
-    case Format::kWav: WriteEnvelopeWav(values, Axis{static_cast<std::size_t>(values.Size()), dOrigin, dStep}, settings, out); break;
+    case Format::kWav:
+      WriteEnvelopeWav(values, Axis{static_cast<std::size_t>(values.Size()), dOrigin, dStep},
+                       settings, out);
+      break;
     default: assert(!"a format that streams");
   }
 }

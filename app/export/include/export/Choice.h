@@ -91,10 +91,11 @@ void WriteExport(const TimedValues& values, Format eFormat, const ExportChoice& 
 void WriteEnvelope(const TimedValues& values, const blk::BlockFileHeader& header,
                    io::Output& output);
 
-// The most memory that an export of choice holds for an envelope of n
-// values read whole (ReadEnvelopeFile, ApplyTime, WriteExport): the file's
-// values, their copies and the resampled ones.
-std::uint64_t HeldBytes(std::uint64_t n, const ExportChoice& choice);
+// The memory that an export of choice in eFormat (one that does not Stream)
+// holds at most for an envelope of n values read whole (ReadEnvelopeFile,
+// ApplyTime, WriteExport): the file's values, their copies, the resampled
+// ones and the encoder's own.
+std::uint64_t HeldBytes(std::uint64_t n, Format eFormat, const ExportChoice& choice);
 
 // Several envelopes (each already through ApplyTime) as the frames of one
 // wavetable in eFormat (wavetable or wt), into output. Throws what output
