@@ -8,12 +8,34 @@ namespace exports {
 namespace {
 
 // The number at p, its point a comma when bComma.
-char* PutNumber(char* p, double d, bool bComma) {
+template <bool bComma>
+char* PutNumber(char* p, double d) {
   char* end = Output::PutNumber(p, d);
-  if (bComma)
+  if constexpr (bComma)
     for (char* c = p; c < end; ++c)
       if (*c == '.') *c = ',';
   return end;
+}
+
+char* PutNumber(char* p, double d, bool bComma) {
+  return bComma ? PutNumber<true>(p, d) : PutNumber<false>(p, d);
+}
+
+// The lines "TIME,VALUE" of the values but the last, which CSV's caller
+// writes with its exact time.
+template <bool bComma>
+void CsvLines(const ValueSource& values, double dOrigin, double dStep, Output& out) {
+  const std::uint64_t nLines = values.Size() - 1;
+  std::uint64_t k = 0;
+  values.ForEachPiece([&](const double* v, std::size_t n) {
+    for (std::size_t i = 0; i < n && k < nLines; ++i, ++k) {
+      char* p = PutNumber<bComma>(out.Reserve(), dOrigin + double(k) * dStep);
+      *p++ = bComma ? ';' : ',';
+      p = PutNumber<bComma>(p, v[i]);
+      *p++ = '\n';
+      out.Commit(p);
+    }
+  });
 }
 
 }  // namespace
@@ -22,18 +44,17 @@ void WriteCsv(const ValueSource& values, double dOrigin, double dStep, double dL
               ByteSink& sink) {
   Output out(sink);
   out.Text(bComma ? "time;value\n" : "time,value\n");
-  const std::uint64_t nValues = values.Size();
-  std::uint64_t k = 0;
-  values.ForEachPiece([&](const double* v, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i, ++k) {
-      char* p = out.Reserve();
-      p = PutNumber(p, k + 1 == nValues ? dLast : dOrigin + double(k) * dStep, bComma);
-      *p++ = bComma ? ';' : ',';
-      p = PutNumber(p, v[i], bComma);
-      *p++ = '\n';
-      out.Commit(p);
-    }
-  });
+  if (bComma)
+    CsvLines<true>(values, dOrigin, dStep, out);
+  else
+    CsvLines<false>(values, dOrigin, dStep, out);
+  double dValue;
+  values.Read(values.Size() - 1, 1, &dValue);
+  char* p = PutNumber(out.Reserve(), dLast, bComma);
+  *p++ = bComma ? ';' : ',';
+  p = PutNumber(p, dValue, bComma);
+  *p++ = '\n';
+  out.Commit(p);
   out.Flush();
 }
 
