@@ -1,9 +1,13 @@
 // Exporting an envelope of 10^7 values into each format, to a file through
-// the command line's temporary-file path, and breakpoints of 10^5 values with
-// the segment count beside the fewest possible. bench/run prints them beside
-// numpy and scipy doing the same (peer_export.py).
+// the command line's temporary-file path (CSV also from values read piece by
+// piece, as `export` reads a file, beside the least a CSV writer does), and
+// breakpoints of 10^5 values with the segment count beside the fewest
+// possible. bench/run prints them beside numpy and scipy doing the same
+// (peer_export.py).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -47,6 +51,68 @@ void ExportTo(benchmark::State& state, exports::Format eFormat) {
 }
 
 void Csv(benchmark::State& state) { ExportTo(state, exports::Format::kCsv); }
+
+// The values copied out in pieces of 4096, as `export` reads them from a
+// file.
+class Pieces final : public exports::ValueSource {
+public:
+  explicit Pieces(const exports::Series& s) : m_s(s) {}
+  std::uint64_t Size() const override { return m_s.values.size(); }
+  void Read(std::uint64_t k, std::size_t n, double* out) const override {
+    std::copy_n(m_s.values.data() + k, n, out);
+  }
+
+private:
+  const exports::Series& m_s;
+};
+
+void CsvPieceByPiece(benchmark::State& state) {
+  const exports::Series& s = Envelope(10'000'000);
+  exports::ExportSettings settings;
+  settings.eFormat = exports::Format::kCsv;
+  const std::string path = "/tmp/imgenv_bench_export.out";
+  const Pieces pieces(s);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::remove(path.c_str());
+    state.ResumeTiming();
+    io::PendingFile file(path);
+    exports::PendingSink sink(file);
+    exports::Encode(pieces, s.dOrigin, s.dStep, settings, sink);
+    file.Commit();
+  }
+  std::remove(path.c_str());
+}
+
+// The least a CSV writer does: the shortest text of each time and value into
+// a buffer, written out with fwrite a megabyte at a time; no check, no
+// temporary file.
+void MinimalCsvWriter(benchmark::State& state) {
+  const exports::Series& s = Envelope(10'000'000);
+  const std::string path = "/tmp/imgenv_bench_export.out";
+  std::vector<char> buffer((1 << 20) + 128);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::remove(path.c_str());
+    state.ResumeTiming();
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fputs("time,value\n", f);
+    char* p = buffer.data();
+    for (std::size_t k = 0; k < s.values.size(); ++k) {
+      p = std::to_chars(p, p + 32, s.dOrigin + double(k) * s.dStep).ptr;
+      *p++ = ',';
+      p = std::to_chars(p, p + 32, s.values[k]).ptr;
+      *p++ = '\n';
+      if (p - buffer.data() > (1 << 20)) {
+        std::fwrite(buffer.data(), 1, static_cast<std::size_t>(p - buffer.data()), f);
+        p = buffer.data();
+      }
+    }
+    std::fwrite(buffer.data(), 1, static_cast<std::size_t>(p - buffer.data()), f);
+    std::fclose(f);
+  }
+  std::remove(path.c_str());
+}
 void Txt(benchmark::State& state) { ExportTo(state, exports::Format::kTxt); }
 void Json(benchmark::State& state) { ExportTo(state, exports::Format::kJson); }
 void Wav(benchmark::State& state) { ExportTo(state, exports::Format::kWav); }
@@ -84,6 +150,8 @@ void Breakpoints(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(Csv)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CsvPieceByPiece)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(MinimalCsvWriter)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Txt)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Json)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Wav)->Unit(benchmark::kMillisecond);

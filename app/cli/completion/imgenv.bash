@@ -13,7 +13,7 @@ _imgenv_options() {
     plot) echo "-o --size --scale --grid -h --help" ;;
     export) echo "-o --format --decimal --rate --normalise --amplitude --size --keep-dc --seamless
                   --values --max-error --floor --segments --style --sustain --loop --cc --tempo --ppq
-                  --duration --points -h --help" ;;
+                  --duration --points --memory -h --help" ;;
     render) echo "-o --tone --duration --rate -h --help" ;;
     fit) echo "--json --sustain --values --floor --duration -h --help" ;;
   esac

@@ -6,6 +6,8 @@
 #include "Command.h"
 #include "io/EnvelopeFile.h"
 #include "ExportOptions.h"
+#include "FileValues.h"
+#include "MemoryLimit.h"
 #include "Options.h"
 #include "StandardStreams.h"
 #include "io/Output.h"
@@ -50,7 +52,14 @@ const char kHelp[] =
     "point.\n"
     "\n"
     "Options:\n"
-    "  -o OUT           the file to write (required); - for standard output\n";
+    "  -o OUT           the file to write (required); - for standard output\n"
+    "  --memory SIZE    hold at most SIZE, such as 512M or 4G, of values for the\n"
+    "                   formats that need the whole envelope at once (wavetable,\n"
+    "                   wt, breakpoints, midi, sfz, vitallfo); env, csv, txt,\n"
+    "                   json and wav are written as the values are read, in\n"
+    "                   little memory whatever their count (default: three\n"
+    "                   quarters of the machine's memory, or of the process's\n"
+    "                   limit)\n";
 
 const char kHelpEnd[] =
     "  -h, --help       show this help\n"
@@ -59,13 +68,34 @@ const char kHelpEnd[] =
     "its old self or the whole new file. An OUT of - writes to standard output\n"
     "(give --format).\n";
 
-// Several envelopes: the frames of one wavetable.
+// Throws imgenv::Error naming path when holding nHeld bytes of values for
+// eFormat goes beyond nBudget.
+void CheckHeld(const std::string& path, std::uint64_t nHeld, std::uint64_t nBudget,
+               exports::Format eFormat) {
+  if (nHeld <= nBudget) return;
+  throw imgenv::Error(imgenv::ErrorKind::kDamaged, path,
+                      std::string("a ") + exports::FormatName(eFormat) +
+                          " export holds the whole envelope, " + std::to_string(nHeld) +
+                          " bytes, more than the memory budget of " + std::to_string(nBudget) +
+                          " bytes (--memory)");
+}
+
+// The values of the envelope file at path, from its header checked.
+std::uint64_t CountOf(const std::string& path) {
+  return static_cast<std::uint64_t>(io::EnvelopeReader(path).Count());
+}
+
+// Several envelopes: the frames of one wavetable, held together.
 void ExportFrames(const std::vector<std::string>& files, const std::string& out,
-                  exports::Format eFormat, const exports::ExportChoice& choice) {
+                  exports::Format eFormat, const exports::ExportChoice& choice,
+                  std::uint64_t nBudget) {
   std::vector<blk::Block> envelopes;
+  std::uint64_t nHeld = 0;
   for (const std::string& operand : files) {
     const EnvelopeInput input(operand);
     envelopes.push_back(input.Run([&](const std::string& path) {
+      nHeld += exports::HeldBytes(CountOf(path), eFormat, choice);
+      CheckHeld(path, nHeld, nBudget, eFormat);
       io::EnvelopeFile file = io::ReadEnvelopeFile(path);
       try {
         ApplyTime(file.values, choice);
@@ -84,8 +114,35 @@ void ExportFrames(const std::vector<std::string>& files, const std::string& out,
   }
 }
 
+// The envelope file at path as an envelope file (no format) or in a format
+// that Streams, from its values read piece by piece: none is held.
+void ExportStreamed(const io::EnvelopeReader& reader, const std::string& out,
+                    std::optional<exports::Format> format, const exports::ExportChoice& choice) {
+  const FileValues values(reader);
+  const blk::BlockFileHeader& header = reader.Header();
+  const exports::TimedValues timed(values, header.GetOrigin(), header.GetStep(), choice);
+  io::Output output(out);
+  if (format)
+    WriteExport(timed, *format, choice, output);
+  else
+    WriteEnvelope(timed, header, output);
+  output.Commit();
+}
+
+// The envelope file at path in a format that needs every value at hand,
+// refused before it is read when it would not fit the budget.
+void ExportHeld(const std::string& path, const std::string& out, exports::Format eFormat,
+                const exports::ExportChoice& choice, std::uint64_t nBudget) {
+  CheckHeld(path, exports::HeldBytes(CountOf(path), eFormat, choice), nBudget, eFormat);
+  io::EnvelopeFile file = io::ReadEnvelopeFile(path);
+  ApplyTime(file.values, choice);
+  io::Output output(out);
+  WriteExport(file.values, eFormat, choice, output);
+  output.Commit();
+}
+
 int ExportFile(const std::vector<std::string>& files, const std::string& out,
-               const exports::ExportChoice& choice) {
+               const exports::ExportChoice& choice, std::uint64_t nBudget) {
   if (files.empty()) throw UsageError("no envelope file given; see imgenv export --help");
   if (out.empty()) throw UsageError("no output given; name it with -o OUT");
   if (out == io::kStandardStream && !choice.format)
@@ -100,20 +157,16 @@ int ExportFile(const std::vector<std::string>& files, const std::string& out,
       throw UsageError("-o " + out + " would replace the envelope file " + path);
   if (!format || exports::IsBinary(*format)) RefuseTerminal(out, "a binary file");
   if (files.size() > 1) {
-    ExportFrames(files, out, *format, choice);
+    ExportFrames(files, out, *format, choice, nBudget);
     return kExitSuccess;
   }
   const EnvelopeInput input(files[0]);
   return input.Run([&](const std::string& path) {
-    io::EnvelopeFile file = io::ReadEnvelopeFile(path);
     try {
-      ApplyTime(file.values, choice);
-      io::Output output(out);
-      if (format)
-        WriteExport(file.values, *format, choice, output);
+      if (!format || exports::Streams(*format))
+        ExportStreamed(io::EnvelopeReader(path), out, format, choice);
       else
-        io::WriteEnvelope(file.values, output);
-      output.Commit();
+        ExportHeld(path, out, *format, choice, nBudget);
     } catch (const imgenv::Error& e) {
       // The values that cannot be written are the input's.
       throw e.Named(path);
@@ -127,12 +180,16 @@ int ExportFile(const std::vector<std::string>& files, const std::string& out,
 int Export(const std::vector<std::string>& args) {
   std::string out;
   exports::ExportChoice choice;
-  std::vector<Option> options = {{{"-o"}, true, [&](auto& v) { out = v; }}};
+  std::uint64_t nMemory = 0;  // 0: from the machine's memory
+  std::vector<Option> options = {
+      {{"-o"}, true, [&](auto& v) { out = v; }},
+      {{"--memory"}, true, [&](auto& v) { nMemory = ParseMemorySize("--memory", v); }}};
   for (auto* more : {&TimeOptions, &FormatOptions})
     for (Option& o : more(choice)) options.push_back(std::move(o));
   return RunCommand({"export", std::string(kHelp) + kTimeHelp + kFormatHelp + kHelpEnd}, args,
                     std::move(options), [&](const std::vector<std::string>& files) {
-                      return ExportFile(files, out, choice);
+                      return ExportFile(files, out, choice,
+                                        nMemory > 0 ? nMemory : DefaultMemoryBudget());
                     });
 }
 

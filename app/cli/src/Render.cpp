@@ -7,6 +7,7 @@
 #include "Format.h"
 #include "io/EnvelopeFile.h"
 #include "ExportOptions.h"
+#include "FileValues.h"
 #include "Options.h"
 #include "StandardStreams.h"
 #include "io/Output.h"
@@ -57,17 +58,19 @@ void CheckRates(const exports::ToneSettings& tone, bool bToneGiven) {
                      " samples per second a 32-bit float WAV file can tell");
 }
 
-// The tone of the envelope file at path into out.
+// The tone of the envelope file at path into out, its samples made as they
+// are written from the values read piece by piece.
 int WriteTone(const std::string& path, const std::string& out, exports::ToneSettings tone,
               std::optional<double> duration) {
-  io::EnvelopeFile file = io::ReadEnvelopeFile(path);
-  const exports::Series s = exports::SeriesOf(file.values);
-  tone.dDuration = duration ? *duration : exports::DurationOf(s).value_or(2.0);
+  const io::EnvelopeReader reader(path);
+  const FileValues values(reader);
+  tone.dDuration = duration ? *duration
+                            : exports::DurationOf(values.Size(), reader.Header().GetStep()).value_or(2.0);
   try {
-    const std::vector<float> samples = exports::RenderTone(s, tone);
+    exports::ToneWav wav(values, tone);
     io::Output output(out);
     exports::OutputSink sink(output);
-    exports::EncodeWav(samples, tone.iRate, sink);
+    wav.Write(sink);
     output.Commit();
   } catch (const imgenv::Error& e) {
     throw e.Named(path);  // the values that cannot be written are the input's

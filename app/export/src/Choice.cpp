@@ -1,6 +1,9 @@
 #include "export/Choice.h"
 
 #include <algorithm>
+#include <cassert>
+
+#include "Stretched.h"
 
 namespace exports {
 
@@ -42,6 +45,58 @@ void WriteExport(blk::Block& bEnvelope, Format eFormat, const ExportChoice& c,
 void WriteExport(blk::Block& bEnvelope, Format eFormat, const ExportChoice& c, io::Output& output) {
   OutputSink sink(output);
   WriteExport(bEnvelope, eFormat, c, sink);
+}
+
+TimedValues::TimedValues(const ValueSource& values, double dOrigin, double dStep,
+                         const ExportChoice& c)
+    : m_values(values), m_dOrigin(dOrigin), m_dStep(dStep),
+      m_bRetimed(c.nPoints > 0 || c.duration) {
+  if (c.nPoints > 0) {
+    m_dStep = ResampledStep(values.Size(), dStep, c.nPoints);
+    m_pResampled = std::make_unique<Stretched>(values, static_cast<std::uint64_t>(c.nPoints));
+  }
+  if (c.duration) SetDuration(Values().Size(), *c.duration, m_dOrigin, m_dStep);
+}
+
+TimedValues::~TimedValues() = default;
+
+void WriteExport(const TimedValues& values, Format eFormat, const ExportChoice& c,
+                 io::Output& output) {
+  assert(Streams(eFormat));
+  ExportSettings settings = c.settings;
+  settings.eFormat = eFormat;
+  if (c.scale) settings.eScale = *c.scale;
+  settings.duration = c.duration ? c.duration : DurationOf(values.Values().Size(), values.Step());
+  OutputSink sink(output);
+  Encode(values.Values(), values.Origin(), values.Step(), settings, sink);
+}
+
+void WriteEnvelope(const TimedValues& values, const blk::BlockFileHeader& header,
+                   io::Output& output) {
+  const ValueSource& v = values.Values();
+  unsigned char bytes[blk::BlockFileHeader::kSize];
+  // The count of a Block, as every envelope file has it.
+  assert(v.Size() <= std::uint64_t{INT32_MAX});
+  blk::BlockFileHeader::Encode(bytes, static_cast<int>(v.Size()), values.Origin(), values.Step(),
+                               values.Retimed() ? blk::dmTime : header.GetDomain(),
+                               values.Retimed() ? 0 : header.GetTag());
+  output.Reserve(sizeof bytes + sizeof(double) * v.Size());
+  output.Write(bytes, sizeof bytes);
+  v.ForEachPiece([&](const double* p, std::size_t n) { output.Write(p, n * sizeof(double)); });
+}
+
+std::uint64_t HeldBytes(std::uint64_t n, Format eFormat, const ExportChoice& c) {
+  assert(!Streams(eFormat));
+  const std::uint64_t m = c.nPoints > 0 ? static_cast<std::uint64_t>(c.nPoints) : n;
+  // The file's values and their copy, then doubles for each value written,
+  // as measured at their peak: the resampled ones, their copy in the Block,
+  // the Series of the encoder and what the encoder works out (levels,
+  // segments, fits).
+  std::uint64_t nPerValue = 3;
+  if (eFormat == Format::kSfz) nPerValue = 6;
+  if (eFormat == Format::kBreakpoints) nPerValue = 7;
+  if (eFormat == Format::kVitalLfo) nPerValue = 9;
+  return sizeof(double) * (2 * n + nPerValue * m);
 }
 
 void WriteFrames(std::vector<blk::Block>& envelopes, Format eFormat, const ExportChoice& c,

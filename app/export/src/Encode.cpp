@@ -1,11 +1,13 @@
 // The formats by name and extension, and the checks every export makes
 // before its first byte.
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 
 #include "BreakpointText.h"
+#include "Hold.h"
 #include "export/Export.h"
 #include "Midi.h"
 #include "Scan.h"
@@ -55,35 +57,53 @@ std::string Text(double d) {
   return std::string(text, std::to_chars(text, text + sizeof text, d).ptr);
 }
 
-void CheckSettings(const Series& s, const ExportSettings& settings) {
-  if (s.values.empty()) throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the envelope holds no values");
-  // A WAV of the values as they are takes floats: one scan checks both.
-  const bool bFloats =
-      settings.eFormat == Format::kWav && !settings.bAmplitude && !settings.bNormalise;
-  const double* v = s.values.data();
-  const std::size_t k =
-      bFloats ? FirstBeyondFloat(v, s.values.size()) : FirstNotFinite(v, s.values.size());
-  if (k < s.values.size() && !std::isfinite(s.values[k]))
+// The first value that the format cannot take, as FirstRefused finds it.
+struct Refused {
+  std::uint64_t k;  // the count of values: none
+  bool bFinite;     // then too large for a float
+};
+
+// A WAV of the values as they are takes floats: one scan checks both.
+bool TakesFloats(const ExportSettings& settings) {
+  return settings.eFormat == Format::kWav && !settings.bAmplitude && !settings.bNormalise;
+}
+
+Refused FirstRefused(const double* v, std::size_t n, const ExportSettings& settings) {
+  const std::size_t k = TakesFloats(settings) ? FirstBeyondFloat(v, n) : FirstNotFinite(v, n);
+  return {k, k < n && std::isfinite(v[k])};
+}
+
+// One pass over values read piece by piece.
+Refused FirstRefused(const ValueSource& values, const ExportSettings& settings) {
+  Refused refused{values.Size(), true};
+  std::uint64_t at = 0;
+  values.ForEachPiece([&](const double* v, std::size_t n) {
+    if (refused.k < values.Size()) return;
+    if (const Refused r = FirstRefused(v, n, settings); r.k < n) refused = {at + r.k, r.bFinite};
+    at += n;
+  });
+  return refused;
+}
+
+// The values' own checks, then CheckRest.
+void CheckValues(std::uint64_t n, Refused refused, double dOrigin, double dStep) {
+  if (n == 0) throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the envelope holds no values");
+  const std::uint64_t k = refused.k;
+  if (k < n && !refused.bFinite)
     throw imgenv::Error(imgenv::ErrorKind::kValue, "", "value " + std::to_string(k) + " is not a finite number");
-  if (k < s.values.size())
+  if (k < n)
     throw imgenv::Error(imgenv::ErrorKind::kValue, "", "value " + std::to_string(k) +
                       " is too large for a 32-bit float WAV; normalising helps");
-  if (!std::isfinite(s.dOrigin) || !std::isfinite(s.dStep))
+  if (!std::isfinite(dOrigin) || !std::isfinite(dStep))
     throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the time axis (origin and step) is not finite");
-  if (!std::isfinite(s.dOrigin + double(s.values.size() - 1) * s.dStep) ||
-      !std::isfinite(double(s.values.size() - 1) * s.dStep))
+  if (!std::isfinite(dOrigin + double(n - 1) * dStep) || !std::isfinite(double(n - 1) * dStep))
     throw imgenv::Error(imgenv::ErrorKind::kValue, "",
                         "the time axis runs beyond the largest number: the last value's time, "
                         "origin + (count - 1) x step, is not finite");
-  // The wavetable's and the breakpoints' arithmetic takes differences of
-  // values: they must be numbers too.
-  if (settings.eFormat == Format::kWavetable || settings.eFormat == Format::kBreakpoints) {
-    const auto [lo, hi] = std::minmax_element(s.values.begin(), s.values.end());
-    if (!std::isfinite(*hi - *lo))
-      throw imgenv::Error(imgenv::ErrorKind::kValue, "",
-                          "the values range from " + Text(*lo) + " to " + Text(*hi) +
-                              ", a span beyond the largest number");
-  }
+}
+
+// The settings themselves.
+void CheckRest(const ExportSettings& settings) {
   if (settings.iRate < 1) throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the rate must be at least 1 sample per second");
   const int size = settings.iTableSize;
   if (size < 256 || size > 4096 || (size & (size - 1)) != 0)
@@ -94,6 +114,43 @@ void CheckSettings(const Series& s, const ExportSettings& settings) {
   if (settings.nSegments < 0) throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the number of segments must be at least 1");
   if (settings.duration && !(*settings.duration > 0.0 && std::isfinite(*settings.duration)))
     throw imgenv::Error(imgenv::ErrorKind::kValue, "", "the duration must be a number of seconds above 0");
+}
+
+void CheckSettings(const Series& s, const ExportSettings& settings) {
+  const std::size_t n = s.values.size();
+  CheckValues(n, n == 0 ? Refused{0, true} : FirstRefused(s.values.data(), n, settings), s.dOrigin,
+              s.dStep);
+  // The wavetable's and the breakpoints' arithmetic takes differences of
+  // values: they must be numbers too.
+  if (settings.eFormat == Format::kWavetable || settings.eFormat == Format::kBreakpoints) {
+    const auto [lo, hi] = std::minmax_element(s.values.begin(), s.values.end());
+    if (!std::isfinite(*hi - *lo))
+      throw imgenv::Error(imgenv::ErrorKind::kValue, "",
+                          "the values range from " + Text(*lo) + " to " + Text(*hi) +
+                              ", a span beyond the largest number");
+  }
+  CheckRest(settings);
+}
+
+// The formats that Streams writes, from values already checked.
+void WriteStreamed(const ValueSource& values, double dOrigin, double dStep,
+                   const ExportSettings& settings, ByteSink& out) {
+  switch (settings.eFormat) {
+    case Format::kCsv: {
+      // The duration's end exactly: 0.7, not the 0.6999999999999998 of 7 * 0.1.
+      const double dLast = settings.duration ? dOrigin + *settings.duration
+                                             : dOrigin + double(values.Size() - 1) * dStep;
+      WriteCsv(values, dOrigin, dStep, dLast, settings.bDecimalComma, out);
+      break;
+    }
+    case Format::kTxt: WriteTxt(values, settings.bDecimalComma, out); break;
+    case Format::kJson: WriteJson(values, dOrigin, dStep, out); break;
+    case Format::kWav:
+      WriteEnvelopeWav(values, Axis{static_cast<std::size_t>(values.Size()), dOrigin, dStep},
+                       settings, out);
+      break;
+    default: assert(!"a format that streams");
+  }
 }
 
 class StringSink : public ByteSink {
@@ -143,16 +200,10 @@ std::optional<Scale> ScaleNamed(std::string_view name) {
 void Encode(const Series& s, const ExportSettings& settings, ByteSink& out) {
   CheckSettings(s, settings);
   switch (settings.eFormat) {
-    case Format::kCsv: {
-      // The duration's end exactly: 0.7, not the 0.6999999999999998 of 7 * 0.1.
-      const double dLast = settings.duration ? s.dOrigin + *settings.duration
-                                             : s.dOrigin + double(s.values.size() - 1) * s.dStep;
-      WriteCsv(s, dLast, settings.bDecimalComma, out);
-      break;
-    }
-    case Format::kTxt: WriteTxt(s, settings.bDecimalComma, out); break;
-    case Format::kJson: WriteJson(s, out); break;
-    case Format::kWav: WriteEnvelopeWav(s, settings, out); break;
+    case Format::kCsv:
+    case Format::kTxt:
+    case Format::kJson:
+    case Format::kWav: WriteStreamed(HeldValues(s.values), s.dOrigin, s.dStep, settings, out); break;
     case Format::kWavetable: WriteWavetable({s}, settings, out); break;
     case Format::kWt: WriteSurgeWavetable({s}, settings, out); break;
     case Format::kMidi: WriteMidi(s, settings, out); break;
@@ -166,6 +217,22 @@ void Encode(const Series& s, const ExportSettings& settings, ByteSink& out) {
                        settings.eStyle, out);
       break;
   }
+}
+
+bool Streams(Format f) {
+  return f == Format::kCsv || f == Format::kTxt || f == Format::kJson || f == Format::kWav;
+}
+
+void Encode(const ValueSource& values, double dOrigin, double dStep, const ExportSettings& settings,
+            ByteSink& out) {
+  assert(Streams(settings.eFormat));
+  // A WAV's size first: a stretch too long for one is not worked out to be
+  // checked.
+  if (settings.eFormat == Format::kWav && values.Size() > 0) CheckWavSize(WavSamples(values.Size(), settings), "");
+  const Refused refused = values.Size() == 0 ? Refused{0, true} : FirstRefused(values, settings);
+  CheckValues(values.Size(), refused, dOrigin, dStep);
+  CheckRest(settings);
+  WriteStreamed(values, dOrigin, dStep, settings, out);
 }
 
 std::string Encode(const Series& s, const ExportSettings& settings) {

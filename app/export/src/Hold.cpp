@@ -2,6 +2,7 @@
 #include "ValueError.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <string>
 
@@ -9,13 +10,13 @@ namespace exports {
 
 namespace {
 
-std::size_t IndexAt(const Series& s, double t, const char* szWhat) {
-  const double k = std::round((t - s.dOrigin) / s.dStep);
-  const double dLast = double(s.values.size() - 1);
-  if (!(s.dStep > 0.0) || !(k >= 0.0 && k <= dLast))
+std::size_t IndexAt(const Axis& axis, double t, const char* szWhat) {
+  const double k = std::round((t - axis.dOrigin) / axis.dStep);
+  const double dLast = double(axis.n - 1);
+  if (!(axis.dStep > 0.0) || !(k >= 0.0 && k <= dLast))
     throw ValueError(std::string(szWhat) + " " + std::to_string(t) +
-                      " lies outside the envelope, from " + std::to_string(s.dOrigin) + " to " +
-                      std::to_string(s.dOrigin + dLast * s.dStep));
+                      " lies outside the envelope, from " + std::to_string(axis.dOrigin) + " to " +
+                      std::to_string(axis.dOrigin + dLast * axis.dStep));
   return static_cast<std::size_t>(k);
 }
 
@@ -50,17 +51,24 @@ std::pair<std::size_t, std::size_t> LongestFlatAfterPeak(const std::vector<doubl
   return {first, last};
 }
 
-Hold HoldOf(const Series& s, const ExportSettings& settings) {
+Hold LoopOf(const Axis& axis, const ExportSettings& settings) {
+  assert(settings.loop);
   Hold hold;
-  if ((settings.sustain || settings.bSustainAuto) && settings.loop)
+  if (settings.sustain || settings.bSustainAuto)
     throw ValueError("a loop holds the note from its end on: give a sustain or a loop, not both");
-  if (settings.loop) {
-    hold.loopStart = IndexAt(s, settings.loop->first, "the loop's start");
-    hold.sustain = IndexAt(s, settings.loop->second, "the loop's end");
-    if (*hold.sustain <= *hold.loopStart)
-      throw ValueError("the loop must end after it starts, a value or more later");
-  } else if (settings.sustain) {
-    hold.sustain = IndexAt(s, *settings.sustain, "the sustain");
+  hold.loopStart = IndexAt(axis, settings.loop->first, "the loop's start");
+  hold.sustain = IndexAt(axis, settings.loop->second, "the loop's end");
+  if (*hold.sustain <= *hold.loopStart)
+    throw ValueError("the loop must end after it starts, a value or more later");
+  return hold;
+}
+
+Hold HoldOf(const Series& s, const ExportSettings& settings) {
+  const Axis axis{s.values.size(), s.dOrigin, s.dStep};
+  if (settings.loop) return LoopOf(axis, settings);
+  Hold hold;
+  if (settings.sustain) {
+    hold.sustain = IndexAt(axis, *settings.sustain, "the sustain");
   } else if (settings.bSustainAuto) {
     const std::vector<double> level = Levels(s, settings);
     const auto [lo, hi] = std::minmax_element(level.begin(), level.end());

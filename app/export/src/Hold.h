@@ -14,6 +14,17 @@ struct Hold {
   std::optional<std::size_t> loopStart;  // the loop runs from here to sustain
 };
 
+// The places of values on a time axis: value k at dOrigin + k * dStep, k < n.
+struct Axis {
+  std::size_t n;
+  double dOrigin;
+  double dStep;
+};
+
+// The settings' loop as indices on axis: all a loop needs, the values
+// themselves not at hand. Throws as HoldOf does.
+Hold LoopOf(const Axis& axis, const ExportSettings& settings);
+
 // The settings' sustain (a time, or the end of the longest flat stretch after
 // the peak: within 1 dB for power ratios and amplitudes, 1% of the range for
 // linear values) and loop as indices of s. Throws imgenv::Error for a time

@@ -77,7 +77,7 @@ void WriteMidi(const Series& s, const ExportSettings& settings, ByteSink& sink) 
   const Level level(s, settings.eScale);
   const auto nTicks = static_cast<std::uint32_t>(dTicks);
   // The values interpolated, as the envelope runs between them.
-  const Stretch stretch(s.values.data(), s.values.size(), std::size_t(nTicks) + 1);
+  const Stretch stretch(s.values.size(), std::size_t(nTicks) + 1);
 
   std::string track;
   PutVariable(track, 0);
@@ -86,7 +86,7 @@ void WriteMidi(const Series& s, const ExportSettings& settings, ByteSink& sink) 
   int last = -1;
   std::uint32_t lastTick = 0;
   for (std::uint32_t tick = 0; tick <= nTicks; ++tick) {
-    const double x = std::clamp(level.Of(stretch.At(tick)), 0.0, 1.0);
+    const double x = std::clamp(level.Of(stretch.At(tick, s.values.data())), 0.0, 1.0);
     const int value = static_cast<int>(std::lround(127.0 * x));
     if (value == last) continue;
     PutVariable(track, tick - lastTick);

@@ -11,33 +11,44 @@ Series SeriesOf(blk::Block& b) {
   return Series{std::vector<double>(b.Data(), b.Data() + b.GetSize()), b.Origin(), b.Step()};
 }
 
-Series Resample(const Series& s, int nPoints) {
-  if (s.values.empty()) throw imgenv::Error(imgenv::ErrorKind::kValue, "", "an envelope of no values cannot be resampled");
+double ResampledStep(std::uint64_t n, double dStep, int nPoints) {
+  if (n == 0) throw imgenv::Error(imgenv::ErrorKind::kValue, "", "an envelope of no values cannot be resampled");
   if (nPoints < 2)
     throw imgenv::Error(imgenv::ErrorKind::kValue, "", "resampling to " + std::to_string(nPoints) +
                       " points: the first and the last value need at least 2");
+  return dStep * double(n - 1) / double(nPoints - 1);
+}
+
+Series Resample(const Series& s, int nPoints) {
+  const double dStep = ResampledStep(s.values.size(), s.dStep, nPoints);
   const std::size_t n = s.values.size();
   const std::size_t m = static_cast<std::size_t>(nPoints);
-  Series out{std::vector<double>(m), s.dOrigin, s.dStep * double(n - 1) / double(m - 1)};
-  const Stretch stretch(s.values.data(), n, m);
-  for (std::size_t k = 0; k < m; ++k) out.values[k] = stretch.At(k);
+  Series out{std::vector<double>(m), s.dOrigin, dStep};
+  const Stretch stretch(n, m);
+  for (std::size_t k = 0; k < m; ++k) out.values[k] = stretch.At(k, s.values.data());
   return out;
 }
 
 void SetDuration(Series& s, double dSeconds) {
-  if (!(dSeconds > 0.0) || !std::isfinite(dSeconds))
-    throw imgenv::Error(imgenv::ErrorKind::kValue, "", "a duration must be a number of seconds above 0");
-  if (s.values.size() < 2)
-    throw imgenv::Error(imgenv::ErrorKind::kValue, "", "one value has no duration: it needs at least 2 values");
-  s.dOrigin = 0.0;
-  s.dStep = dSeconds / double(s.values.size() - 1);
+  SetDuration(s.values.size(), dSeconds, s.dOrigin, s.dStep);
 }
 
-std::optional<double> DurationOf(const Series& s) {
+void SetDuration(std::uint64_t n, double dSeconds, double& dOrigin, double& dStep) {
+  if (!(dSeconds > 0.0) || !std::isfinite(dSeconds))
+    throw imgenv::Error(imgenv::ErrorKind::kValue, "", "a duration must be a number of seconds above 0");
+  if (n < 2)
+    throw imgenv::Error(imgenv::ErrorKind::kValue, "", "one value has no duration: it needs at least 2 values");
+  dOrigin = 0.0;
+  dStep = dSeconds / double(n - 1);
+}
+
+std::optional<double> DurationOf(const Series& s) { return DurationOf(s.values.size(), s.dStep); }
+
+std::optional<double> DurationOf(std::uint64_t n, double dStep) {
   // A step of 1 is one column per value, whatever the origin: the axis of a
   // trace, not of time.
-  if (s.values.size() < 2 || s.dStep == 1.0) return std::nullopt;
-  const double d = s.dStep * double(s.values.size() - 1);
+  if (n < 2 || dStep == 1.0) return std::nullopt;
+  const double d = dStep * double(n - 1);
   if (!(d > 0.0) || !std::isfinite(d)) return std::nullopt;
   return d;
 }

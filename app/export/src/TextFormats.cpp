@@ -8,54 +8,84 @@ namespace exports {
 namespace {
 
 // The number at p, its point a comma when bComma.
-char* PutNumber(char* p, double d, bool bComma) {
+template <bool bComma>
+char* PutNumber(char* p, double d) {
   char* end = Output::PutNumber(p, d);
-  if (bComma)
+  if constexpr (bComma)
     for (char* c = p; c < end; ++c)
       if (*c == '.') *c = ',';
   return end;
 }
 
+char* PutNumber(char* p, double d, bool bComma) {
+  return bComma ? PutNumber<true>(p, d) : PutNumber<false>(p, d);
+}
+
+// The lines "TIME,VALUE" of the values but the last, which CSV's caller
+// writes with its exact time.
+template <bool bComma>
+void CsvLines(const ValueSource& values, double dOrigin, double dStep, Output& out) {
+  const std::uint64_t nLines = values.Size() - 1;
+  std::uint64_t k = 0;
+  values.ForEachPiece([&](const double* v, std::size_t n) {
+    for (std::size_t i = 0; i < n && k < nLines; ++i, ++k) {
+      char* p = PutNumber<bComma>(out.Reserve(), dOrigin + double(k) * dStep);
+      *p++ = bComma ? ';' : ',';
+      p = PutNumber<bComma>(p, v[i]);
+      *p++ = '\n';
+      out.Commit(p);
+    }
+  });
+}
+
 }  // namespace
 
-void WriteCsv(const Series& s, double dLast, bool bComma, ByteSink& sink) {
+void WriteCsv(const ValueSource& values, double dOrigin, double dStep, double dLast, bool bComma,
+              ByteSink& sink) {
   Output out(sink);
   out.Text(bComma ? "time;value\n" : "time,value\n");
-  const double* v = s.values.data();
-  const std::size_t n = s.values.size();
-  for (std::size_t k = 0; k < n; ++k) {
-    char* p = out.Reserve();
-    p = PutNumber(p, k + 1 == n ? dLast : s.dOrigin + double(k) * s.dStep, bComma);
-    *p++ = bComma ? ';' : ',';
-    p = PutNumber(p, v[k], bComma);
-    *p++ = '\n';
-    out.Commit(p);
-  }
+  if (bComma)
+    CsvLines<true>(values, dOrigin, dStep, out);
+  else
+    CsvLines<false>(values, dOrigin, dStep, out);
+  double dValue;
+  values.Read(values.Size() - 1, 1, &dValue);
+  char* p = PutNumber(out.Reserve(), dLast, bComma);
+  *p++ = bComma ? ';' : ',';
+  p = PutNumber(p, dValue, bComma);
+  *p++ = '\n';
+  out.Commit(p);
   out.Flush();
 }
 
-void WriteTxt(const Series& s, bool bComma, ByteSink& sink) {
+void WriteTxt(const ValueSource& values, bool bComma, ByteSink& sink) {
   Output out(sink);
-  for (const double v : s.values) {
-    char* p = PutNumber(out.Reserve(), v, bComma);
-    *p++ = '\n';
-    out.Commit(p);
-  }
+  values.ForEachPiece([&](const double* v, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      char* p = PutNumber(out.Reserve(), v[i], bComma);
+      *p++ = '\n';
+      out.Commit(p);
+    }
+  });
   out.Flush();
 }
 
-void WriteJson(const Series& s, ByteSink& sink) {
+void WriteJson(const ValueSource& values, double dOrigin, double dStep, ByteSink& sink) {
   Output out(sink);
   out.Text("{\"origin\":");
-  out.Number(s.dOrigin);
+  out.Number(dOrigin);
   out.Text(",\"step\":");
-  out.Number(s.dStep);
+  out.Number(dStep);
   out.Text(",\"values\":[");
-  for (std::size_t k = 0; k < s.values.size(); ++k) {
-    char* p = out.Reserve();
-    if (k > 0) *p++ = ',';
-    out.Commit(Output::PutNumber(p, s.values[k]));
-  }
+  bool bFirst = true;
+  values.ForEachPiece([&](const double* v, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      char* p = out.Reserve();
+      if (!bFirst) *p++ = ',';
+      bFirst = false;
+      out.Commit(Output::PutNumber(p, v[i]));
+    }
+  });
   out.Text("]}\n");
   out.Flush();
 }

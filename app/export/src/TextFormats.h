@@ -5,12 +5,14 @@
 
 namespace exports {
 
-// "time,value", then "TIME,VALUE" per value, the last time dLast; with
-// bComma "time;value" and "TIME;VALUE" with decimal commas.
-void WriteCsv(const Series& s, double dLast, bool bComma, ByteSink& sink);
+// "time,value", then "TIME,VALUE" per value, the time dOrigin + k * dStep,
+// the last time dLast; with bComma "time;value" and "TIME;VALUE" with
+// decimal commas.
+void WriteCsv(const ValueSource& values, double dOrigin, double dStep, double dLast, bool bComma,
+              ByteSink& sink);
 // "VALUE" per line.
-void WriteTxt(const Series& s, bool bComma, ByteSink& sink);
+void WriteTxt(const ValueSource& values, bool bComma, ByteSink& sink);
 // {"origin":O,"step":S,"values":[V,...]} and a line end.
-void WriteJson(const Series& s, ByteSink& sink);
+void WriteJson(const ValueSource& values, double dOrigin, double dStep, ByteSink& sink);
 
 }  // namespace exports

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "Hold.h"
 #include "Output.h"
 #include "Scan.h"
+#include "Stretched.h"
 #include "ValueError.h"
 
 namespace exports {
@@ -104,12 +106,12 @@ void WriteWav(std::size_t nSamples, int iRate, const std::string& chunks,
 
 namespace {
 
-// The smpl chunk of the settings' loop over the m samples that s becomes,
-// or nothing: a sampler plays the loop while the note is held.
-std::string SampleLoop(const Series& s, const ExportSettings& settings, std::size_t m) {
+// The smpl chunk of the settings' loop over the m samples that the values on
+// axis become, or nothing: a sampler plays the loop while the note is held.
+std::string SampleLoop(const Axis& axis, const ExportSettings& settings, std::size_t m) {
   if (!settings.loop) return "";
-  const Hold hold = HoldOf(s, settings);
-  const double dScale = s.values.size() > 1 ? double(m - 1) / double(s.values.size() - 1) : 1.0;
+  const Hold hold = LoopOf(axis, settings);
+  const double dScale = axis.n > 1 ? double(m - 1) / double(axis.n - 1) : 1.0;
   auto frame = [&](std::size_t k) { return static_cast<std::uint32_t>(std::llround(double(k) * dScale)); };
   std::string b(60, '\0');
   char* p = b.data();
@@ -131,47 +133,68 @@ std::string SampleLoop(const Series& s, const ExportSettings& settings, std::siz
   return Chunk("smpl", b);
 }
 
+// The index of the first value for which bad(v) holds, or the count.
+template <class Bad>
+std::uint64_t FirstWhere(const ValueSource& values, Bad&& bad) {
+  std::uint64_t at = 0, found = values.Size();
+  values.ForEachPiece([&](const double* v, std::size_t n) {
+    for (std::size_t i = 0; i < n && found == values.Size(); ++i)
+      if (bad(v[i])) found = at + i;
+    at += n;
+  });
+  return found;
+}
+
+// The largest of the values (at least one).
+double Largest(const ValueSource& values) {
+  double dMax = -HUGE_VAL;
+  values.ForEachPiece([&](const double* v, std::size_t n) { dMax = std::max(dMax, *std::max_element(v, v + n)); });
+  return dMax;
+}
+
 }  // namespace
 
-void WriteEnvelopeWav(const Series& s, const ExportSettings& settings, ByteSink& sink) {
-  const std::size_t n = s.values.size();
-  const double nWanted =
-      settings.duration ? std::round(*settings.duration * settings.iRate) : double(n);
+double WavSamples(std::uint64_t n, const ExportSettings& settings) {
+  return settings.duration ? std::round(*settings.duration * settings.iRate) : double(n);
+}
+
+void WriteEnvelopeWav(const ValueSource& values, const Axis& axis, const ExportSettings& settings,
+                      ByteSink& sink) {
+  const std::uint64_t n = values.Size();
+  const double nWanted = WavSamples(n, settings);
   CheckWavSize(nWanted, "");
-  std::vector<double> shaped;  // the values as written, when they differ
-  const double* v = s.values.data();
+  // The values as written, when they differ: worked out as they are read.
+  std::optional<Shaped> shaped;
+  const ValueSource* v = &values;
   if (settings.bAmplitude || settings.bNormalise) {
-    shaped = s.values;
     if (settings.bAmplitude)
-      for (std::size_t k = 0; k < n; ++k) {
-        if (shaped[k] < 0.0)
-          throw imgenv::Error(imgenv::ErrorKind::kValue, "", "amplitudes: value " + std::to_string(k) +
-                            " is negative and has no square root");
-        shaped[k] = std::sqrt(shaped[k]);
-      }
+      if (const std::uint64_t k = FirstWhere(values, [](double x) { return x < 0.0; }); k < n)
+        throw imgenv::Error(imgenv::ErrorKind::kValue, "", "amplitudes: value " + std::to_string(k) +
+                          " is negative and has no square root");
+    std::optional<double> divisor;
     if (settings.bNormalise) {
-      const double dMax = *std::max_element(shaped.begin(), shaped.end());
+      const double dMax = Largest(Shaped(values, settings.bAmplitude, std::nullopt));
       if (!(dMax > 0.0))
         throw imgenv::Error(imgenv::ErrorKind::kValue, "", "normalising: the largest value is not above 0; it cannot become 1");
-      for (double& x : shaped) x /= dMax;
+      divisor = dMax;
     }
-    v = shaped.data();
+    v = &shaped.emplace(values, settings.bAmplitude, divisor);
     // Encode checked the values as they were against the float range.
-    const std::size_t kBeyond = FirstBeyondFloat(v, n);
-    if (kBeyond < n)
-      throw imgenv::Error(imgenv::ErrorKind::kValue, "", "value " + std::to_string(kBeyond) +
+    if (const std::uint64_t k = FirstWhere(*v, [](double x) { return FirstBeyondFloat(&x, 1) == 0; }); k < n)
+      throw imgenv::Error(imgenv::ErrorKind::kValue, "", "value " + std::to_string(k) +
                         " is too large for a 32-bit float WAV; normalising helps");
   }
   const auto m = static_cast<std::size_t>(nWanted);
-  const Stretch stretch(v, n, m);
+  const Stretched stretched(*v, m);
+  // One sample per value: a plain conversion.
+  const ValueSource& samples = m == n ? *v : stretched;
+  std::vector<double> piece;
   WriteWav(
-      m, settings.iRate, SampleLoop(s, settings, m),
+      m, settings.iRate, SampleLoop(axis, settings, m),
       [&](std::size_t first, float* out, std::size_t count) {
-        if (m == n)  // one sample per value: a plain conversion
-          for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<float>(v[first + i]);
-        else
-          for (std::size_t i = 0; i < count; ++i)
-            out[i] = static_cast<float>(stretch.At(first + i));
+        piece.resize(count);
+        samples.Read(first, count, piece.data());
+        for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<float>(piece[i]);
       },
       sink);
 }

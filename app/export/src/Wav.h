@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "export/Export.h"
-#include "Stretch.h"
+#include "Hold.h"
 
 namespace exports {
 
@@ -27,9 +27,14 @@ void CheckWavSize(double nSamples, const std::string& chunks);
 void WriteWav(std::size_t nSamples, int iRate, const std::string& chunks,
               const SampleSource& source, ByteSink& sink);
 
+// The samples of a WAV of n values: the duration's, or one per value.
+double WavSamples(std::uint64_t n, const ExportSettings& settings);
+
 // The envelope as a WAV (its values within the float range unless shaped by
-// --amplitude or --normalise): resampled to the duration's samples (one per value
-// without a duration), square-rooted and normalised as asked.
-void WriteEnvelopeWav(const Series& s, const ExportSettings& settings, ByteSink& sink);
+// --amplitude or --normalise): resampled to the duration's samples (one per
+// value without a duration), square-rooted and normalised as asked, each
+// sample worked out as it is written; the loop placed on axis.
+void WriteEnvelopeWav(const ValueSource& values, const Axis& axis, const ExportSettings& settings,
+                      ByteSink& sink);
 
 }  // namespace exports

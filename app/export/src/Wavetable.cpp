@@ -55,15 +55,15 @@ std::vector<float> Cycle(const Series& s, const ExportSettings& settings) {
     // fade samples crossfaded into the fade samples before the first, so that
     // the end leads into the start.
     const std::size_t fade = m / 16;
-    const Stretch stretch(s.values.data(), s.values.size(), m + fade);
-    for (std::size_t i = 0; i < m; ++i) cycle[i] = stretch.At(fade + i);
+    const Stretch stretch(s.values.size(), m + fade);
+    for (std::size_t i = 0; i < m; ++i) cycle[i] = stretch.At(fade + i, s.values.data());
     for (std::size_t j = 0; j < fade; ++j) {
       const double w = double(j + 1) / double(fade);
-      cycle[m - fade + j] = (1 - w) * cycle[m - fade + j] + w * stretch.At(j);
+      cycle[m - fade + j] = (1 - w) * cycle[m - fade + j] + w * stretch.At(j, s.values.data());
     }
   } else {
-    const Stretch stretch(s.values.data(), s.values.size(), m);
-    for (std::size_t i = 0; i < m; ++i) cycle[i] = stretch.At(i);
+    const Stretch stretch(s.values.size(), m);
+    for (std::size_t i = 0; i < m; ++i) cycle[i] = stretch.At(i, s.values.data());
   }
   if (!settings.bKeepDc) {
     double dSum = 0.0;

@@ -3,12 +3,15 @@
 // them into a byte sink, a pending file or an output.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "block/Block.h"
+#include "block/BlockFileHeader.h"
 #include "export/Export.h"
 #include "io/Output.h"
 #include "io/PendingFile.h"
@@ -52,6 +55,47 @@ void WriteExport(blk::Block& bEnvelope, Format eFormat, const ExportChoice& choi
                  io::PendingFile& output);
 void WriteExport(blk::Block& bEnvelope, Format eFormat, const ExportChoice& choice,
                  io::Output& output);
+
+// Values read piece by piece as ApplyTime leaves them: resampled to the
+// points as they are read, on the duration's axis.
+class TimedValues {
+public:
+  // values on the axis dOrigin + k * dStep. Throws imgenv::Error as
+  // ApplyTime does.
+  TimedValues(const ValueSource& values, double dOrigin, double dStep, const ExportChoice& choice);
+  ~TimedValues();
+  TimedValues(const TimedValues&) = delete;
+  TimedValues& operator=(const TimedValues&) = delete;
+
+  const ValueSource& Values() const { return m_pResampled ? *m_pResampled : m_values; }
+  double Origin() const { return m_dOrigin; }
+  double Step() const { return m_dStep; }
+  // Whether the choice gave points or a duration: then the values are a new
+  // envelope, as ApplyTime's Block is (of time, untagged).
+  bool Retimed() const { return m_bRetimed; }
+
+private:
+  const ValueSource& m_values;
+  std::unique_ptr<ValueSource> m_pResampled;
+  double m_dOrigin, m_dStep;
+  bool m_bRetimed;
+};
+
+// Writes values in eFormat, one that Streams, into output, holding none of
+// them: the bytes of WriteExport from a Block. Throws what output throws, or
+// imgenv::Error.
+void WriteExport(const TimedValues& values, Format eFormat, const ExportChoice& choice,
+                 io::Output& output);
+// An envelope file of values, of the header's domain and tag unless
+// Retimed.
+void WriteEnvelope(const TimedValues& values, const blk::BlockFileHeader& header,
+                   io::Output& output);
+
+// The memory that an export of choice in eFormat (one that does not Stream)
+// holds at most for an envelope of n values read whole (ReadEnvelopeFile,
+// ApplyTime, WriteExport): the file's values, their copies, the resampled
+// ones and the encoder's own.
+std::uint64_t HeldBytes(std::uint64_t n, Format eFormat, const ExportChoice& choice);
 
 // Several envelopes (each already through ApplyTime) as the frames of one
 // wavetable in eFormat (wavetable or wt), into output. Throws what output

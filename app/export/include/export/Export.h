@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "export/ValueSource.h"
 #include "picture/Error.h"
 
 namespace blk { class Block; }
@@ -35,14 +37,19 @@ Series SeriesOf(blk::Block& b);
 // step follows, so that the axis spans the same time. Throws imgenv::Error when
 // nPoints is below 2 or s is empty.
 Series Resample(const Series& s, int nPoints);
+// The step that Resample gives n values of step dStep. Throws as Resample.
+double ResampledStep(std::uint64_t n, double dStep, int nPoints);
 
 // The axis from 0 at the first value to dSeconds at the last. Throws
 // imgenv::Error when s has fewer than 2 values or dSeconds is not above 0.
 void SetDuration(Series& s, double dSeconds);
+// The same axis for n values, into dOrigin and dStep.
+void SetDuration(std::uint64_t n, double dSeconds, double& dOrigin, double& dStep);
 
 // The time from the first value to the last, when the axis says it: an
 // envelope of step 1 (one per column, as tracing leaves it) has none.
 std::optional<double> DurationOf(const Series& s);
+std::optional<double> DurationOf(std::uint64_t n, double dStep);
 
 enum class Format {
   kCsv, kTxt, kJson, kWav, kWavetable, kWt, kBreakpoints, kMidi, kSfz, kVitalLfo
@@ -127,6 +134,15 @@ public:
 void Encode(const Series& s, const ExportSettings& settings, ByteSink& out);
 std::string Encode(const Series& s, const ExportSettings& settings);
 
+// The formats written as the values are read, in bounded memory whatever
+// their count: csv, txt, json and wav.
+bool Streams(Format f);
+// Encode for a format that Streams, the values on the axis dOrigin + k *
+// dStep read piece by piece (a pass for each check, and one to write them):
+// the bytes Encode writes.
+void Encode(const ValueSource& values, double dOrigin, double dStep, const ExportSettings& settings,
+            ByteSink& out);
+
 // Several envelopes as the frames of one wavetable, in their order: the
 // formats wavetable (at most 256 frames) and wt (at most 512). Throws
 // imgenv::Error, also for another format.
@@ -172,5 +188,25 @@ struct ToneSettings {
 std::vector<float> RenderTone(const Series& s, const ToneSettings& settings);
 // The samples as a mono 32-bit float WAV file.
 void EncodeWav(const std::vector<float>& samples, int iRate, ByteSink& out);
+// The file that EncodeWav(RenderTone(...)) writes, each sample worked out as
+// it is written from values read piece by piece: bounded memory whatever the
+// envelope's length and the tone's.
+class ToneWav {
+public:
+  // Checks the settings and every value. Throws as RenderTone.
+  ToneWav(const ValueSource& values, const ToneSettings& settings);
+  ~ToneWav();
+  ToneWav(const ToneWav&) = delete;
+  ToneWav& operator=(const ToneWav&) = delete;
+
+  // Throws what out throws.
+  void Write(ByteSink& out);
+
+  class Samples;
+
+private:
+  std::unique_ptr<Samples> m_pSamples;
+  int m_iRate;
+};
 
 }  // namespace exports
