@@ -46,6 +46,7 @@ trace::TraceResult Trace(const std::string& picture, const trace::TraceOptions& 
     masked.Finish();
     return result;
   }
+  if (!options.curves.empty()) return curves::TraceChosen(picture, options.curves.front());
   if (options.bCurves) return curves::TraceLikeliest(picture);
   if (!options.IsPlain()) return trace::TraceWithOptions(picture, options);
   pic::RowReader rows(picture);
@@ -57,6 +58,7 @@ trace::TraceResult Trace(const pic::TBitmap& bitmap, const trace::TraceOptions& 
     trace::MaskedRows masked(bitmap, *options.mask);
     return Trace(masked, Unmasked(options));
   }
+  if (!options.curves.empty()) return curves::TraceChosen(bitmap, options.curves.front());
   if (options.bCurves) return curves::TraceLikeliest(bitmap);
   if (!options.IsPlain()) return trace::TraceWithOptions(bitmap, options);
   return Plain(bitmap, bitmap.Width(), bitmap.Height(), options.dThreshold);
@@ -67,6 +69,7 @@ trace::TraceResult Trace(trace::PictureRows& rows, const trace::TraceOptions& op
     trace::MaskedRows masked(rows, *options.mask);
     return Trace(masked, Unmasked(options));
   }
+  if (!options.curves.empty()) return curves::TraceChosen(rows, options.curves.front());
   if (options.bCurves) return curves::TraceLikeliest(rows);
   if (!options.IsPlain()) return trace::TraceWithOptions(rows, options);
   return Plain(rows, rows.Width(), rows.Height(), options.dThreshold);

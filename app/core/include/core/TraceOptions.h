@@ -43,6 +43,9 @@ struct TraceOptions {
   Edge edge = Edge::kTop;
   bool bTrim = false;              // drop the empty columns at both ends
   bool bCurves = false;            // the likeliest curve the curve finder finds (core/Curves.h)
+  // The curve finder's curves by index (curve N of imgenv curves is N - 1),
+  // as trace --curve traces each: the first traced, all exported together.
+  std::vector<std::size_t> curves;
   std::shared_ptr<const Mask> mask;  // pixels taken for paper by any trace (core/Mask.h); none: all count
 
   // --auto: region and pen from the picture, the stroke's centre, trimmed.
@@ -51,8 +54,9 @@ struct TraceOptions {
   // the pixels it reads, not the way it reads them).
   bool IsPlain() const;
   // The picture's origin column goes into the header only when columns are
-  // cut off (a region or trimmed ends).
-  bool MovesOrigin() const { return region.has_value() || bRegionAuto || bTrim; }
+  // cut off (a region, trimmed ends, a curve of the curve finder).
+  // A curve of the curve finder is trimmed to its columns.
+  bool MovesOrigin() const { return region.has_value() || bRegionAuto || bTrim || !curves.empty(); }
 };
 
 // What a trace used and found.
