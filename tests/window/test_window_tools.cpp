@@ -294,3 +294,25 @@ TEST_F(WindowTools, TransparentPartsShowACheckerboard) {
   EXPECT_EQ(CanvasPixel(canvas, 30, 10) & 0xFFFFFF, 0x0000FFu);
   std::remove(path.c_str());
 }
+
+// The mask and the curves belong to the picture they were picked on: a
+// picture of another size loaded next is traced whole and plain.
+TEST_F(WindowTools, ASecondLoadStartsWithoutTheMaskAndTheCurvesOfTheFirst) {
+  OpenByShortcut(WriteBmp("chart.bmp", Chart()));
+  Tick(1, true);
+  win->MaskBrush->KeepOutAction->trigger();
+  Drag({20, 30}, {60, 30});
+  ASSERT_NE(Form().Options().mask, nullptr);
+  ASSERT_FALSE(Form().Options().curves.empty());
+  OpenByShortcut(WriteBmp("stray.bmp", Stray(true)));
+  EXPECT_EQ(Form().Options().mask, nullptr);
+  EXPECT_TRUE(Form().Options().curves.empty());
+  blk::Block plain;
+  TraceCurve(plain, *Form().Picture(), 0.5);
+  EXPECT_EQ(Values(Form().Trace()), Values(plain));
+  // The panel lists the new picture's curves.
+  EXPECT_EQ(win->CurvesPanel->List->count(),
+            static_cast<int>(curves::FindCurves(*Form().Picture()).curves.size()));
+  EXPECT_EQ(win->CurvesPanel->Found().width, 60);
+  EXPECT_TRUE(messages.empty());
+}
