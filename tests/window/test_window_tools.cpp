@@ -316,3 +316,20 @@ TEST_F(WindowTools, ASecondLoadStartsWithoutTheMaskAndTheCurvesOfTheFirst) {
   EXPECT_EQ(win->CurvesPanel->Found().width, 60);
   EXPECT_TRUE(messages.empty());
 }
+
+// Masking the upper series out renumbers the curves: the lower one ticked
+// stays ticked, now as curve 1, and traced as it was.
+TEST_F(WindowTools, ATickedCurveStaysTickedByItsColourWhenTheMaskRenumbersTheCurves) {
+  OpenByShortcut(WriteBmp("chart.bmp", Chart()));
+  Tick(1, true);
+  const std::vector<double> lower = Values(Form().Trace());
+  win->MaskBrush->SizeBox->setValue(12);
+  win->MaskBrush->KeepOutAction->trigger();
+  for (int y : {22, 30, 38}) Drag({12, y}, {151, y});
+  ASSERT_EQ(win->CurvesPanel->List->count(), 1);
+  EXPECT_TRUE(win->CurvesPanel->List->item(0)->text().startsWith("1  #1f77b4"));
+  EXPECT_EQ(Form().Options().curves, std::vector<std::size_t>{0});
+  EXPECT_EQ(win->CurvesPanel->List->item(0)->checkState(), Qt::Checked);
+  EXPECT_EQ(Values(Form().Trace()), lower);
+  EXPECT_TRUE(messages.empty());
+}

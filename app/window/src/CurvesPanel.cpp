@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "Loupe.h"
+#include "core/Colour.h"
 #include "core/Mask.h"
 
 namespace window {
@@ -23,6 +24,9 @@ constexpr double kLeastCover = 0.25;
 // ... when its colour lies this close to the blend, in 0 .. 255 steps.
 constexpr double kMostResidual = 40.0;
 constexpr std::uint32_t kPaper = 0xFFFFFF;
+// A curve found again with another mask is the one of its colour within
+// this distance (CIE76), as trace --curve COLOUR takes it.
+constexpr double kSameColour = 25.0;
 
 double Channel(std::uint32_t colour, int k) { return static_cast<double>(colour >> (8 * k) & 0xFF); }
 
@@ -75,15 +79,9 @@ void TCurvesPanel::Forget() { m_bFound = false; }
 void TCurvesPanel::Show(const pic::TBitmap* bitmap, const std::shared_ptr<const trace::Mask>& mask,
                         const std::vector<std::size_t>& ticked) {
   if (!bitmap || bitmap->Width() == 0) return;
-  if (!m_bFound || mask != m_mask) {
-    if (mask) {
-      trace::MaskedRows rows(*bitmap, *mask);
-      m_found = curves::FindCurves(rows);
-    } else {
-      m_found = curves::FindCurves(*bitmap);
-    }
-    m_mask = mask;
-    m_bFound = true;
+  if (!m_bFound || mask != m_mask) Find(*bitmap, mask);
+  if (m_bListed) {
+    m_bListed = false;
     const QSignalBlocker block(List);
     List->clear();
     const std::vector<std::string> lines = curves::ListCurves(m_found);
@@ -101,6 +99,37 @@ void TCurvesPanel::Show(const pic::TBitmap* bitmap, const std::shared_ptr<const 
     const bool bTicked = std::find(ticked.begin(), ticked.end(), static_cast<std::size_t>(i)) != ticked.end();
     List->item(i)->setCheckState(bTicked ? Qt::Checked : Qt::Unchecked);
   }
+}
+
+void TCurvesPanel::Find(const pic::TBitmap& bitmap, const std::shared_ptr<const trace::Mask>& mask) {
+  if (mask) {
+    trace::MaskedRows rows(bitmap, *mask);
+    m_found = curves::FindCurves(rows);
+  } else {
+    m_found = curves::FindCurves(bitmap);
+  }
+  m_mask = mask;
+  m_bFound = true;
+  m_bListed = true;
+}
+
+std::vector<std::size_t> TCurvesPanel::Refind(const pic::TBitmap& bitmap, const std::shared_ptr<const trace::Mask>& mask,
+                                              const std::vector<std::size_t>& ticked) {
+  std::vector<std::uint32_t> colours;
+  for (std::size_t i : ticked)
+    if (m_bFound && i < m_found.curves.size()) colours.push_back(m_found.curves[i].colour);
+  Find(bitmap, mask);
+  std::vector<std::size_t> now;
+  for (std::uint32_t c : colours) {
+    const colour::Lab want = colour::ToLab(c);
+    double best = kSameColour;
+    std::optional<std::size_t> nearest;
+    for (std::size_t i = 0; i < m_found.curves.size(); ++i)
+      if (const double d = colour::DeltaE76(want, colour::ToLab(m_found.curves[i].colour)); d <= best)
+        best = d, nearest = i;
+    if (nearest && std::find(now.begin(), now.end(), *nearest) == now.end()) now.push_back(*nearest);
+  }
+  return now;
 }
 
 void TCurvesPanel::ItemChanged(QListWidgetItem* item) {

@@ -39,6 +39,11 @@ public:
             const std::vector<std::size_t>& ticked);
   // The next Show finds the curves again: a new picture.
   void Forget();
+  // The ticked curves of the last finding as the curves found in bitmap
+  // with another mask number them: each the one of its colour, those
+  // masked out dropped. Finds them (the next Show lists them).
+  std::vector<std::size_t> Refind(const pic::TBitmap& bitmap, const std::shared_ptr<const trace::Mask>& mask,
+                                  const std::vector<std::size_t>& ticked);
   const curves::Found& Found() const { return m_found; }
 
   // The curve whose stroke covers a pixel near (x, y) of bitmap: the one whose
@@ -53,9 +58,11 @@ signals:
 
 private:
   void ItemChanged(QListWidgetItem* item);
+  void Find(const pic::TBitmap& bitmap, const std::shared_ptr<const trace::Mask>& mask);
 
   curves::Found m_found;
   bool m_bFound = false;
+  bool m_bListed = false;  // m_found is not in the list yet
   std::shared_ptr<const trace::Mask> m_mask;  // the one m_found was found with
   std::vector<std::size_t> m_ticked;
 };

@@ -3,6 +3,7 @@
 // settings around it.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <QMainWindow>
@@ -16,6 +17,7 @@ class QLabel;
 class QMenu;
 class QSplitter;
 namespace blk { class Block; }
+namespace trace { class Mask; }
 class TForm1;
 
 namespace window {
@@ -86,6 +88,8 @@ private:
   void CreateTools();
   // A click on the picture: the curve under it ticked, else its colour the pen.
   void PickAt(int x, int y);
+  // A new mask (null: none), the curves ticked kept by their colour.
+  void SetMask(std::shared_ptr<const trace::Mask> mask);
   void ToolsPictureChanged(const QString& fileName);
   void ToolsReplotted();
   // The mask beside the envelope just saved; false, after a message, when

@@ -64,17 +64,29 @@ void TMainWindow::CreateTools() {
     const pic::TBitmap* picture = Form->Picture();
     if (!picture || pixels.empty()) return;
     const trace::TraceOptions& options = Form->Options();
-    Form->SetOptions(core::WithMask(options, MaskBrush->Stroke(options.mask.get(), picture->Width(),
-                                                                picture->Height(), pixels)));
+    SetMask(MaskBrush->Stroke(options.mask.get(), picture->Width(), picture->Height(), pixels));
   });
-  connect(MaskBrush, &TMaskBrush::ClearMask, this,
-          [this] { Form->SetOptions(core::WithMask(Form->Options(), nullptr)); });
+  connect(MaskBrush, &TMaskBrush::ClearMask, this, [this] { SetMask(nullptr); });
   connect(OverlayControls, &TOverlayControls::OverlayChanged, PictureView, &TPictureView::SetOverlay);
   connect(OverlayControls, &TOverlayControls::ToleranceChosen, this, [this](double dTolerance) {
     trace::TraceOptions options = Form->Options();
     options.dPenTolerance = dTolerance;
     Form->SetOptions(options);
   });
+}
+
+void TMainWindow::SetMask(std::shared_ptr<const trace::Mask> mask) {
+  trace::TraceOptions options = core::WithMask(Form->Options(), std::move(mask));
+  // The curves ticked stay ticked by their colour among those the new mask
+  // leaves.
+  if (!options.curves.empty() && Form->Picture()) {
+    try {
+      options.curves = CurvesPanel->Refind(*Form->Picture(), options.mask, options.curves);
+    } catch (const std::exception&) {
+      options.curves.clear();  // the trace says why
+    }
+  }
+  Form->SetOptions(options);
 }
 
 void TMainWindow::PickAt(int x, int y) {
