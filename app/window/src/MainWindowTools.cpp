@@ -83,7 +83,7 @@ void TMainWindow::SetMask(std::shared_ptr<const trace::Mask> mask) {
     try {
       options.curves = CurvesPanel->Refind(*Form->Picture(), options.mask, options.curves);
     } catch (const std::exception&) {
-      options.curves.clear();  // the trace says why
+      options.curves.clear();  // not found again (out of memory): none stays ticked
     }
   }
   Form->SetOptions(options);
