@@ -61,3 +61,19 @@ TEST_F(WindowTools, ASecondLoadStartsWithoutTheMaskAndTheCurvesOfTheFirst) {
   EXPECT_EQ(win->CurvesPanel->Found().width, 60);
   EXPECT_TRUE(messages.empty());
 }
+
+// A mask that cannot be written beside the envelope is told; the envelope
+// is saved all the same.
+TEST_F(WindowTools, AMaskThatCannotBeSavedIsToldAndTheEnvelopeIsSaved) {
+  OpenByShortcut(WriteBmp("stray.bmp", Stray(true)));
+  win->MaskBrush->KeepOutAction->trigger();
+  Drag({20, 6}, {35, 6});
+  fs::create_directory(TempPath("stray.mask.png"));
+  const Saved saved = SaveAs("stray.env");
+  fs::remove(TempPath("stray.mask.png"));
+  EXPECT_EQ(saved.values, Values(Envelope(Form().Trace(), 60, true)));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].second.startsWith("The envelope was saved, but not its mask to " +
+                                            QString::fromStdString(TempPath("stray.mask.png")) + ": "))
+      << messages[0].second.toStdString();
+}

@@ -92,9 +92,8 @@ private:
   void SetMask(std::shared_ptr<const trace::Mask> mask);
   void ToolsPictureChanged(const QString& fileName);
   void ToolsReplotted();
-  // The mask beside the envelope just saved; false, after a message, when
-  // it could not be saved.
-  bool SaveMaskBeside(const QString& envelope);
+  // The mask beside the envelope just saved; a message when it could not be.
+  void SaveMaskBeside(const QString& envelope);
   void ShowAbout();
   void ExportEnvelope();
   // The envelope exported to fileName, or with several curves ticked each

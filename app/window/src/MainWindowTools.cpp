@@ -115,9 +115,9 @@ void TMainWindow::ToolsReplotted() {
   }
 }
 
-bool TMainWindow::SaveMaskBeside(const QString& envelope) {
+void TMainWindow::SaveMaskBeside(const QString& envelope) {
   const trace::Mask* mask = Form->Options().mask.get();
-  if (!mask) return true;
+  if (!mask) return;
   const QString fileName = MaskBeside(envelope);
   try {
     SaveMask(*mask, QFile::encodeName(fileName).toStdString());
@@ -125,9 +125,7 @@ bool TMainWindow::SaveMaskBeside(const QString& envelope) {
     ShowMessage(this, Severity::Error, AppTitle(),
                 "The envelope was saved, but not its mask to " + QDir::toNativeSeparators(fileName) + ": " +
                     QString::fromStdString(e.Reason()) + ".");
-    return false;
   }
-  return true;
 }
 
 }  // namespace window
