@@ -13,9 +13,10 @@ constexpr int kWidth = 12, kHeight = 10;
 // columns 3 .. 7.
 std::vector<std::uint32_t> Picture(bool bStray) {
   std::vector<std::uint32_t> p(kWidth * kHeight, W);
-  for (int x = 0; x < kWidth; ++x) p[(9 - x * 2 / 3) * kWidth + x] = K;
+  const auto at = [](int x, int y) { return static_cast<std::size_t>(y * kWidth + x); };
+  for (int x = 0; x < kWidth; ++x) p[at(x, 9 - x * 2 / 3)] = K;
   if (bStray)
-    for (int x = 3; x <= 7; ++x) p[2 * kWidth + x] = K;
+    for (int x = 3; x <= 7; ++x) p[at(x, 2)] = K;
   return p;
 }
 

@@ -25,9 +25,10 @@ constexpr int kWidth = 12, kHeight = 10;
 // legend's swatch, a note) that the first dark pixel of those columns is.
 std::vector<std::uint32_t> Pixels(bool bStray) {
   std::vector<std::uint32_t> pixels(kWidth * kHeight, kWhite);
-  for (int x = 0; x < kWidth; ++x) pixels[7 * kWidth + x] = kBlack;
+  const auto at = [](int x, int y) { return static_cast<std::size_t>(y * kWidth + x); };
+  for (int x = 0; x < kWidth; ++x) pixels[at(x, 7)] = kBlack;
   if (bStray)
-    for (int x = 3; x <= 7; ++x) pixels[2 * kWidth + x] = pixels[3 * kWidth + x] = kBlack;
+    for (int x = 3; x <= 7; ++x) pixels[at(x, 2)] = pixels[at(x, 3)] = kBlack;
   return pixels;
 }
 
