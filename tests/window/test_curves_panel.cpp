@@ -12,6 +12,13 @@ TEST_F(WindowTools, TheCurvesPanelListsTheCurvesAndATickTracesOneAsTheCommandLin
   ASSERT_EQ(list.count(), 2);
   EXPECT_TRUE(list.item(0)->text().startsWith("1  #ff7f0e")) << list.item(0)->text().toStdString();
   EXPECT_TRUE(list.item(1)->text().startsWith("2  #1f77b4")) << list.item(1)->text().toStdString();
+  const curves::Found found = curves::FindCurves(*Form().Picture());
+  for (int i = 0; i < 2; ++i) {
+    char confidence[32];
+    std::snprintf(confidence, sizeof confidence, "confidence %.2f", found.curves[static_cast<std::size_t>(i)].confidence);
+    EXPECT_TRUE(list.item(i)->text().endsWith(confidence)) << list.item(i)->text().toStdString();
+    EXPECT_EQ(list.item(i)->toolTip().toStdString(), curves::ListCurves(found)[static_cast<std::size_t>(i)]);
+  }
   EXPECT_EQ(list.item(0)->checkState(), Qt::Unchecked);
   const std::vector<double> plain = Values(Form().Trace());
 

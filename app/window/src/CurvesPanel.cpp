@@ -55,6 +55,15 @@ QPixmap Swatch(std::uint32_t colour) {
   return swatch;
 }
 
+// "2  #1f77b4  confidence 0.92" ("fill" after the colour for a fill's edge):
+// narrow enough for the panel.
+QString Caption(std::size_t number, const curves::Curve& c) {
+  return QString("%1  %2%3  confidence %4")
+      .arg(number)
+      .arg(QString::fromStdString(colour::Format(c.colour)), c.bFill ? " fill" : "")
+      .arg(c.confidence, 0, 'f', 2);
+}
+
 }  // namespace
 
 TCurvesPanel::TCurvesPanel(QWidget* parent) : QDockWidget("Curves", parent) {
@@ -86,7 +95,8 @@ void TCurvesPanel::Show(const pic::TBitmap* bitmap, const std::shared_ptr<const 
     List->clear();
     const std::vector<std::string> lines = curves::ListCurves(m_found);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      auto* item = new QListWidgetItem(QIcon(Swatch(m_found.curves[i].colour)), QString::fromStdString(lines[i]));
+      auto* item = new QListWidgetItem(QIcon(Swatch(m_found.curves[i].colour)), Caption(i + 1, m_found.curves[i]));
+      item->setToolTip(QString::fromStdString(lines[i]));  // the whole line of imgenv curves
       item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
       List->addItem(item);
     }

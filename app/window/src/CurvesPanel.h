@@ -1,6 +1,6 @@
 // The side panel of the curves the picture holds, as imgenv curves lists
-// them: a colour swatch, the number, the columns and the confidence of each,
-// and a tick box. The ticked curves are traced as trace --curve N traces
+// them: a colour swatch, the number, the colour and the confidence of each
+// (the whole line of imgenv curves in its tool tip), and a tick box. The ticked curves are traced as trace --curve N traces
 // them, the last ticked shown; all of them are exported together. The loupe
 // sits below the list.
 #pragma once

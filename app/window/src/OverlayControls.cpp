@@ -16,7 +16,8 @@ namespace {
 QSlider* Slider(QWidget* parent, int max, const QString& tip) {
   auto* slider = new QSlider(Qt::Horizontal, parent);
   slider->setRange(0, max);
-  slider->setMaximumWidth(120);
+  slider->setMinimumWidth(70);
+  slider->setMaximumWidth(100);
   slider->setToolTip(tip);
   return slider;
 }
