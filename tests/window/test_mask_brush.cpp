@@ -20,6 +20,12 @@ TEST_F(WindowTools, PaintingTheMaskChangesTheTraceAndTheMaskIsSavedBesideTheEnve
   Drag({20, 6}, {35, 6});
   ASSERT_NE(Form().Options().mask, nullptr);
   EXPECT_EQ(Values(Form().Trace()), Values(wanted));
+  // The masked block shows tinted, the paper below it as it is.
+  const QRgb tinted = CanvasPixel(Canvas(), 27, 6);
+  EXPECT_GT(qRed(tinted), 100);
+  EXPECT_GT(qBlue(tinted), 100);
+  EXPECT_LT(qGreen(tinted), 50);
+  EXPECT_EQ(CanvasPixel(Canvas(), 27, 15), qRgb(255, 255, 255)) << "the paper below the mask as it is";
 
   // The command line reads the saved mask back and traces the same.
   const Saved window = SaveAs("stray.env");
@@ -33,6 +39,7 @@ TEST_F(WindowTools, PaintingTheMaskChangesTheTraceAndTheMaskIsSavedBesideTheEnve
   Drag({20, 6}, {35, 6});
   EXPECT_EQ(Form().Options().mask, nullptr);
   EXPECT_EQ(Values(Form().Trace()), unmasked);
+  EXPECT_EQ(qGray(CanvasPixel(Canvas(), 27, 6)), 0) << "the block shows again";
   // No tool in use: a drag picks a region again.
   win->MaskBrush->EraserAction->trigger();
   Drag({4, 10}, {23, 19});

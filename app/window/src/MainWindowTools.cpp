@@ -105,7 +105,7 @@ void TMainWindow::ToolsPictureChanged(const QString& fileName) {
 
 void TMainWindow::ToolsReplotted() {
   const trace::TraceOptions& options = Form->Options();
-  PictureView->SetMask(options.mask.get());
+  PictureView->SetMask(options.mask);
   OverlayControls->ShowTolerance(options.dPenTolerance);
   MaskBrush->ClearMaskAction->setEnabled(options.mask != nullptr);
   try {

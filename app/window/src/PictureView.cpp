@@ -213,6 +213,7 @@ void TPictureView::SetPicture(const pic::TBitmap* bitmap) {
   m_heights.clear();
   m_transparent = QImage();
   m_mask = QImage();
+  m_maskShown.reset();
   m_iFirstColumn = 0;
   m_iBaseline = m_image.height();
   m_region = m_image.rect();
@@ -237,7 +238,9 @@ void TPictureView::SetOverlay(bool bVisible, double dOpacity) {
   widget()->update();
 }
 
-void TPictureView::SetMask(const trace::Mask* mask) {
+void TPictureView::SetMask(const std::shared_ptr<const trace::Mask>& mask) {
+  if (mask == m_maskShown) return;
+  m_maskShown = mask;
   m_mask = QImage();
   if (mask && mask->Width() == m_image.width() && mask->Height() == m_image.height()) {
     m_mask = QImage(mask->Width(), mask->Height(), QImage::Format_MonoLSB);

@@ -4,6 +4,7 @@
 // choice.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <QImage>
@@ -50,8 +51,9 @@ public:
   // The traced curve shown or hidden, and how opaque, 0 .. 1.
   void SetOverlay(bool bVisible, double dOpacity);
   bool OverlayVisible() const { return m_bOverlay; }
-  // The pixels the trace ignores, tinted; null: none.
-  void SetMask(const trace::Mask* mask);
+  // The pixels the trace ignores, tinted; null: none. The same mask again
+  // is not drawn again.
+  void SetMask(const std::shared_ptr<const trace::Mask>& mask);
   // A brush of this radius in picture pixels paints on a drag instead of
   // dragging a region; 0: none.
   void SetBrush(int radius);
@@ -104,6 +106,7 @@ private:
   QImage m_image;
   QImage m_transparent;  // with its alpha, or null
   QImage m_mask;         // 1 bit a pixel: tinted or clear
+  std::shared_ptr<const trace::Mask> m_maskShown;
   bool m_bOverlay = true;
   double m_dOpacity = 1.0;
   int m_iBrush = 0;
