@@ -23,8 +23,10 @@ trace::TraceOptions WithWholePicture(trace::TraceOptions options);
 // A pen given replaces the one found; the dark pixels again drop both.
 trace::TraceOptions WithPen(trace::TraceOptions options, std::uint32_t colour);
 trace::TraceOptions WithDarkPixels(trace::TraceOptions options);
-// Each of the choices above leaves the curves of the curve finder: a region
-// or a pen is picked for the trace by the options again.
+// Auto, a region, the whole picture, a pen and the dark pixels each leave
+// the curves of the curve finder (the edge keeps them): the trace follows
+// the options again.
+
 // The curves ticked (indices of the curve finder's), the first traced.
 trace::TraceOptions WithCurves(trace::TraceOptions options, std::vector<std::size_t> curves);
 // A mask painted; one that masks nothing is none.
