@@ -1,7 +1,8 @@
-// The loaded picture, scaled to fit or zoomed, with the traced curve drawn
-// over it and the traced region outlined. The mouse reports the pixel under
-// it, drags a rectangle or clicks a pixel; what follows is the window's
-// choice.
+// The loaded picture, scaled to fit or zoomed (over a checkerboard where it
+// is transparent), with the mask tinted, the traced curve drawn over it
+// (hidden or see-through at will) and the traced region outlined. The mouse
+// reports the pixel under it, drags a rectangle, clicks a pixel or paints a
+// stroke with a brush; what follows is the window's choice.
 #pragma once
 
 #include <memory>
