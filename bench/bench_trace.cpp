@@ -1,6 +1,6 @@
 // Tracing figures on a white 8000 x 4000 picture with a drawn curve: reading
 // the file's bytes once (the floor), the trace alone over a decoded picture,
-// and the command line's whole job on a 24-bit bitmap file (decode, trace,
+// the same with a mask, and the command line's whole job on a 24-bit bitmap file (decode, trace,
 // shape, save). bench/run prints them beside
 // numpy and PIL doing the same work (peer_trace.py).
 #include <benchmark/benchmark.h>
@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include <unistd.h>
 
 #include "core/Envelope.h"
+#include "core/Mask.h"
+#include "core/Run.h"
 #include "core/Trace.h"
 #include "io/EnvelopeFile.h"
 #include "BmpFixture.h"
@@ -79,6 +82,22 @@ void TraceAlone(benchmark::State& state) {
   }
 }
 
+// The same trace with a mask painted by hand over a tenth of the picture (a
+// legend box in a corner): every row copied and its masked pixels whitened.
+void TraceMasked(benchmark::State& state) {
+  pic::TBitmap bitmap;
+  bitmap.Assign(kW, kH, Pixels());
+  auto mask = std::make_shared<trace::Mask>(kW, kH);
+  for (int y = 0; y < kH / 3; ++y)
+    for (int x = 0; x < kW * 3 / 10; ++x) mask->Set(x, y, true);
+  trace::TraceOptions options;
+  options.mask = mask;
+  for (auto _ : state) {
+    const trace::TraceResult traced = core::Trace(bitmap, options);
+    benchmark::DoNotOptimize(traced.trace.Data());
+  }
+}
+
 void DecodeTraceShapeSave(benchmark::State& state) {
   const std::string& picture = BitmapFile();
   const std::string out = "/tmp/imgenv_bench_trace.env";
@@ -98,5 +117,6 @@ void DecodeTraceShapeSave(benchmark::State& state) {
 
 BENCHMARK(ReadFileOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(TraceAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(TraceMasked)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeTraceShapeSave)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

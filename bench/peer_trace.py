@@ -11,7 +11,17 @@ out = "/tmp/imgenv_peer_trace.env"
 ct.draw_picture(picture, 8000, 4000)
 rgb = np.asarray(Image.open(picture))
 
+
+
+def masked():
+    """The picture with bench_trace's mask (the top third of the left 30%) white."""
+    out = rgb.copy()
+    out[: rgb.shape[0] // 3, : rgb.shape[1] * 3 // 10] = 255
+    return out
+
+
 work = {"TraceAlone": lambda: ct.fill_gaps(ct.trace(rgb)),
+        "TraceMasked": lambda: ct.fill_gaps(ct.trace(masked())),
         "DecodeTraceShapeSave": lambda: ct.job(picture, out)}
 result = {}
 for name, fn in work.items():

@@ -4,7 +4,7 @@
 _imgenv_options() {
   case $1 in
     trace) echo "-o --outdir --threshold --linear --range --plot -j --jobs --memory --region --pen
-                 --pen-tolerance --edge --trim --curve --auto -v --verbose --duration --points --format
+                 --pen-tolerance --edge --trim --curve --mask --auto -v --verbose --duration --points --format
                  --decimal --rate --normalise --amplitude --size --keep-dc --seamless --values
                  --max-error --floor --segments --style --sustain --loop --cc --tempo --ppq -h --help" ;;
     curves) echo "--json -h --help" ;;
@@ -42,7 +42,7 @@ _imgenv() {
     --decimal) COMPREPLY=($(compgen -W "point comma" -- "$cur")); return ;;
     --sustain) COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
     --values) COMPREPLY=($(compgen -W "power amplitude linear" -- "$cur")); return ;;
-    -o | --plot) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+    -o | --plot | --mask) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     --threshold | --range | -j | --jobs | --memory | --start | --count | --size | --scale | --grid | \
       --pen-tolerance | --duration | --points | --rate | --max-error | --floor | --segments | --tone | \
       --cc | --tempo | --ppq | --loop)

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "core/Envelope.h"
+#include "core/Mask.h"
 #include "core/OptionRules.h"
 #include "core/Run.h"
 #include "io/AnonymousFile.h"
@@ -310,6 +311,7 @@ int Trace(const std::vector<std::string>& args) {
   trace::TraceOptions& given = s.request.options;
   bool bAuto = false;
   std::optional<trace::Edge> edge;
+  std::string mask;
   std::vector<Option> options = {
       {{"-o"}, true, [&](auto& v) { s.out = v; }},
       {{"--outdir"}, true, [&](auto& v) { s.outdir = v; }},
@@ -327,6 +329,7 @@ int Trace(const std::vector<std::string>& args) {
       {{"--edge"}, true, [&](auto& v) { edge = ParseEdge(v); }},
       {{"--trim"}, false, [&](auto&) { given.bTrim = true; }},
       {{"--curve"}, true, [&](auto& v) { s.curve = ParseCurve(v); }},
+      {{"--mask"}, true, [&](auto& v) { mask = v; }},
       {{"-v", "--verbose"}, false, [&](auto&) { s.bVerbose = true; }}};
   for (auto* more : {&TimeOptions, &FormatOptions})
     for (Option& o : more(s.output)) options.push_back(std::move(o));
@@ -336,6 +339,8 @@ int Trace(const std::vector<std::string>& args) {
         if (bAuto && !s.curve && !given.region && !given.pen && !given.bRegionAuto && !given.bPenAuto && !edge)
           s.curve = CurveChoice{0, std::nullopt, false, true};  // curve 1 of the curve finder
         given = core::FromCommandLine(given, bAuto, edge);
+        // Read once for every picture; its size is checked against each.
+        if (!mask.empty()) given.mask = std::make_shared<const trace::Mask>(trace::ReadMask(mask));
         return TraceAll(pictures, s);
       });
 }

@@ -6,6 +6,7 @@
 
 #include "core/Colour.h"
 #include "core/Curves.h"
+#include "core/Mask.h"
 #include "Options.h"
 #include "picture/Error.h"
 
@@ -45,6 +46,22 @@ std::vector<std::size_t> Chosen(const curves::Found& found, const CurveChoice& c
   return out;
 }
 
+// The curves of the picture with the mask's pixels taken for paper.
+curves::Found Find(const std::string& picture, const trace::Mask* mask) {
+  if (!mask) return curves::FindCurves(picture);
+  trace::MaskedRows rows(picture, *mask);
+  return curves::FindCurves(rows);
+}
+
+trace::TraceResult TraceOne(const std::string& picture, const trace::Mask* mask, const curves::Found& found,
+                            std::size_t index) {
+  if (!mask) return curves::TraceFound(picture, found, index);
+  trace::MaskedRows rows(picture, *mask);
+  trace::TraceResult result = curves::TraceFound(rows, found, index);
+  rows.Finish();
+  return result;
+}
+
 }  // namespace
 
 CurveChoice ParseCurve(const std::string& text) {
@@ -76,7 +93,8 @@ TraceOutcome TraceCurves(const std::string& picture, const std::string& shown, c
     return total;
   }
   try {
-    const curves::Found found = curves::FindCurves(picture);
+    const trace::Mask* mask = s.request.options.mask.get();
+    const curves::Found found = Find(picture, mask);
     std::string list;
     for (const std::string& line : curves::ListCurves(found)) list += shown + ": curve " + line + "\n";
     list += shown + ": " + curves::DescribeSetAside(found.aside);
@@ -91,7 +109,7 @@ TraceOutcome TraceCurves(const std::string& picture, const std::string& shown, c
     for (std::size_t i : chosen) {
       TraceSettings one = s;
       one.request.options.bTrim = true;  // the curve's own columns: the origin moves
-      one.tracer = [&](const std::string& file) { return curves::TraceFound(file, found, i); };
+      one.tracer = [&](const std::string& file) { return TraceOne(file, mask, found, i); };
       const bool bNumbered = choice.bAll;
       TraceOutcome o = TracePicture(picture, shown, bNumbered ? Numbered(output, i + 1) : output,
                                     plot.empty() || !bNumbered ? plot : Numbered(plot, i + 1), one);

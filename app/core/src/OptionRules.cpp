@@ -1,8 +1,11 @@
 #include "core/OptionRules.h"
 
+#include "core/Mask.h"
+
 namespace core {
 
 trace::TraceOptions WithAuto(trace::TraceOptions o, bool bOn) {
+  o.curves.clear();
   o.bRegionAuto = bOn && !o.region;
   o.bPenAuto = bOn && !o.pen;
   o.bTrim = bOn;
@@ -16,26 +19,40 @@ trace::TraceOptions WithEdge(trace::TraceOptions o, trace::Edge edge) {
 }
 
 trace::TraceOptions WithRegion(trace::TraceOptions o, const trace::Rect& region) {
+  o.curves.clear();
   o.region = region;
   o.bRegionAuto = false;
   return o;
 }
 
 trace::TraceOptions WithWholePicture(trace::TraceOptions o) {
+  o.curves.clear();
   o.region.reset();
   o.bRegionAuto = false;
   return o;
 }
 
 trace::TraceOptions WithPen(trace::TraceOptions o, std::uint32_t colour) {
+  o.curves.clear();
   o.pen = colour;
   o.bPenAuto = false;
   return o;
 }
 
 trace::TraceOptions WithDarkPixels(trace::TraceOptions o) {
+  o.curves.clear();
   o.pen.reset();
   o.bPenAuto = false;
+  return o;
+}
+
+trace::TraceOptions WithCurves(trace::TraceOptions o, std::vector<std::size_t> curves) {
+  o.curves = std::move(curves);
+  return o;
+}
+
+trace::TraceOptions WithMask(trace::TraceOptions o, std::shared_ptr<const trace::Mask> mask) {
+  o.mask = mask && !mask->Empty() ? std::move(mask) : nullptr;
   return o;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/Curves.h"
 #include "core/Envelope.h"
+#include "core/Mask.h"
 #include "core/Trace.h"
 
 namespace core {
@@ -22,6 +23,12 @@ trace::TraceResult Plain(Source& source, int width, int height, double dThreshol
   return result;
 }
 
+// The options without their mask, for the rows it was applied to.
+trace::TraceOptions Unmasked(trace::TraceOptions options) {
+  options.mask.reset();
+  return options;
+}
+
 template <class Source>
 Result RunOn(Source& source, const Request& request) {
   Result result{blk::Block(), Trace(source, request.options)};
@@ -33,6 +40,13 @@ Result RunOn(Source& source, const Request& request) {
 }  // namespace
 
 trace::TraceResult Trace(const std::string& picture, const trace::TraceOptions& options) {
+  if (options.mask) {
+    trace::MaskedRows masked(picture, *options.mask);
+    trace::TraceResult result = Trace(masked, Unmasked(options));
+    masked.Finish();
+    return result;
+  }
+  if (!options.curves.empty()) return curves::TraceChosen(picture, options.curves.front());
   if (options.bCurves) return curves::TraceLikeliest(picture);
   if (!options.IsPlain()) return trace::TraceWithOptions(picture, options);
   pic::RowReader rows(picture);
@@ -40,12 +54,22 @@ trace::TraceResult Trace(const std::string& picture, const trace::TraceOptions& 
 }
 
 trace::TraceResult Trace(const pic::TBitmap& bitmap, const trace::TraceOptions& options) {
+  if (options.mask) {
+    trace::MaskedRows masked(bitmap, *options.mask);
+    return Trace(masked, Unmasked(options));
+  }
+  if (!options.curves.empty()) return curves::TraceChosen(bitmap, options.curves.front());
   if (options.bCurves) return curves::TraceLikeliest(bitmap);
   if (!options.IsPlain()) return trace::TraceWithOptions(bitmap, options);
   return Plain(bitmap, bitmap.Width(), bitmap.Height(), options.dThreshold);
 }
 
 trace::TraceResult Trace(trace::PictureRows& rows, const trace::TraceOptions& options) {
+  if (options.mask) {
+    trace::MaskedRows masked(rows, *options.mask);
+    return Trace(masked, Unmasked(options));
+  }
+  if (!options.curves.empty()) return curves::TraceChosen(rows, options.curves.front());
   if (options.bCurves) return curves::TraceLikeliest(rows);
   if (!options.IsPlain()) return trace::TraceWithOptions(rows, options);
   return Plain(rows, rows.Width(), rows.Height(), options.dThreshold);

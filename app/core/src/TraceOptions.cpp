@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "core/Colour.h"
+#include "core/Mask.h"
 #include "trace/Background.h"
 #include "trace/BandScan.h"
 #include "trace/Coverage.h"
@@ -264,14 +265,36 @@ TraceResult Trace(Rows& rows, const TraceOptions& o) {
 
 }  // namespace
 
+namespace {
+
+// The options without their mask, for the rows it was applied to.
+TraceOptions Unmasked(TraceOptions options) {
+  options.mask.reset();
+  return options;
+}
+
+}  // namespace
+
 TraceResult TraceWithOptions(const pic::TBitmap& bitmap, const TraceOptions& options) {
   const RunningTrace running;
+  if (options.mask) {
+    MaskedRows masked(bitmap, *options.mask);
+    CallerRows rows(masked);
+    return Trace(rows, Unmasked(options));
+  }
   BitmapRows rows(bitmap);
   return Trace(rows, options);
 }
 
 TraceResult TraceWithOptions(const std::string& picture, const TraceOptions& options) {
   const RunningTrace running;
+  if (options.mask) {
+    MaskedRows masked(picture, *options.mask);
+    CallerRows rows(masked);
+    TraceResult result = Trace(rows, Unmasked(options));
+    masked.Finish();
+    return result;
+  }
   FileRows rows(picture);
   TraceResult result = Trace(rows, options);
   rows.Finish();
@@ -279,6 +302,10 @@ TraceResult TraceWithOptions(const std::string& picture, const TraceOptions& opt
 }
 
 TraceResult TraceWithOptions(PictureRows& rows, const TraceOptions& options) {
+  if (options.mask) {
+    MaskedRows masked(rows, *options.mask);
+    return TraceWithOptions(masked, Unmasked(options));
+  }
   CallerRows caller(rows);
   return Trace(caller, options);
 }

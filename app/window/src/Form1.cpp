@@ -158,9 +158,11 @@ void TForm1::CreateComponents() {
 }
 
 bool TForm1::BuildEnvelope(blk::Block& bOut) {
-  const core::Shaping shaping{LogCheckBox->isChecked(),
-                              TextToDouble(RangeEdit->text().toStdString())};
-  return core::Shape(bOut, m_Trace, m_traced.iOrigin, m_options, shaping);
+  return core::Shape(bOut, m_Trace, m_traced.iOrigin, m_options, Shaping());
+}
+
+core::Shaping TForm1::Shaping() const {
+  return {LogCheckBox->isChecked(), TextToDouble(RangeEdit->text().toStdString())};
 }
 
 void TForm1::LoadButtonClick(QObject*) {
@@ -182,6 +184,9 @@ bool TForm1::LoadFile(const QString& fileName) {
     if (!ReadPicture(fileName, busy)) return false;
     m_options.region.reset();
     m_options.pen.reset();
+    // The mask and the curves belong to the picture they were picked on.
+    m_options.mask.reset();
+    m_options.curves.clear();
     emit PictureChanged(fileName);
     busy.SetLabel("Tracing the curve");
     TraceBitmap();

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include "core/Run.h"
 #include "core/TraceOptions.h"
 #include "FileDialog.h"
 #include "block/Block.h"
@@ -35,6 +36,8 @@ public:
   // Shapes the trace as the controls select; false, leaving bOut as it was,
   // while nothing has been traced.
   bool BuildEnvelope(blk::Block& bOut);
+  // The shape the controls select: Log and the range.
+  core::Shaping Shaping() const;
 
   // Handlers, one per event; none looks at the sender.
   void LoadButtonClick(QObject* pSender);

@@ -63,6 +63,7 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   statusBar()->addPermanentWidget(Summary);
   setAcceptDrops(true);
   CreateMenus();
+  CreateTools();
 
   connect(Form, &TForm1::PictureChanged, this, &TMainWindow::ShowPicture);
   connect(Form, &TForm1::PictureLoaded, this, &TMainWindow::RememberPicture);
@@ -136,10 +137,7 @@ void TMainWindow::ConnectTraceBar() {
   connect(PictureView, &TPictureView::RegionDragged, this, [this](const QRect& r) {
     Form->SetOptions(core::WithRegion(Form->Options(), {r.x(), r.y(), r.width(), r.height()}));
   });
-  connect(PictureView, &TPictureView::PixelClicked, this, [this](int x, int y) {
-    if (const pic::TBitmap* picture = Form->Picture())
-      Form->SetOptions(core::WithPen(Form->Options(), picture->Pixel(x, y)));
-  });
+  connect(PictureView, &TPictureView::PixelClicked, this, &TMainWindow::PickAt);
   TraceBar->Show(Form->Options(), Form->Traced());
 }
 
@@ -203,7 +201,10 @@ void TMainWindow::RebuildRecentMenu() {
   RecentMenu->setEnabled(!recent.isEmpty());
 }
 
-void TMainWindow::ShowPicture(const QString&) { PictureView->SetPicture(Form->Picture()); }
+void TMainWindow::ShowPicture(const QString& fileName) {
+  PictureView->SetPicture(Form->Picture());
+  ToolsPictureChanged(fileName);
+}
 
 void TMainWindow::Replotted() {
   const trace::TraceResult& traced = Form->Traced();
@@ -211,6 +212,7 @@ void TMainWindow::Replotted() {
   PictureView->SetRegion(QRect(r.x, r.y, r.width, r.height));
   PictureView->SetTrace(Form->Trace(), traced.iOrigin, r.y + r.height);
   TraceBar->Show(Form->Options(), traced);
+  ToolsReplotted();
   // A warning of the trace stays until the next trace or save.
   const QString warning =
       traced.warnings.empty() ? QString() : QString::fromStdString(traced.warnings.front());
@@ -239,6 +241,7 @@ void TMainWindow::Replotted() {
 }
 
 void TMainWindow::Saved(const QString& fileName) {
+  SaveMaskBeside(fileName);
   m_saved = m_envelope;
   m_status = "saved to " + QDir::toNativeSeparators(fileName);
   statusBar()->showMessage(m_status);

@@ -3,11 +3,13 @@
 // settings around it.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <QMainWindow>
 #include <QStringList>
 
+#include "export/Choice.h"
 #include "export/Export.h"
 
 class QAction;
@@ -15,10 +17,14 @@ class QLabel;
 class QMenu;
 class QSplitter;
 namespace blk { class Block; }
+namespace trace { class Mask; }
 class TForm1;
 
 namespace window {
 
+class TCurvesPanel;
+class TMaskBrush;
+class TOverlayControls;
 class TPictureView;
 class TTraceBar;
 
@@ -37,6 +43,9 @@ public:
   TTraceBar* TraceBar;
   QSplitter* Splitter;
   QLabel* Summary;  // picture size, number of values, min and max
+  TCurvesPanel* CurvesPanel;
+  TMaskBrush* MaskBrush;
+  TOverlayControls* OverlayControls;
 
   QAction* OpenAction;
   QAction* SaveAction;
@@ -75,8 +84,22 @@ private:
   void Saved(const QString& fileName);
   void ShowHover(int column, int height);
   void ConnectTraceBar();
+  // The tools of MainWindowTools.cpp.
+  void CreateTools();
+  // A click on the picture: the curve under it ticked, else its colour the pen.
+  void PickAt(int x, int y);
+  // A new mask (null: none), the curves ticked kept by their colour.
+  void SetMask(std::shared_ptr<const trace::Mask> mask);
+  void ToolsPictureChanged(const QString& fileName);
+  void ToolsReplotted();
+  // The mask beside the envelope just saved; a message when it could not be.
+  void SaveMaskBeside(const QString& envelope);
   void ShowAbout();
   void ExportEnvelope();
+  // The envelope exported to fileName, or with several curves ticked each
+  // curve's to fileName numbered NAME-1, NAME-2, ... as imgenv curves numbers
+  // them. Throws imgenv::Error.
+  void ExportCurves(blk::Block& envelope, const exports::ExportChoice& choice, const QString& fileName);
   void RenderTone();
   // The loaded picture's folder and name with another extension.
   QString BesidePicture(const QString& extension) const;

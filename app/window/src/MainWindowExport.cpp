@@ -1,5 +1,8 @@
 // The File menu's way out to other tools: Export... and Render tone....
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include <QCheckBox>
 #include <QDir>
@@ -16,6 +19,8 @@
 #include "MessageBox.h"
 #include "ToneDialog.h"
 #include "block/Block.h"
+#include "core/OptionRules.h"
+#include "core/Run.h"
 
 namespace window {
 
@@ -59,9 +64,7 @@ void TMainWindow::ExportEnvelope() {
   if (!save.Execute(this)) return;
   const QString fileName = save.FileName();
   try {
-    io::Output file(QFile::encodeName(fileName).toStdString());
-    exports::WriteExport(envelope, m_exportFormat, choice, file);
-    file.Commit();
+    ExportCurves(envelope, choice, fileName);
   } catch (const imgenv::Error& e) {
     // The file is named once, as the dialog shows it.
     ShowMessage(this, Severity::Error, AppTitle(),
@@ -71,6 +74,39 @@ void TMainWindow::ExportEnvelope() {
   }
   m_status = "exported to " + QDir::toNativeSeparators(fileName);
   statusBar()->showMessage(m_status);
+}
+
+namespace {
+
+// "DIR/NAME-k.EXT" for "DIR/NAME.EXT", as trace --curve all names them.
+QString Numbered(const QString& fileName, std::size_t k) {
+  const QFileInfo file(fileName);
+  const QString suffix = file.suffix().isEmpty() ? QString() : "." + file.suffix();
+  return file.dir().filePath(file.completeBaseName() + "-" + QString::number(k) + suffix);
+}
+
+}  // namespace
+
+void TMainWindow::ExportCurves(blk::Block& envelope, const exports::ExportChoice& choice, const QString& fileName) {
+  std::vector<std::size_t> curves = Form->Options().curves;
+  if (curves.size() < 2) {
+    io::Output file(QFile::encodeName(fileName).toStdString());
+    exports::WriteExport(envelope, m_exportFormat, choice, file);
+    file.Commit();
+    return;
+  }
+  // Several curves ticked: one file each, numbered as imgenv curves numbers
+  // them, all written before any is renamed into place.
+  std::sort(curves.begin(), curves.end());
+  std::vector<std::unique_ptr<io::Output>> files;
+  for (std::size_t i : curves) {
+    core::Request request{core::WithCurves(Form->Options(), {i}), Form->Shaping()};
+    core::Result result = core::Run(*Form->Picture(), request);
+    exports::ApplyTime(result.envelope, choice);
+    files.push_back(std::make_unique<io::Output>(QFile::encodeName(Numbered(fileName, i + 1)).toStdString()));
+    exports::WriteExport(result.envelope, m_exportFormat, choice, *files.back());
+  }
+  for (const auto& file : files) file->Commit();
 }
 
 void TMainWindow::RenderTone() {

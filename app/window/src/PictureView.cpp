@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include <QMouseEvent>
@@ -11,6 +12,7 @@
 #include <QWheelEvent>
 
 #include "block/Block.h"
+#include "core/Mask.h"
 #include "picture/Picture.h"
 
 namespace window {
@@ -21,6 +23,19 @@ constexpr double kMinZoom = 1.0 / 64;
 constexpr double kMaxZoom = 64.0;
 // A press that moves less than this is a click, not a drag.
 constexpr int kDragDistance = 4;
+// The squares of the checkerboard under transparent parts, in logical pixels.
+constexpr int kCheckerSize = 8;
+
+void PaintCheckerboard(QPainter& painter, const QRectF& area) {
+  painter.save();
+  painter.setClipRect(area);
+  painter.fillRect(area, QColor(0xCC, 0xCC, 0xCC));
+  const int x0 = static_cast<int>(area.left()), y0 = static_cast<int>(area.top());
+  for (int y = y0; y < area.bottom(); y += kCheckerSize)
+    for (int x = x0 + (((y - y0) / kCheckerSize) % 2) * kCheckerSize; x < area.right(); x += 2 * kCheckerSize)
+      painter.fillRect(QRect(x, y, kCheckerSize, kCheckerSize), Qt::white);
+  painter.restore();
+}
 
 }  // namespace
 
@@ -40,10 +55,21 @@ protected:
     const double z = m_view->m_dZoom;
     // Shrunk pictures smoothed, enlarged ones with their pixels as squares.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, z < 1.0);
-    painter.drawImage(QRectF(0, 0, m_view->m_image.width() * z, m_view->m_image.height() * z),
-                      m_view->m_image);
+    const QRectF picture(0, 0, m_view->m_image.width() * z, m_view->m_image.height() * z);
+    if (m_view->m_transparent.isNull()) {
+      painter.drawImage(picture, m_view->m_image);
+    } else {
+      PaintCheckerboard(painter, picture);
+      painter.drawImage(picture, m_view->m_transparent);
+    }
+    if (!m_view->m_mask.isNull()) painter.drawImage(picture, m_view->m_mask);
     DrawRegion(painter);
-    DrawCurve(painter);
+    if (m_view->m_bOverlay) {
+      painter.setOpacity(m_view->m_dOpacity);
+      DrawCurve(painter);
+      painter.setOpacity(1.0);
+    }
+    DrawBrush(painter);
     if (m_dragging) {
       painter.setPen(QPen(QColor::fromRgba(kRegionColour), 1, Qt::DashLine));
       painter.drawRect(QRect(m_pressed, m_current).normalized());
@@ -54,14 +80,24 @@ protected:
     if (event->button() != Qt::LeftButton) return;
     m_pressed = m_current = event->position().toPoint();
     m_pressing = true;
+    m_stroke.clear();
+    if (m_view->m_iBrush > 0 && !m_view->m_image.isNull()) m_stroke.push_back(m_view->ToPicture(m_pressed));
   }
 
   void mouseMoveEvent(QMouseEvent* event) override {
     const QPointF at = event->position();
     const QPoint pixel = m_view->ToPicture(at);
-    if (!m_view->m_image.isNull() && rect().contains(at.toPoint()))
+    if (!m_view->m_image.isNull() && rect().contains(at.toPoint())) {
       emit m_view->Hovered(pixel.x(), m_view->m_iBaseline - pixel.y());
+      emit m_view->Pointed(pixel);
+    }
+    m_pointer = at;
+    if (m_view->m_iBrush > 0) update();
     if (!m_pressing) return;
+    if (m_view->m_iBrush > 0) {
+      if (!m_stroke.empty() && m_stroke.back() != pixel) m_stroke.push_back(pixel);
+      return;
+    }
     m_current = at.toPoint();
     m_dragging = m_dragging || (m_current - m_pressed).manhattanLength() >= kDragDistance;
     if (m_dragging) update();
@@ -73,6 +109,10 @@ protected:
     m_pressing = false;
     update();
     if (m_view->m_image.isNull()) return;
+    if (m_view->m_iBrush > 0) {
+      emit m_view->Stroked(std::exchange(m_stroke, {}));
+      return;
+    }
     const QPoint first = m_view->ToPicture(m_pressed);
     if (!dragged) {
       emit m_view->PixelClicked(first.x(), first.y());
@@ -82,7 +122,12 @@ protected:
     emit m_view->RegionDragged(QRect(first, last).normalized());
   }
 
-  void leaveEvent(QEvent*) override { emit m_view->Hovered(-1, -1); }
+  void leaveEvent(QEvent*) override {
+    m_pointer.reset();
+    update();
+    emit m_view->Hovered(-1, -1);
+    emit m_view->Pointed({-1, -1});
+  }
 
   void wheelEvent(QWheelEvent* event) override {
     const int steps = event->angleDelta().y() / 120;
@@ -128,7 +173,20 @@ private:
     painter.drawPath(path);
   }
 
+  // The brush under the pointer, and the stroke so far.
+  void DrawBrush(QPainter& painter) const {
+    if (m_view->m_iBrush <= 0) return;
+    const double z = m_view->m_dZoom, r = (m_view->m_iBrush + 0.5) * z;
+    painter.setPen(QPen(QColor::fromRgba(kMaskColour), 1));
+    painter.setBrush(QColor::fromRgba(kMaskColour));
+    for (const QPoint& p : m_stroke) painter.drawEllipse(m_view->ToCanvas(p.x(), p.y()), r, r);
+    painter.setBrush(Qt::NoBrush);
+    if (m_pointer) painter.drawEllipse(*m_pointer, r, r);
+  }
+
   TPictureView* m_view;
+  std::vector<QPoint> m_stroke;
+  std::optional<QPointF> m_pointer;
   QPoint m_pressed;
   QPoint m_current;
   bool m_pressing = false;
@@ -153,6 +211,9 @@ void TPictureView::SetPicture(const pic::TBitmap* bitmap) {
     m_image = QImage();
   }
   m_heights.clear();
+  m_transparent = QImage();
+  m_mask = QImage();
+  m_maskShown.reset();
   m_iFirstColumn = 0;
   m_iBaseline = m_image.height();
   m_region = m_image.rect();
@@ -168,6 +229,40 @@ void TPictureView::SetTrace(const blk::Block& trace, int firstColumn, int baseli
 
 void TPictureView::SetRegion(const QRect& region) {
   m_region = region;
+  widget()->update();
+}
+
+void TPictureView::SetOverlay(bool bVisible, double dOpacity) {
+  m_bOverlay = bVisible;
+  m_dOpacity = std::clamp(dOpacity, 0.0, 1.0);
+  widget()->update();
+}
+
+void TPictureView::SetMask(const std::shared_ptr<const trace::Mask>& mask) {
+  if (mask == m_maskShown) return;
+  m_maskShown = mask;
+  m_mask = QImage();
+  if (mask && mask->Width() == m_image.width() && mask->Height() == m_image.height()) {
+    m_mask = QImage(mask->Width(), mask->Height(), QImage::Format_MonoLSB);
+    m_mask.setColorTable({0x00000000, kMaskColour});
+    for (int y = 0; y < mask->Height(); ++y) {
+      uchar* bits = m_mask.scanLine(y);
+      std::fill(bits, bits + m_mask.bytesPerLine(), 0);
+      for (int x = 0; x < mask->Width(); ++x)
+        if (mask->At(x, y)) bits[x / 8] = static_cast<uchar>(bits[x / 8] | 1 << (x % 8));
+    }
+  }
+  widget()->update();
+}
+
+void TPictureView::SetBrush(int radius) {
+  m_iBrush = std::max(0, radius);
+  widget()->setCursor(m_iBrush > 0 ? Qt::CrossCursor : Qt::ArrowCursor);
+  widget()->update();
+}
+
+void TPictureView::SetTransparent(const QImage& picture) {
+  m_transparent = picture.size() == m_image.size() ? picture : QImage();
   widget()->update();
 }
 

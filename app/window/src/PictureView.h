@@ -1,12 +1,15 @@
-// The loaded picture, scaled to fit or zoomed, with the traced curve drawn
-// over it and the traced region outlined. The mouse reports the pixel under
-// it, drags a rectangle or clicks a pixel; what follows is the window's
-// choice.
+// The loaded picture, scaled to fit or zoomed (over a checkerboard where it
+// is transparent), with the mask tinted, the traced curve drawn over it
+// (hidden or see-through at will) and the traced region outlined. The mouse
+// reports the pixel under it, drags a rectangle, clicks a pixel or paints a
+// stroke with a brush; what follows is the window's choice.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QScrollArea>
 
@@ -15,6 +18,7 @@ namespace blk { class Block; }
 namespace pic {
 class TBitmap;
 }
+namespace trace { class Mask; }
 
 namespace window {
 
@@ -45,10 +49,27 @@ public:
   double Zoom() const { return m_dZoom; }
   bool IsFitted() const { return m_bFitted; }
 
+  // The traced curve shown or hidden, and how opaque, 0 .. 1.
+  void SetOverlay(bool bVisible, double dOpacity);
+  bool OverlayVisible() const { return m_bOverlay; }
+  // The pixels the trace ignores, tinted; null: none. The same mask again
+  // is not drawn again.
+  void SetMask(const std::shared_ptr<const trace::Mask>& mask);
+  // A brush of this radius in picture pixels paints on a drag instead of
+  // dragging a region; 0: none.
+  void SetBrush(int radius);
+  // The picture as Qt reads it with its transparency, shown over a
+  // checkerboard instead of the picture over white; a null image: none.
+  void SetTransparent(const QImage& picture);
+  // The picture as shown (without the checkerboard).
+  const QImage& Image() const { return m_image; }
+
   // The curve's colour over the picture.
   static constexpr QRgb kCurveColour = 0xFFFF0000;
   // The region's outline.
   static constexpr QRgb kRegionColour = 0xFF0080FF;
+  // The tint over masked pixels.
+  static constexpr QRgb kMaskColour = 0x80FF00FF;
 
   // Where the centre of the picture's pixel (x, y) lies on Canvas().
   QPointF ToCanvas(int x, int y) const;
@@ -64,6 +85,10 @@ signals:
   void RegionDragged(const QRect& region);
   // A pixel was clicked without a drag.
   void PixelClicked(int x, int y);
+  // The brush was dragged through these pixels of the picture.
+  void Stroked(const std::vector<QPoint>& pixels);
+  // The mouse is over the picture's pixel; (-1, -1) when it left.
+  void Pointed(QPoint pixel);
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -80,6 +105,12 @@ private:
   QPoint ToPicture(QPointF point) const;
 
   QImage m_image;
+  QImage m_transparent;  // with its alpha, or null
+  QImage m_mask;         // 1 bit a pixel: tinted or clear
+  std::shared_ptr<const trace::Mask> m_maskShown;
+  bool m_bOverlay = true;
+  double m_dOpacity = 1.0;
+  int m_iBrush = 0;
   std::vector<double> m_heights;
   int m_iFirstColumn = 0;
   int m_iBaseline = 0;

@@ -74,6 +74,13 @@ trace::TraceResult TraceLikeliest(const pic::TBitmap& bitmap);
 trace::TraceResult TraceLikeliest(const std::string& picture);
 trace::TraceResult TraceLikeliest(trace::PictureRows& rows);
 
+// Curve index of those the picture holds, found and traced as TraceFound
+// does, with a warning when it is uncertain. Throws std::invalid_argument
+// ("curve 3 asked for, 2 curves found; see imgenv curves") past the last.
+trace::TraceResult TraceChosen(const pic::TBitmap& bitmap, std::size_t index);
+trace::TraceResult TraceChosen(const std::string& picture, std::size_t index);
+trace::TraceResult TraceChosen(trace::PictureRows& rows, std::size_t index);
+
 // "3 curves found; traced curve 1 (#1f77b4); choose one with --curve N or
 // --curve all" when a second curve is about as likely as the first; empty
 // otherwise.

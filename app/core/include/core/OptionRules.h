@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/TraceOptions.h"
 
@@ -21,6 +23,14 @@ trace::TraceOptions WithWholePicture(trace::TraceOptions options);
 // A pen given replaces the one found; the dark pixels again drop both.
 trace::TraceOptions WithPen(trace::TraceOptions options, std::uint32_t colour);
 trace::TraceOptions WithDarkPixels(trace::TraceOptions options);
+// Auto, a region, the whole picture, a pen and the dark pixels each leave
+// the curves of the curve finder (the edge keeps them): the trace follows
+// the options again.
+
+// The curves ticked (indices of the curve finder's), the first traced.
+trace::TraceOptions WithCurves(trace::TraceOptions options, std::vector<std::size_t> curves);
+// A mask painted; one that masks nothing is none.
+trace::TraceOptions WithMask(trace::TraceOptions options, std::shared_ptr<const trace::Mask> mask);
 
 // The command line's options: what was given beside --auto stays, and an
 // --edge given wins over the centre that --auto takes.

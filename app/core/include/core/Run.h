@@ -29,7 +29,8 @@ struct Result {
 
 // The picture traced with the options: the plain trace (TraceCurve) when
 // they change nothing, else TraceWithOptions; its warnings checked either
-// way. A picture file is read row by row. Throws imgenv::Error, and
+// way; a mask's pixels taken for paper by each. A picture file is read row
+// by row. Throws imgenv::Error (also for a mask not of the picture's size), and
 // std::invalid_argument for a region that does not lie inside the picture.
 trace::TraceResult Trace(const std::string& picture, const trace::TraceOptions& options);
 trace::TraceResult Trace(const pic::TBitmap& bitmap, const trace::TraceOptions& options);

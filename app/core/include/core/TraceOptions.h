@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ struct Rect {
 // Which pixel of the first run of curve pixels in a column gives its height.
 enum class Edge { kTop, kCentre, kBottom };
 
+class Mask;
+
 // The largest pen tolerance: the CIE76 distance from black to white is 100.
 inline constexpr double kMaxPenTolerance = 100.0;
 
@@ -40,14 +43,20 @@ struct TraceOptions {
   Edge edge = Edge::kTop;
   bool bTrim = false;              // drop the empty columns at both ends
   bool bCurves = false;            // the likeliest curve the curve finder finds (core/Curves.h)
+  // The curve finder's curves by index (curve N of imgenv curves is N - 1),
+  // as trace --curve traces each: the first traced, all exported together.
+  std::vector<std::size_t> curves;
+  std::shared_ptr<const Mask> mask;  // pixels taken for paper by any trace (core/Mask.h); none: all count
 
   // --auto: region and pen from the picture, the stroke's centre, trimmed.
   static TraceOptions Auto();
-  // The trace as TraceCurve makes it: no option changes it.
+  // The trace as TraceCurve makes it: no option changes it (a mask changes
+  // the pixels it reads, not the way it reads them).
   bool IsPlain() const;
   // The picture's origin column goes into the header only when columns are
-  // cut off (a region or trimmed ends).
-  bool MovesOrigin() const { return region.has_value() || bRegionAuto || bTrim; }
+  // cut off (a region, trimmed ends, a curve of the curve finder).
+  // A curve of the curve finder is trimmed to its columns.
+  bool MovesOrigin() const { return region.has_value() || bRegionAuto || bTrim || !curves.empty(); }
 };
 
 // What a trace used and found.
@@ -63,7 +72,7 @@ struct TraceResult {
 };
 
 // Traces bitmap with the options. Throws std::invalid_argument when a region
-// does not lie inside the picture. A picture without any curve pixel gives
+// does not lie inside the picture, imgenv::Error when a mask is not of its size. A picture without any curve pixel gives
 // bNothing (and an empty trace when trimmed).
 TraceResult TraceWithOptions(const pic::TBitmap& bitmap, const TraceOptions& options);
 // The same straight from a picture file, row by row (twice when something is

@@ -234,7 +234,24 @@ trace::TraceResult Likeliest(Source& source) {
   return r;
 }
 
+// Curve index of what source finds, traced from it, uncertain or not.
+template <class Source>
+trace::TraceResult Chosen(Source& source, std::size_t index) {
+  const Found found = FindCurves(source);
+  const std::size_t n = found.curves.size();
+  if (index >= n)
+    throw std::invalid_argument("curve " + std::to_string(index + 1) + " asked for, " + std::to_string(n) +
+                                (n == 1 ? " curve" : " curves") + " found; see imgenv curves");
+  trace::TraceResult r = TraceFound(source, found, index);
+  if (const std::string w = Uncertain(found, index); !w.empty()) r.warnings.push_back(w);
+  return r;
+}
+
 }  // namespace
+
+trace::TraceResult TraceChosen(const pic::TBitmap& bitmap, std::size_t index) { return Chosen(bitmap, index); }
+trace::TraceResult TraceChosen(const std::string& picture, std::size_t index) { return Chosen(picture, index); }
+trace::TraceResult TraceChosen(trace::PictureRows& rows, std::size_t index) { return Chosen(rows, index); }
 
 trace::TraceResult TraceLikeliest(const pic::TBitmap& bitmap) { return Likeliest(bitmap); }
 trace::TraceResult TraceLikeliest(const std::string& picture) { return Likeliest(picture); }
