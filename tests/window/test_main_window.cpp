@@ -86,7 +86,8 @@ TEST_F(MainWindowTest, OpenShowsThePictureItsTraceTitleAndStatus) {
   ASSERT_EQ(Form().Trace().GetSize(), 40);
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(Title(), TitleOf(path));
-  EXPECT_TRUE(win->isWindowModified());
+  // Nothing was changed yet: no asterisk.
+  EXPECT_FALSE(win->isWindowModified());
   EXPECT_EQ(win->Summary->text(), "40 x 40 pixels, 40 values, min 1, max 1e+06");
   EXPECT_EQ(win->RecentFiles(), QStringList{QString::fromStdString(path)});
   EXPECT_TRUE(View().IsFitted());
@@ -249,6 +250,7 @@ TEST_F(MainWindowTest, SaveProposesThePicturesNameAndMarksTheTitle) {
 // A save that fails leaves the old file whole and says why.
 TEST_F(MainWindowTest, AFailedSaveKeepsTheOldFileAndShowsAMessage) {
   OpenByShortcut(WriteBmp("keep.bmp", Ramp()));
+  QTest::mouseClick(Form().LogCheckBox, Qt::LeftButton, {}, QPoint(6, 8));  // a change to save
   const fs::path folder = TempPath("keep-folder");
   fs::create_directory(folder);
   const std::string target = (folder / "old.env").string();
@@ -329,13 +331,14 @@ TEST_F(MainWindowTest, TheMenuShortcutsRunTheirCommands) {
   QTest::keyClick(win.get(), Qt::Key_L, Qt::AltModifier);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !Form().LogCheckBox->isChecked(); }, 2000));
 
+  // Log is off now: a change, let go when asked.
+  unsaved.push_back(window::Unsaved::kDiscard);
   QTest::mouseClick(Form().ExitButton, Qt::LeftButton);
   EXPECT_FALSE(win->isVisible()) << "Exit";
-  for (const char* close : {"Ctrl+W", "Ctrl+Q"}) {
-    if (!win->isVisible()) Open();
-    Key(QKeySequence(close));
-    EXPECT_FALSE(win->isVisible()) << close;
-  }
+  EXPECT_EQ(questions.size(), 1u);
+  Open();
+  Key(QKeySequence("Ctrl+Q"));
+  EXPECT_FALSE(win->isVisible()) << "Ctrl+Q";
 }
 
 TEST_F(MainWindowTest, TheDecibelAxisPlotsPowerRatiosAsDecibelsAndIsRemembered) {
@@ -348,6 +351,7 @@ TEST_F(MainWindowTest, TheDecibelAxisPlotsPowerRatiosAsDecibelsAndIsRemembered) 
   // The pixel heights themselves have no decibel axis.
   QTest::mouseClick(Form().LogCheckBox, Qt::LeftButton, {}, QPoint(6, 8));
   EXPECT_EQ(Shown(Form()), DrawnByBlock(Envelope(Form().Trace(), 60, false), RasterSize(Form())));
+  unsaved.push_back(window::Unsaved::kDiscard);  // the heights, not saved
   win->close();
   Open();
   EXPECT_TRUE(win->DecibelAxisAction->isChecked());

@@ -74,6 +74,8 @@ TForm1::TForm1(QWidget* pOwner)
       OpenDialog1(window::MakeOpenDialog()),
       SaveDialog1(window::MakeSaveDialog()) {
   CreateComponents();
+  m_threshold = ThreshEdit->text();
+  connect(&m_worker, &window::TTraceWorker::Done, this, &TForm1::TraceDone);
   g_previousReporter = blk::SetAssertReporter(&ReportAssertion);
   Form1 = this;
 }
@@ -160,22 +162,24 @@ void TForm1::CreateComponents() {
 bool TForm1::BuildEnvelope(blk::Block& bOut) {
   const core::Shaping shaping{LogCheckBox->isChecked(),
                               TextToDouble(RangeEdit->text().toStdString())};
-  return core::Shape(bOut, m_Trace, m_traced.iOrigin, m_options, shaping);
+  return core::Shape(bOut, m_Trace, m_traced.iOrigin, m_tracedOptions, shaping);
 }
 
 void TForm1::LoadButtonClick(QObject*) {
+  if (m_mayReplace && !m_mayReplace()) return;
   if (!OpenDialog1.Execute(this)) return;
   LoadFile(OpenDialog1.FileName());
 }
 
 bool TForm1::LoadPicture(const QString& fileName) {
   bool loaded = false;
+  if (m_mayReplace && !m_mayReplace()) return false;
   Guarded([&] { loaded = LoadFile(fileName); });
   return loaded;
 }
 
 bool TForm1::LoadFile(const QString& fileName) {
-  if (!m_pBitmap) m_pBitmap = std::make_unique<pic::TBitmap>();
+  if (!m_pBitmap) m_pBitmap = std::make_shared<pic::TBitmap>();
   {
     window::TBusyProgress busy(this, "Loading " + QFileInfo(fileName).fileName(),
                                m_iProgressDelayMs);
@@ -184,7 +188,10 @@ bool TForm1::LoadFile(const QString& fileName) {
     m_options.pen.reset();
     emit PictureChanged(fileName);
     busy.SetLabel("Tracing the curve");
-    TraceBitmap();
+    RequestTrace();
+    // The load's own trace keeps the window, under the same progress.
+    while (!m_worker.Wait(10)) busy.Wait(0);
+    TakeTrace();
   }
   // The envelope of a picture is proposed under the picture's own name.
   const QFileInfo picture(fileName);
@@ -196,11 +203,23 @@ bool TForm1::LoadFile(const QString& fileName) {
 
 void TForm1::Retrace() {
   if (!m_pBitmap || m_pBitmap->Width() == 0) return;
-  {
-    window::TBusyProgress busy(this, "Tracing the curve", m_iProgressDelayMs);
-    TraceBitmap();
+  const bool bWasTracing = Tracing();
+  RequestTrace();
+  if (!m_worker.Wait(m_iInlineTraceMs)) {
+    if (!bWasTracing) emit TracingChanged(true);
+    return;  // TraceDone shows it
   }
-  Replot();
+  if (bWasTracing) emit TracingChanged(false);
+  if (TakeTrace()) Replot();
+}
+
+void TForm1::TraceDone() {
+  // An older trace than the one asked for last is not shown.
+  if (Tracing()) return;
+  emit TracingChanged(false);
+  Guarded([this] {
+    if (TakeTrace()) Replot();
+  });
 }
 
 void TForm1::Replot() {
@@ -217,12 +236,20 @@ void TForm1::SetOptions(const trace::TraceOptions& options) {
   Guarded([this] { Retrace(); });
 }
 
-void TForm1::TraceBitmap() {
+void TForm1::RequestTrace() {
+  m_threshold = ThreshEdit->text();
   trace::TraceOptions options = m_options;
-  options.dThreshold = TextToDouble(ThreshEdit->text().toStdString());
-  trace::TraceResult traced = core::Trace(*m_pBitmap, options);
-  m_Trace = std::move(traced.trace);
-  m_traced = std::move(traced);
+  options.dThreshold = TextToDouble(m_threshold.toStdString());
+  m_worker.Request(m_pBitmap, options);
+}
+
+bool TForm1::TakeTrace() {
+  std::optional<window::TTraceWorker::Answer> answer = m_worker.Take();
+  if (!answer) return false;
+  m_tracedOptions = answer->options;
+  m_Trace = std::move(answer->traced.trace);
+  m_traced = std::move(answer->traced);
+  return true;
 }
 
 void TForm1::SetDecibelAxis(bool bOn) {
@@ -245,7 +272,10 @@ bool TForm1::ReadPicture(const QString& fileName, window::TBusyProgress& busy) {
     }
   }
   std::vector<std::uint32_t> pixels = load->TakePixels();
-  m_pBitmap->Assign(load->Width(), load->Height(), std::move(pixels));
+  // A new bitmap: a trace of the old one may still be under way.
+  auto bitmap = std::make_shared<pic::TBitmap>();
+  bitmap->Assign(load->Width(), load->Height(), std::move(pixels));
+  m_pBitmap = std::move(bitmap);
   return true;
 }
 

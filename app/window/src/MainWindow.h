@@ -13,6 +13,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QSplitter;
 namespace blk { class Block; }
 class TForm1;
@@ -20,6 +21,8 @@ class TForm1;
 namespace window {
 
 class TPictureView;
+class TPlotOverlay;
+class TSettingsHistory;
 class TTraceBar;
 
 class TMainWindow : public QMainWindow {
@@ -37,6 +40,12 @@ public:
   TTraceBar* TraceBar;
   QSplitter* Splitter;
   QLabel* Summary;  // picture size, number of values, min and max
+  // Shown while a trace goes on in the background.
+  QProgressBar* TraceProgress;
+  // The axes and the trace's warnings over the form's plot.
+  TPlotOverlay* PlotOverlay;
+  // Undo and redo of every change of the trace.
+  TSettingsHistory* History;
 
   QAction* OpenAction;
   QAction* SaveAction;
@@ -49,11 +58,16 @@ public:
   QAction* FitAction;
   QAction* DecibelAxisAction;
   QAction* AboutAction;
+  QAction* UndoAction;
+  QAction* RedoAction;
+  QAction* PasteAction;
   QMenu* RecentMenu;
 
   // The most recent picture first.
   QStringList RecentFiles() const;
   static constexpr int kMaxRecentFiles = 8;
+  // A trace in the background this long shows the progress bar.
+  static constexpr int kProgressDelayMs = 300;
 
   // The caption of the window before any picture is loaded.
   static QString AppTitle();
@@ -65,6 +79,16 @@ protected:
 
 private:
   void CreateMenus();
+  void CreateEditMenu();
+  // Nothing to lose, or the user saved the changes or let them go; false
+  // keeps the picture (Cancel, or a save that did not happen).
+  bool MayDiscard();
+  // Close: the picture and its trace go, the window stays.
+  void ClosePicture();
+  // Ctrl+V: the clipboard's picture, or the picture file it names.
+  void PastePicture();
+  // The trace's warnings, or why it found nothing, as the command line words them.
+  QString TraceMessages() const;
   void RestoreSettings();
   void SaveSettings() const;
   void RememberPicture(const QString& fileName);
@@ -72,6 +96,8 @@ private:
   void ShowPicture(const QString& fileName);
   // The trace or its shape changed: the overlay, the summary and the title.
   void Replotted();
+  // The time axis and the decibel ticks of the plotted envelope.
+  void ShowAxes(blk::Block& envelope);
   void Saved(const QString& fileName);
   void ShowHover(int column, int height);
   void ConnectTraceBar();
