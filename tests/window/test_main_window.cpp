@@ -582,22 +582,25 @@ TEST_F(MainWindowTest, RenderToneSavesAWavFileOfTheChosenLength) {
   OpenByShortcut(WriteBmp("tone.bmp", Ramp()));
   const std::string out = TempPath("tone.wav");
   answers.push_back(QString::fromStdString(out));
-  bool playable = false;
-  WhenShown<window::TToneDialog>([&](window::TToneDialog& d) {
-    d.DurationBox->setValue(0.5);
-    d.RateBox->setValue(8000);
-    d.SaveButton->click();
-    playable = d.PlayButton->isEnabled();
-    if (playable) {
-      d.PlayButton->click();
-      EXPECT_TRUE(d.IsPlaying());
-      EXPECT_TRUE(d.StopButton->isEnabled());
-      d.StopButton->click();
-      EXPECT_FALSE(d.IsPlaying());
-    }
-    d.reject();
-  });
+  // The dialog stays beside the window.
   win->RenderAction->trigger();
+  ASSERT_NE(win->ToneDialog, nullptr);
+  window::TToneDialog& d = *win->ToneDialog;
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_FALSE(d.isModal());
+  d.DurationBox->setValue(0.5);
+  d.RateBox->setValue(8000);
+  d.SaveButton->click();
+  // Without a sound device the dialog says so in its own text.
+  EXPECT_EQ(d.NoDeviceLabel->isVisibleTo(&d), !d.PlayButton->isEnabled());
+  if (d.PlayButton->isEnabled()) {
+    d.PlayButton->click();
+    EXPECT_TRUE(d.IsPlaying());
+    EXPECT_TRUE(d.StopButton->isEnabled());
+    d.StopButton->click();
+    EXPECT_FALSE(d.IsPlaying());
+  }
+  d.reject();
   EXPECT_EQ(asked.back(), "Save tone");
   const std::string wav = ReadAll(out);
   ASSERT_GE(wav.size(), 44u);

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,6 +27,7 @@
 #include "MessageBox.h"
 #include "PictureView.h"
 #include "PlotOverlay.h"
+#include "ToneDialog.h"
 #include "TraceBar.h"
 #include "UndoCommands.h"
 #include "block/Block.h"
@@ -89,6 +91,11 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   });
   connect(PictureView, &TPictureView::Hovered, this, &TMainWindow::ShowHover);
   ConnectTraceBar();
+  // Tab as the eye goes: the tool bar, the picture, then the form's strip in
+  // the form's own order.
+  setTabOrder(TraceBar->AutoBox, TraceBar->EdgeBox);
+  setTabOrder(TraceBar->EdgeBox, PictureView);
+  setTabOrder(PictureView, Form->LoadButton);
 
   // The form's own size below a picture pane, on screens that have the room.
   QSize size(680, 660);
@@ -165,8 +172,8 @@ void TMainWindow::ConnectTraceBar() {
 
 void TMainWindow::RestoreSettings() {
   const QSettings settings;
-  if (settings.contains("window/geometry"))
-    restoreGeometry(settings.value("window/geometry").toByteArray());
+  m_bSized = settings.contains("window/geometry");
+  if (m_bSized) restoreGeometry(settings.value("window/geometry").toByteArray());
   if (settings.contains("window/splitter"))
     Splitter->restoreState(settings.value("window/splitter").toByteArray());
   DecibelAxisAction->setChecked(settings.value("view/decibelAxis", false).toBool());
@@ -202,6 +209,7 @@ void TMainWindow::RememberPicture(const QString& fileName) {
   settings.setValue("files/recent", recent);
   settings.setValue("files/lastFolder", QFileInfo(path).absolutePath());
   RebuildRecentMenu();
+  SizeToPicture();
   m_pictureName = QFileInfo(fileName).fileName();
   m_picturePath = path;
   // Nothing is changed yet: the picture's own envelope is the one to keep.
@@ -214,6 +222,18 @@ void TMainWindow::RememberPicture(const QString& fileName) {
   m_status = m_warning;
   statusBar()->showMessage(m_status);
   UpdateTitle();
+}
+
+void TMainWindow::SizeToPicture() {
+  const pic::TBitmap* picture = Form->Picture();
+  const QScreen* screen = this->screen();
+  if (std::exchange(m_bSized, true) || !picture || !screen) return;
+  // The picture at its own size, with the menus, the bars and the form around it.
+  const QSize around = size() - PictureView->maximumViewportSize();
+  const QSize wanted = (QSize(picture->Width(), picture->Height()) + around)
+                           .boundedTo(screen->availableGeometry().size() * 4 / 5)
+                           .expandedTo(size());
+  if (wanted != size()) resize(wanted);
 }
 
 void TMainWindow::RebuildRecentMenu() {
@@ -262,6 +282,7 @@ void TMainWindow::Replotted() {
                  .arg(m_envelope.size())
                  .arg(Number(*min), Number(*max));
   Summary->setText(summary);
+  ToneFollows();
   UpdateTitle();
 }
 

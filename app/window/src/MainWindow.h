@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include "export/Export.h"
@@ -23,6 +24,7 @@ namespace window {
 class TPictureView;
 class TPlotOverlay;
 class TSettingsHistory;
+class TToneDialog;
 class TTraceBar;
 
 class TMainWindow : public QMainWindow {
@@ -44,6 +46,8 @@ public:
   QProgressBar* TraceProgress;
   // The axes and the trace's warnings over the form's plot.
   TPlotOverlay* PlotOverlay;
+  // Render Tone's dialog while it is open.
+  QPointer<TToneDialog> ToneDialog;
   // Undo and redo of every change of the trace.
   TSettingsHistory* History;
 
@@ -104,6 +108,11 @@ private:
   void ShowAbout();
   void ExportEnvelope();
   void RenderTone();
+  // The tone dialog takes the envelope as it is now.
+  void ToneFollows();
+  // The first picture of a window that has no remembered size: the window
+  // grows to show it whole, up to 80% of the screen.
+  void SizeToPicture();
   // The loaded picture's folder and name with another extension.
   QString BesidePicture(const QString& extension) const;
   // The envelope to export; false, after a message, before any trace.
@@ -117,6 +126,7 @@ private:
   std::vector<double> m_saved;
   QString m_status;  // the line shown while the mouse is not over the picture
   QString m_warning;  // of the last trace
+  bool m_bSized = false;  // to a picture or a remembered size
   exports::Format m_exportFormat = exports::Format::kCsv;  // the last one exported
 };
 

@@ -44,6 +44,7 @@ protected:
                       m_view->m_image);
     DrawRegion(painter);
     DrawCurve(painter);
+    m_view->DrawCrosshair(painter);
     if (m_dragging) {
       painter.setPen(QPen(QColor::fromRgba(kRegionColour), 1, Qt::DashLine));
       painter.drawRect(QRect(m_pressed, m_current).normalized());
@@ -141,6 +142,9 @@ TPictureView::TPictureView(QWidget* parent) : QScrollArea(parent) {
   setWidgetResizable(false);
   setMinimumSize(120, 80);
   widget()->resize(0, 0);
+  // The crosshair takes the arrow keys; Tab passes through.
+  setFocusPolicy(Qt::StrongFocus);
+  widget()->setFocusProxy(this);
 }
 
 void TPictureView::SetPicture(const pic::TBitmap* bitmap) {
@@ -156,6 +160,7 @@ void TPictureView::SetPicture(const pic::TBitmap* bitmap) {
   m_iFirstColumn = 0;
   m_iBaseline = m_image.height();
   m_region = m_image.rect();
+  m_crosshair.Reset(m_image.size());
   Fit();
 }
 
@@ -219,6 +224,57 @@ QPoint TPictureView::ToPicture(QPointF point) const {
   const int y = static_cast<int>(std::floor(point.y() / m_dZoom));
   return {std::clamp(x, 0, std::max(0, m_image.width() - 1)),
           std::clamp(y, 0, std::max(0, m_image.height() - 1))};
+}
+
+void TPictureView::keyPressEvent(QKeyEvent* event) {
+  const QPoint at = m_crosshair.At();
+  switch (m_crosshair.Key(*event, m_image.size())) {
+    case TCrosshair::Action::kNone:
+      QScrollArea::keyPressEvent(event);
+      return;
+    case TCrosshair::Action::kMoved:
+    case TCrosshair::Action::kCorner:
+      ensureVisible(static_cast<int>(ToCanvas(m_crosshair.At().x(), 0).x()),
+                    static_cast<int>(ToCanvas(0, m_crosshair.At().y()).y()));
+      if (m_crosshair.At() != at)
+        emit Hovered(m_crosshair.At().x(), m_iBaseline - m_crosshair.At().y());
+      break;
+    case TCrosshair::Action::kRegion:
+      emit RegionDragged(m_crosshair.Region());
+      break;
+    case TCrosshair::Action::kPen:
+      emit PixelClicked(m_crosshair.At().x(), m_crosshair.At().y());
+      break;
+  }
+  widget()->update();
+}
+
+void TPictureView::focusInEvent(QFocusEvent* event) {
+  QScrollArea::focusInEvent(event);
+  widget()->update();
+}
+
+void TPictureView::focusOutEvent(QFocusEvent* event) {
+  QScrollArea::focusOutEvent(event);
+  widget()->update();
+}
+
+void TPictureView::DrawCrosshair(QPainter& painter) const {
+  if (!hasFocus() || m_image.isNull()) return;
+  const QPointF at = ToCanvas(m_crosshair.At().x(), m_crosshair.At().y());
+  const QWidget* canvas = widget();
+  // Black under white: seen on light and dark pictures alike.
+  for (const auto& [colour, width] : {std::pair{Qt::black, 3}, std::pair{Qt::white, 1}}) {
+    painter.setPen(QPen(colour, width));
+    painter.drawLine(QPointF(0, at.y()), QPointF(canvas->width(), at.y()));
+    painter.drawLine(QPointF(at.x(), 0), QPointF(at.x(), canvas->height()));
+  }
+  if (const std::optional<QPoint>& corner = m_crosshair.Corner()) {
+    const QPointF c = ToCanvas(corner->x(), corner->y());
+    painter.setPen(QPen(QColor::fromRgba(kRegionColour), 1, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(c, at).normalized());
+  }
 }
 
 }  // namespace window
