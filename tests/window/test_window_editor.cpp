@@ -43,17 +43,21 @@ struct State {
   window::TTraceSettings settings;
   std::vector<double> trace;
   QImage plot;
+  QString note;  // shown instead of a plot
   QRect region;
 
   bool operator==(const State& o) const {
-    return settings == o.settings && trace == o.trace && plot == o.plot && region == o.region;
+    return settings == o.settings && trace == o.trace && plot == o.plot && note == o.note &&
+           region == o.region;
   }
 };
 
 class WindowEditor : public MainWindowTest {
 protected:
   State Now() {
-    return {Form().Settings(), Values(Form().Trace()), Shown(Form()), View().Region()};
+    const QString note = Form().Image1->Note();
+    return {Form().Settings(), Values(Form().Trace()), note.isEmpty() ? Shown(Form()) : QImage(),
+            note, View().Region()};
   }
 
   void Drag(QPoint from, QPoint to) {
@@ -413,7 +417,11 @@ TEST_F(WindowEditor, TheNewestTraceInTheBackgroundWins) {
   ClickPixel(7, 1500);
   Form().ThreshEdit->setText("0.3");
   Form().Retrace();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !Form().Tracing() && replotted.count() > 0; }, 60000));
+  const auto ended = [&] {
+    return tracing.isEmpty() || !tracing.last().first().toBool();
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Form().Tracing() && ended() && replotted.count() > 0; },
+                              60000));
   if (!tracing.isEmpty()) {  // none when each trace ended at once
     EXPECT_EQ(tracing.first().first().toBool(), true);
     EXPECT_EQ(tracing.last().first().toBool(), false);
