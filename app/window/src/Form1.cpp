@@ -205,11 +205,11 @@ void TForm1::Retrace() {
   if (!m_pBitmap || m_pBitmap->Width() == 0) return;
   const bool bWasTracing = Tracing();
   RequestTrace();
-  if (!m_worker.Wait(m_iInlineTraceMs)) {
+  // Behind a trace under way the new one goes to the background at once.
+  if (bWasTracing || !m_worker.Wait(m_iInlineTraceMs)) {
     if (!bWasTracing) emit TracingChanged(true);
     return;  // TraceDone shows it
   }
-  if (bWasTracing) emit TracingChanged(false);
   if (TakeTrace()) Replot();
 }
 

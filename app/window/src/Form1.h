@@ -69,7 +69,7 @@ public:
   void SetProgressDelay(int ms) { m_iProgressDelayMs = ms; }
   // A trace again holds the window this long at most; a longer one goes on
   // in the background and is shown when it ends.
-  static constexpr int kInlineTraceMs = 40;
+  static constexpr int kInlineTraceMs = 20;
   // For tests: 0 sends every trace again to the background.
   void SetInlineTraceWait(int ms) { m_iInlineTraceMs = ms; }
   // A trace again is under way in the background.
