@@ -85,11 +85,14 @@ void TMainWindow::PastePicture() {
                     QDir::toNativeSeparators(QDir::tempPath()) + ".");
     return;
   }
+  const QString lastFolder = QSettings().value("files/lastFolder").toString();
   if (!OpenPicture(file)) return;
-  // Not a file of the user's: no recent entry, and nothing beside it.
+  // Not a file of the user's: no recent entry, no folder, and nothing beside it.
   QStringList recent = RecentFiles();
   recent.removeAll(QFileInfo(file).absoluteFilePath());
-  QSettings().setValue("files/recent", recent);
+  QSettings settings;
+  settings.setValue("files/recent", recent);
+  settings.setValue("files/lastFolder", lastFolder);
   RebuildRecentMenu();
   m_picturePath.clear();
   Form->SaveDialog1.SetFileName("Pasted picture.env");

@@ -34,6 +34,10 @@ private:
 TSettingsHistory::TSettingsHistory(TForm1* form, QObject* parent)
     : QObject(parent), m_form(form), m_settings(form->Settings()) {
   connect(form, &TForm1::Replotted, this, &TSettingsHistory::Observe);
+  // A change traced in the background is recorded when it is asked for.
+  connect(form, &TForm1::TracingChanged, this, [this](bool bOn) {
+    if (bOn) Observe();
+  });
 }
 
 void TSettingsHistory::Reset() {

@@ -1,7 +1,8 @@
 // Undo and redo of the trace's settings. Every change of the trace, wherever
 // it was made (a control of the form, the tool bar, the picture), ends in a
-// new plot; the history compares the form's settings then with the ones it
-// holds and records the change as one command from the old value to the new.
+// new plot or a trace in the background; the history compares the form's
+// settings then with the ones it holds and records the change as one command
+// from the old value to the new.
 // Undoing puts the old value back into the form, which traces again. A new
 // or closed picture starts a new history.
 #pragma once
