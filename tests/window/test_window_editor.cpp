@@ -440,3 +440,31 @@ TEST_F(WindowEditor, TheNewestTraceInTheBackgroundWins) {
 }
 
 }  // namespace
+
+namespace {
+
+// Closed while a trace goes on in the background: nothing of it is shown.
+TEST_F(WindowEditor, CloseDuringABackgroundTraceShowsNothingOfIt) {
+  OpenByShortcut(WriteBmp("closing.bmp", Curve(3000, 2000, [](int x) { return 100 + x % 1800; })));
+  Form().SetInlineTraceWait(0);
+  QSignalSpy tracing(win->Form, &TForm1::TracingChanged);
+  win->TraceBar->EdgeBox->setCurrentIndex(2);
+  emit win->TraceBar->EdgeBox->activated(2);
+  unsaved.push_back(window::Unsaved::kDiscard);
+  Key(QKeySequence("Ctrl+W"));
+  EXPECT_FALSE(Form().Tracing());
+  EXPECT_EQ(Form().Trace().GetSize(), 0);
+  if (!tracing.isEmpty()) {
+    EXPECT_FALSE(tracing.last().first().toBool());
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return win->TraceProgress->isHidden(); }, 2000));
+  // The next picture is traced as its own.
+  Form().SetInlineTraceWait(kTraceWaitMs);
+  unsaved.clear();
+  OpenByShortcut(WriteBmp("after-closing.bmp", Ramp()));
+  EXPECT_EQ(Form().Trace().GetSize(), 40);
+  EXPECT_EQ(Form().Options().edge, trace::Edge::kBottom);
+  EXPECT_FALSE(Form().Tracing());
+}
+
+}  // namespace

@@ -35,7 +35,9 @@ void TForm1::SetSettings(const window::TTraceSettings& settings) {
 }
 
 void TForm1::ClosePicture() {
+  const bool bWasTracing = Tracing();
   m_worker.Drop();
+  if (bWasTracing) emit TracingChanged(false);
   m_pBitmap.reset();
   m_Trace = blk::Block();
   m_traced = trace::TraceResult();
