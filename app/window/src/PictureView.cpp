@@ -37,11 +37,7 @@ protected:
     QPainter painter(this);
     painter.fillRect(event->rect(), palette().window());
     if (m_view->m_image.isNull()) return;
-    const double z = m_view->m_dZoom;
-    // Shrunk pictures smoothed, enlarged ones with their pixels as squares.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, z < 1.0);
-    painter.drawImage(QRectF(0, 0, m_view->m_image.width() * z, m_view->m_image.height() * z),
-                      m_view->m_image);
+    DrawPicture(painter, event->rect());
     DrawRegion(painter);
     DrawCurve(painter);
     m_view->DrawCrosshair(painter);
@@ -94,6 +90,35 @@ protected:
   }
 
 private:
+  // Shrunk pictures smoothed, enlarged ones with their pixels as squares.
+  // A surface of a few screens is drawn once a zoom and kept: a new trace
+  // or region over a very large picture repaints without sampling it again.
+  void DrawPicture(QPainter& painter, const QRect& exposed) {
+    const double z = m_view->m_dZoom;
+    const QImage& image = m_view->m_image;
+    const QRectF target(0, 0, image.width() * z, image.height() * z);
+    const qreal dpr = devicePixelRatioF();
+    const QSize device = (QSizeF(size()) * dpr).toSize();
+    if (static_cast<qint64>(device.width()) * device.height() > kMaxKeptPixels) {
+      painter.setRenderHint(QPainter::SmoothPixmapTransform, z < 1.0);
+      painter.drawImage(target, image);
+      return;
+    }
+    if (m_kept.size() != device || m_keptZoom != z || m_keptKey != image.cacheKey()) {
+      m_kept = QImage(device, QImage::Format_RGB32);
+      m_kept.setDevicePixelRatio(dpr);
+      m_kept.fill(palette().window().color());
+      QPainter keep(&m_kept);
+      keep.setRenderHint(QPainter::SmoothPixmapTransform, z < 1.0);
+      keep.drawImage(target, image);
+      m_keptZoom = z;
+      m_keptKey = image.cacheKey();
+    }
+    painter.drawImage(exposed, m_kept, QRectF(QPointF(exposed.topLeft()) * dpr, QSizeF(exposed.size()) * dpr));
+  }
+
+  static constexpr qint64 kMaxKeptPixels = 16 << 20;
+
   void DrawRegion(QPainter& painter) const {
     if (m_view->m_region.isEmpty()) return;
     const double z = m_view->m_dZoom;
@@ -130,6 +155,9 @@ private:
   }
 
   TPictureView* m_view;
+  QImage m_kept;  // the picture as drawn at m_keptZoom
+  double m_keptZoom = 0.0;
+  qint64 m_keptKey = 0;
   QPoint m_pressed;
   QPoint m_current;
   bool m_pressing = false;
