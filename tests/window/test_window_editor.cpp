@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -465,6 +466,54 @@ TEST_F(WindowEditor, CloseDuringABackgroundTraceShowsNothingOfIt) {
   EXPECT_EQ(Form().Trace().GetSize(), 40);
   EXPECT_EQ(Form().Options().edge, trace::Edge::kBottom);
   EXPECT_FALSE(Form().Tracing());
+}
+
+}  // namespace
+
+namespace {
+
+// A first window grows to show its first picture whole, at most to 80% of
+// the screen, and never shrinks; a remembered size stays.
+TEST_F(WindowEditor, TheFirstWindowIsSizedToItsPicture) {
+  const QSize screen = win->screen()->availableGeometry().size();
+  // Narrower than any test screen, taller than the picture needs.
+  win->resize(300, screen.height() * 4 / 5);
+  QApplication::processEvents();
+  const QSize before = win->size();
+  const QSize room = before - View().maximumViewportSize();
+  const QSize picture(screen.width() * 7 / 10 - room.width(), 40);
+  // At twice the scale the offscreen screen is narrower than the form.
+  if (picture.width() + room.width() <= before.width()) GTEST_SKIP() << "a screen too small to tell";
+  OpenByShortcut(WriteBmp("wide.bmp", Curve(picture.width(), picture.height(), [](int) { return 20; })));
+  EXPECT_EQ(win->width(), picture.width() + room.width());
+  EXPECT_EQ(win->height(), before.height()) << "not shrunk";
+  QApplication::processEvents();
+  EXPECT_DOUBLE_EQ(View().Zoom(), 1.0);
+  // A second picture leaves the size as it is, and so does a remembered one.
+  const QSize sized = win->size();
+  OpenByShortcut(WriteBmp("wider.bmp", Curve(screen.width(), 40, [](int) { return 20; })));
+  EXPECT_EQ(win->size(), sized);
+  win->close();
+  Open();
+  const QSize remembered = win->size();
+  OpenByShortcut(WriteBmp("wide-again.bmp", Curve(screen.width(), 40, [](int) { return 20; })));
+  EXPECT_EQ(win->size(), remembered);
+}
+
+// Under Decibel Axis the ticks lie between the plot's own top and bottom
+// values, which Draw labels.
+TEST_F(WindowEditor, TheDecibelAxisHasItsUnitAndTicks) {
+  OpenByShortcut(WriteBmp("decibels.bmp", Ramp()));
+  win->PlotOverlay->repaint();
+  EXPECT_TRUE(win->PlotOverlay->DecibelLabels().isEmpty());
+  win->DecibelAxisAction->trigger();
+  win->PlotOverlay->repaint();
+  // 0 .. 60 dB in steps of 20, the ends being Draw's.
+  EXPECT_EQ(win->PlotOverlay->DecibelLabels(), (QStringList{"40 dB", "20 dB"}));
+  QTest::mouseClick(Form().LogCheckBox, Qt::LeftButton, {}, QPoint(6, 8));
+  win->PlotOverlay->repaint();
+  EXPECT_TRUE(win->PlotOverlay->DecibelLabels().isEmpty()) << "heights have no decibels";
+  unsaved.push_back(window::Unsaved::kDiscard);
 }
 
 }  // namespace

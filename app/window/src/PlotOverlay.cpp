@@ -62,6 +62,7 @@ void TPlotOverlay::paintEvent(QPaintEvent*) {
   const double rasterToWidget = m_plot->PixelSize() / devicePixelRatioF();
   const int strip = static_cast<int>(StripHeight(*m_plot) * rasterToWidget);
   m_timeLabels.clear();
+  m_decibelLabels.clear();
   if (m_plot->Note().isEmpty() && m_axes.n >= 2) {
     DrawTimeAxis(painter, rasterToWidget, strip);
     if (m_axes.bDecibel) DrawDecibelTicks(painter, strip);
@@ -115,13 +116,14 @@ void TPlotOverlay::DrawDecibelTicks(QPainter& painter, int strip) {
   const double top = strip, bottom = height() - strip;
   const double step = NiceStep(a.dMax - a.dMin, 4);
   painter.setPen(QColor(0, 0, 0, 160));
-  for (double v = std::ceil(a.dMin / step) * step; v < a.dMax - step * 1e-9; v += step) {
-    if (v <= a.dMin + step * 1e-9) continue;
+  for (double v = std::floor(a.dMax / step) * step; v > a.dMin + step * 1e-9; v -= step) {
+    if (v >= a.dMax - step * 1e-9) continue;
     const double y = top + (a.dMax - v) / (a.dMax - a.dMin) * (bottom - top);
     painter.drawLine(QPointF(width() - 6, y), QPointF(width(), y));
     const QString text = Label(std::abs(v) < step * 1e-9 ? 0.0 : v) + " dB";
     painter.drawText(QPointF(width() - 8 - metrics.horizontalAdvance(text), y + metrics.ascent() / 2.0),
                      text);
+    m_decibelLabels << text;
   }
 }
 

@@ -38,6 +38,8 @@ public:
   const QString& Note() const { return m_note; }
   // The labels of the time axis as drawn last, left to right.
   const QStringList& TimeLabels() const { return m_timeLabels; }
+  // The ticks of the decibel axis as drawn last, top to bottom.
+  const QStringList& DecibelLabels() const { return m_decibelLabels; }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,6 +53,7 @@ private:
   Axes m_axes;
   QString m_note;
   QStringList m_timeLabels;
+  QStringList m_decibelLabels;
 };
 
 // A step of 1, 2 or 5 times a power of ten that gives about n ticks over span.
