@@ -53,6 +53,8 @@ QString Number(double value) { return QString::number(value, 'g', 6); }
 }  // namespace
 
 TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
+  // Tab goes round in the order of creation, the screen's read as a circle:
+  // the picture, the form's strip in the form's own order, the tool bar.
   Splitter = new QSplitter(Qt::Vertical, this);
   PictureView = new TPictureView(Splitter);
   Form = new TForm1(Splitter);
@@ -91,11 +93,6 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   });
   connect(PictureView, &TPictureView::Hovered, this, &TMainWindow::ShowHover);
   ConnectTraceBar();
-  // Tab as the eye goes: the tool bar, the picture, then the form's strip in
-  // the form's own order.
-  setTabOrder(TraceBar->AutoBox, TraceBar->EdgeBox);
-  setTabOrder(TraceBar->EdgeBox, PictureView);
-  setTabOrder(PictureView, Form->LoadButton);
 
   // The form's own size below a picture pane, on screens that have the room.
   QSize size(680, 660);
