@@ -127,10 +127,19 @@ public:
       answers.pop_front();
       return a;
     });
+    m_previousUnsaved = window::SetUnsavedAnswer([this](const QString&, const QString& text) {
+      questions.push_back(text);
+      EXPECT_FALSE(unsaved.empty()) << "unexpected question " << text.toStdString();
+      if (unsaved.empty()) return window::Unsaved::kCancel;
+      const window::Unsaved a = unsaved.front();
+      unsaved.pop_front();
+      return a;
+    });
   }
   ~Seams() {
     window::SetMessageSink(m_previousSink);
     window::TFileDialog::SetAnswer(m_previousAnswer);
+    window::SetUnsavedAnswer(m_previousUnsaved);
   }
   Seams(const Seams&) = delete;
   Seams& operator=(const Seams&) = delete;
@@ -139,8 +148,12 @@ public:
   std::deque<std::optional<QString>> answers;
   std::vector<QString> asked;
   std::vector<QString> proposed;  // the file name each dialog proposed
+  // The answers to the questions about unsaved changes, and the questions.
+  std::deque<window::Unsaved> unsaved;
+  std::vector<QString> questions;
 
 private:
+  window::UnsavedAnswer m_previousUnsaved;
   window::MessageSink m_previousSink;
   window::TFileDialog::Answer m_previousAnswer;
 };

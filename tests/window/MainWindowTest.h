@@ -47,6 +47,9 @@ inline std::string ReadAll(const std::string& path) {
   return s.str();
 }
 
+// Long enough for any trace of the tests' pictures.
+constexpr int kTraceWaitMs = 60000;
+
 class MainWindowTest : public testing::Test, public Seams {
 protected:
   void SetUp() override {
@@ -57,6 +60,8 @@ protected:
   // A new window, as at a new start of the program.
   void Open() {
     win = std::make_unique<TMainWindow>();
+    // Each trace shown before the next step, however loaded the machine.
+    win->Form->SetInlineTraceWait(kTraceWaitMs);
     // One size on every test screen, however small: the same zoom to fit.
     win->resize(680, 660);
     win->show();

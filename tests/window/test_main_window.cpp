@@ -86,7 +86,8 @@ TEST_F(MainWindowTest, OpenShowsThePictureItsTraceTitleAndStatus) {
   ASSERT_EQ(Form().Trace().GetSize(), 40);
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(Title(), TitleOf(path));
-  EXPECT_TRUE(win->isWindowModified());
+  // Nothing was changed yet: no asterisk.
+  EXPECT_FALSE(win->isWindowModified());
   EXPECT_EQ(win->Summary->text(), "40 x 40 pixels, 40 values, min 1, max 1e+06");
   EXPECT_EQ(win->RecentFiles(), QStringList{QString::fromStdString(path)});
   EXPECT_TRUE(View().IsFitted());
@@ -249,6 +250,7 @@ TEST_F(MainWindowTest, SaveProposesThePicturesNameAndMarksTheTitle) {
 // A save that fails leaves the old file whole and says why.
 TEST_F(MainWindowTest, AFailedSaveKeepsTheOldFileAndShowsAMessage) {
   OpenByShortcut(WriteBmp("keep.bmp", Ramp()));
+  QTest::mouseClick(Form().LogCheckBox, Qt::LeftButton, {}, QPoint(6, 8));  // a change to save
   const fs::path folder = TempPath("keep-folder");
   fs::create_directory(folder);
   const std::string target = (folder / "old.env").string();
@@ -329,13 +331,14 @@ TEST_F(MainWindowTest, TheMenuShortcutsRunTheirCommands) {
   QTest::keyClick(win.get(), Qt::Key_L, Qt::AltModifier);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !Form().LogCheckBox->isChecked(); }, 2000));
 
+  // Log is off now: a change, let go when asked.
+  unsaved.push_back(window::Unsaved::kDiscard);
   QTest::mouseClick(Form().ExitButton, Qt::LeftButton);
   EXPECT_FALSE(win->isVisible()) << "Exit";
-  for (const char* close : {"Ctrl+W", "Ctrl+Q"}) {
-    if (!win->isVisible()) Open();
-    Key(QKeySequence(close));
-    EXPECT_FALSE(win->isVisible()) << close;
-  }
+  EXPECT_EQ(questions.size(), 1u);
+  Open();
+  Key(QKeySequence("Ctrl+Q"));
+  EXPECT_FALSE(win->isVisible()) << "Ctrl+Q";
 }
 
 TEST_F(MainWindowTest, TheDecibelAxisPlotsPowerRatiosAsDecibelsAndIsRemembered) {
@@ -348,6 +351,7 @@ TEST_F(MainWindowTest, TheDecibelAxisPlotsPowerRatiosAsDecibelsAndIsRemembered) 
   // The pixel heights themselves have no decibel axis.
   QTest::mouseClick(Form().LogCheckBox, Qt::LeftButton, {}, QPoint(6, 8));
   EXPECT_EQ(Shown(Form()), DrawnByBlock(Envelope(Form().Trace(), 60, false), RasterSize(Form())));
+  unsaved.push_back(window::Unsaved::kDiscard);  // the heights, not saved
   win->close();
   Open();
   EXPECT_TRUE(win->DecibelAxisAction->isChecked());
@@ -578,22 +582,25 @@ TEST_F(MainWindowTest, RenderToneSavesAWavFileOfTheChosenLength) {
   OpenByShortcut(WriteBmp("tone.bmp", Ramp()));
   const std::string out = TempPath("tone.wav");
   answers.push_back(QString::fromStdString(out));
-  bool playable = false;
-  WhenShown<window::TToneDialog>([&](window::TToneDialog& d) {
-    d.DurationBox->setValue(0.5);
-    d.RateBox->setValue(8000);
-    d.SaveButton->click();
-    playable = d.PlayButton->isEnabled();
-    if (playable) {
-      d.PlayButton->click();
-      EXPECT_TRUE(d.IsPlaying());
-      EXPECT_TRUE(d.StopButton->isEnabled());
-      d.StopButton->click();
-      EXPECT_FALSE(d.IsPlaying());
-    }
-    d.reject();
-  });
+  // The dialog stays beside the window.
   win->RenderAction->trigger();
+  ASSERT_NE(win->ToneDialog, nullptr);
+  window::TToneDialog& d = *win->ToneDialog;
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_FALSE(d.isModal());
+  d.DurationBox->setValue(0.5);
+  d.RateBox->setValue(8000);
+  d.SaveButton->click();
+  // Without a sound device the dialog says so in its own text.
+  EXPECT_EQ(d.NoDeviceLabel->isVisibleTo(&d), !d.PlayButton->isEnabled());
+  if (d.PlayButton->isEnabled()) {
+    d.PlayButton->click();
+    EXPECT_TRUE(d.IsPlaying());
+    EXPECT_TRUE(d.StopButton->isEnabled());
+    d.StopButton->click();
+    EXPECT_FALSE(d.IsPlaying());
+  }
+  d.reject();
   EXPECT_EQ(asked.back(), "Save tone");
   const std::string wav = ReadAll(out);
   ASSERT_GE(wav.size(), 44u);

@@ -56,6 +56,7 @@ TEST_F(WindowTools, ASecondLoadStartsWithoutTheMaskAndTheCurvesOfTheFirst) {
   Drag({20, 30}, {60, 30});
   ASSERT_NE(Form().Options().mask, nullptr);
   ASSERT_FALSE(Form().Options().curves.empty());
+  unsaved.push_back(window::Unsaved::kDiscard);  // the changes to the first asked about
   OpenByShortcut(WriteBmp("stray.bmp", Stray(true)));
   EXPECT_EQ(Form().Options().mask, nullptr);
   EXPECT_TRUE(Form().Options().curves.empty());

@@ -36,6 +36,8 @@ class WindowTest : public testing::Test, public Seams {
 protected:
   void SetUp() override {
     form = std::make_unique<TForm1>();
+    // Each trace shown before the next step, however loaded the machine.
+    form->SetInlineTraceWait(60000);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   }

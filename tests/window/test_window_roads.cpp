@@ -84,6 +84,7 @@ TEST_F(WindowRoads, ASecondLoadStartsWithoutTheRegionAndThePenOfTheFirst) {
   ASSERT_TRUE(Form().Options().pen.has_value());
 
   const std::string second = WriteBmp("roads-second.bmp", Ramp());
+  unsaved.push_back(window::Unsaved::kDiscard);  // the first one's changes
   OpenByShortcut(second);
   EXPECT_FALSE(Form().Options().region.has_value());
   EXPECT_FALSE(Form().Options().pen.has_value());

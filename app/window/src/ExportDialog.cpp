@@ -87,7 +87,8 @@ TExportDialog::TExportDialog(QWidget* parent) : QDialog(parent) {
   form->addRow("", NormaliseCheck);
   form->addRow("", AmplitudeCheck);
   form->addRow("&Table size", TableSizeBox);
-  form->addRow("Largest &error", MaxErrorBox);
+  // Alt+E is Export's.
+  form->addRow("Lar&gest error", MaxErrorBox);
   form->addRow("&Segments at most", SegmentsBox);
   form->addRow("St&yle", StyleBox);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -74,6 +74,8 @@ TForm1::TForm1(QWidget* pOwner)
       OpenDialog1(window::MakeOpenDialog()),
       SaveDialog1(window::MakeSaveDialog()) {
   CreateComponents();
+  m_threshold = ThreshEdit->text();
+  connect(&m_worker, &window::TTraceWorker::Done, this, &TForm1::TraceDone);
   g_previousReporter = blk::SetAssertReporter(&ReportAssertion);
   Form1 = this;
 }
@@ -158,7 +160,7 @@ void TForm1::CreateComponents() {
 }
 
 bool TForm1::BuildEnvelope(blk::Block& bOut) {
-  return core::Shape(bOut, m_Trace, m_traced.iOrigin, m_options, Shaping());
+  return core::Shape(bOut, m_Trace, m_traced.iOrigin, m_tracedOptions, Shaping());
 }
 
 core::Shaping TForm1::Shaping() const {
@@ -166,18 +168,20 @@ core::Shaping TForm1::Shaping() const {
 }
 
 void TForm1::LoadButtonClick(QObject*) {
+  if (m_mayReplace && !m_mayReplace()) return;
   if (!OpenDialog1.Execute(this)) return;
   LoadFile(OpenDialog1.FileName());
 }
 
 bool TForm1::LoadPicture(const QString& fileName) {
   bool loaded = false;
+  if (m_mayReplace && !m_mayReplace()) return false;
   Guarded([&] { loaded = LoadFile(fileName); });
   return loaded;
 }
 
 bool TForm1::LoadFile(const QString& fileName) {
-  if (!m_pBitmap) m_pBitmap = std::make_unique<pic::TBitmap>();
+  if (!m_pBitmap) m_pBitmap = std::make_shared<pic::TBitmap>();
   {
     window::TBusyProgress busy(this, "Loading " + QFileInfo(fileName).fileName(),
                                m_iProgressDelayMs);
@@ -189,7 +193,10 @@ bool TForm1::LoadFile(const QString& fileName) {
     m_options.curves.clear();
     emit PictureChanged(fileName);
     busy.SetLabel("Tracing the curve");
-    TraceBitmap();
+    RequestTrace();
+    // The load's own trace keeps the window, under the same progress.
+    while (!m_worker.Wait(10)) busy.Wait(0);
+    TakeTrace();
   }
   // The envelope of a picture is proposed under the picture's own name.
   const QFileInfo picture(fileName);
@@ -201,11 +208,23 @@ bool TForm1::LoadFile(const QString& fileName) {
 
 void TForm1::Retrace() {
   if (!m_pBitmap || m_pBitmap->Width() == 0) return;
-  {
-    window::TBusyProgress busy(this, "Tracing the curve", m_iProgressDelayMs);
-    TraceBitmap();
+  const bool bWasTracing = Tracing();
+  RequestTrace();
+  // Behind a trace under way the new one goes to the background at once.
+  if (bWasTracing || !m_worker.Wait(m_iInlineTraceMs)) {
+    if (!bWasTracing) emit TracingChanged(true);
+    return;  // TraceDone shows it
   }
-  Replot();
+  if (TakeTrace()) Replot();
+}
+
+void TForm1::TraceDone() {
+  // An older trace than the one asked for last is not shown.
+  if (Tracing()) return;
+  emit TracingChanged(false);
+  Guarded([this] {
+    if (TakeTrace()) Replot();
+  });
 }
 
 void TForm1::Replot() {
@@ -222,12 +241,20 @@ void TForm1::SetOptions(const trace::TraceOptions& options) {
   Guarded([this] { Retrace(); });
 }
 
-void TForm1::TraceBitmap() {
+void TForm1::RequestTrace() {
+  m_threshold = ThreshEdit->text();
   trace::TraceOptions options = m_options;
-  options.dThreshold = TextToDouble(ThreshEdit->text().toStdString());
-  trace::TraceResult traced = core::Trace(*m_pBitmap, options);
-  m_Trace = std::move(traced.trace);
-  m_traced = std::move(traced);
+  options.dThreshold = TextToDouble(m_threshold.toStdString());
+  m_worker.Request(m_pBitmap, options);
+}
+
+bool TForm1::TakeTrace() {
+  std::optional<window::TTraceWorker::Answer> answer = m_worker.Take();
+  if (!answer) return false;
+  m_tracedOptions = answer->options;
+  m_Trace = std::move(answer->traced.trace);
+  m_traced = std::move(answer->traced);
+  return true;
 }
 
 void TForm1::SetDecibelAxis(bool bOn) {
@@ -250,7 +277,10 @@ bool TForm1::ReadPicture(const QString& fileName, window::TBusyProgress& busy) {
     }
   }
   std::vector<std::uint32_t> pixels = load->TakePixels();
-  m_pBitmap->Assign(load->Width(), load->Height(), std::move(pixels));
+  // A new bitmap: a trace of the old one may still be under way.
+  auto bitmap = std::make_shared<pic::TBitmap>();
+  bitmap->Assign(load->Width(), load->Height(), std::move(pixels));
+  m_pBitmap = std::move(bitmap);
   return true;
 }
 

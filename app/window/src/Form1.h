@@ -2,6 +2,7 @@
 // the decibel mapping and step its range, save the envelope, exit.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "core/Run.h"
 #include "core/TraceOptions.h"
 #include "FileDialog.h"
+#include "TraceSettings.h"
+#include "TraceWorker.h"
 #include "block/Block.h"
 #include "picture/Picture.h"
 
@@ -67,6 +70,13 @@ public:
   static constexpr int kProgressDelayMs = 500;
   // For tests: a delay of 0 shows the progress dialog at once.
   void SetProgressDelay(int ms) { m_iProgressDelayMs = ms; }
+  // A trace again holds the window this long at most; a longer one goes on
+  // in the background and is shown when it ends.
+  static constexpr int kInlineTraceMs = 20;
+  // For tests: 0 sends every trace again to the background.
+  void SetInlineTraceWait(int ms) { m_iInlineTraceMs = ms; }
+  // A trace again is under way in the background.
+  bool Tracing() const { return m_worker.Busy(); }
 
   const blk::Block& Trace() const { return m_Trace; }
   // The last picture loaded, or null before the first load.
@@ -88,6 +98,16 @@ public:
   // trace is Trace().
   const trace::TraceResult& Traced() const { return m_traced; }
 
+  // The settings of the trace as one value: the options as last asked for,
+  // the threshold as typed when it was traced, the shaping of the controls.
+  // SetSettings shows them in the controls and traces again.
+  window::TTraceSettings Settings() const;
+  void SetSettings(const window::TTraceSettings& settings);
+  // Forgets the picture and its trace; the plot goes blank.
+  void ClosePicture();
+  // Asked before another picture replaces the loaded one: false keeps it.
+  void SetMayReplace(std::function<bool()> mayReplace) { m_mayReplace = std::move(mayReplace); }
+
   // Plots power ratios on a decibel axis instead of a linear one.
   void SetDecibelAxis(bool bOn);
   bool DecibelAxis() const { return m_bDecibelAxis; }
@@ -102,6 +122,8 @@ signals:
   void Replotted();
   // The envelope was written to fileName.
   void Saved(const QString& fileName);
+  // A trace went on in the background (true), or ended (false).
+  void TracingChanged(bool bOn);
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -114,8 +136,12 @@ private:
   // user cancelled.
   bool ReadPicture(const QString& fileName, window::TBusyProgress& busy);
   bool LoadFile(const QString& fileName);
-  // Traces m_pBitmap into m_Trace with the threshold and the options.
-  void TraceBitmap();
+  // Asks the worker for m_pBitmap traced with the threshold and the options.
+  void RequestTrace();
+  // The worker's trace into m_Trace; false when none newer is there.
+  bool TakeTrace();
+  // The worker's trace ended in the background.
+  void TraceDone();
   // The redraw road after a trace, which may have found nothing.
   void Replot();
   void SaveEnvelope(blk::Block& bOut, const QString& fileName);
@@ -125,11 +151,18 @@ private:
   void Guarded(Handler handler);
 
   blk::Block m_Trace;
-  std::unique_ptr<pic::TBitmap> m_pBitmap;
+  // Shared with the worker, which may still trace a picture replaced.
+  std::shared_ptr<pic::TBitmap> m_pBitmap;
   int m_iProgressDelayMs = kProgressDelayMs;
+  int m_iInlineTraceMs = kInlineTraceMs;
   bool m_bDecibelAxis = false;
   trace::TraceOptions m_options;
   trace::TraceResult m_traced;
+  // The options m_Trace was traced with, which shape it.
+  trace::TraceOptions m_tracedOptions;
+  QString m_threshold;  // the threshold's text as last traced
+  std::function<bool()> m_mayReplace;
+  window::TTraceWorker m_worker;
   // Cancelled loads whose worker has not stopped yet.
   std::vector<std::unique_ptr<window::TPictureLoad>> m_abandoned;
 };

@@ -48,6 +48,11 @@ void TImageView::FitRaster() {
   Changed();
 }
 
+void TImageView::Clear() {
+  m_pImage = std::make_unique<raster::TImage>(m_pImage->Width(), m_pImage->Height());
+  Changed();
+}
+
 void TImageView::Changed() {
   m_shown = ToQImage(*m_pImage);
   m_shown.setDevicePixelRatio(devicePixelRatioF() / PixelSize());

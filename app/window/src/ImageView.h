@@ -29,6 +29,8 @@ public:
   void FitRaster();
   // The raster was painted: shows it and clears any note.
   void Changed();
+  // A blank (white) raster again.
+  void Clear();
   // Shows a short text in place of the raster until the next Changed().
   void ShowNote(const QString& note);
   const QString& Note() const { return m_note; }

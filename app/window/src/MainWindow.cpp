@@ -1,8 +1,10 @@
 #include "MainWindow.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -12,17 +14,22 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 
 #include "Form1.h"
 #include "MessageBox.h"
 #include "PictureView.h"
+#include "PlotOverlay.h"
+#include "ToneDialog.h"
 #include "TraceBar.h"
+#include "UndoCommands.h"
 #include "block/Block.h"
 #include "core/OptionRules.h"
 
@@ -46,6 +53,8 @@ QString Number(double value) { return QString::number(value, 'g', 6); }
 }  // namespace
 
 TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
+  // Tab goes round in the order of creation, the screen's read as a circle:
+  // the picture, the form's strip in the form's own order, the tool bar.
   Splitter = new QSplitter(Qt::Vertical, this);
   PictureView = new TPictureView(Splitter);
   Form = new TForm1(Splitter);
@@ -61,6 +70,15 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   addToolBar(Qt::TopToolBarArea, TraceBar);
   Summary = new QLabel(this);
   statusBar()->addPermanentWidget(Summary);
+  TraceProgress = new QProgressBar(this);
+  TraceProgress->setRange(0, 0);  // the trace tells no steps: a busy bar
+  TraceProgress->setMaximumWidth(120);
+  TraceProgress->setFormat("Tracing");
+  TraceProgress->hide();
+  statusBar()->addPermanentWidget(TraceProgress);
+  PlotOverlay = new TPlotOverlay(Form->Image1);
+  History = new TSettingsHistory(Form, this);
+  Form->SetMayReplace([this] { return MayDiscard(); });
   setAcceptDrops(true);
   CreateMenus();
   CreateTools();
@@ -69,6 +87,11 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   connect(Form, &TForm1::PictureLoaded, this, &TMainWindow::RememberPicture);
   connect(Form, &TForm1::Replotted, this, &TMainWindow::Replotted);
   connect(Form, &TForm1::Saved, this, &TMainWindow::Saved);
+  connect(Form, &TForm1::TracingChanged, this, [this](bool bOn) {
+    if (!bOn) TraceProgress->hide();
+    // A short trace in the background ends before the bar would flicker.
+    else QTimer::singleShot(kProgressDelayMs, this, [this] { TraceProgress->setVisible(Form->Tracing()); });
+  });
   connect(PictureView, &TPictureView::Hovered, this, &TMainWindow::ShowHover);
   ConnectTraceBar();
 
@@ -100,11 +123,12 @@ void TMainWindow::CreateMenus() {
   file->addSeparator();
   RecentMenu = file->addMenu("Open &Recent");
   file->addSeparator();
-  CloseAction = file->addAction("&Close", this, &QWidget::close);
+  CloseAction = file->addAction("&Close", this, &TMainWindow::ClosePicture);
   CloseAction->setShortcut(QKeySequence("Ctrl+W"));
   QuitAction = file->addAction("&Quit", this, &QWidget::close);
   QuitAction->setShortcut(QKeySequence("Ctrl+Q"));
 
+  CreateEditMenu();
   QMenu* view = menuBar()->addMenu("&View");
   ZoomInAction = view->addAction("Zoom &In", PictureView, &TPictureView::ZoomIn);
   // Ctrl+= as well: the plus sign needs Shift on most keyboards.
@@ -143,8 +167,8 @@ void TMainWindow::ConnectTraceBar() {
 
 void TMainWindow::RestoreSettings() {
   const QSettings settings;
-  if (settings.contains("window/geometry"))
-    restoreGeometry(settings.value("window/geometry").toByteArray());
+  m_bSized = settings.contains("window/geometry");
+  if (m_bSized) restoreGeometry(settings.value("window/geometry").toByteArray());
   if (settings.contains("window/splitter"))
     Splitter->restoreState(settings.value("window/splitter").toByteArray());
   DecibelAxisAction->setChecked(settings.value("view/decibelAxis", false).toBool());
@@ -180,13 +204,31 @@ void TMainWindow::RememberPicture(const QString& fileName) {
   settings.setValue("files/recent", recent);
   settings.setValue("files/lastFolder", QFileInfo(path).absolutePath());
   RebuildRecentMenu();
+  SizeToPicture();
   m_pictureName = QFileInfo(fileName).fileName();
   m_picturePath = path;
-  m_saved.clear();
-  // The new picture's own trace may have warned already: that stays.
+  // Nothing is changed yet: the picture's own envelope is the one to keep.
+  m_saved = m_envelope;
+  History->Reset();
+  // The new picture's own trace may have warned already: that stays,
+  // named now after the picture.
+  m_warning = TraceMessages();
+  PlotOverlay->SetNote(m_warning);
   m_status = m_warning;
   statusBar()->showMessage(m_status);
   UpdateTitle();
+}
+
+void TMainWindow::SizeToPicture() {
+  const pic::TBitmap* picture = Form->Picture();
+  const QScreen* screen = this->screen();
+  if (std::exchange(m_bSized, true) || !picture || !screen) return;
+  // The picture at its own size, with the menus, the bars and the form around it.
+  const QSize around = size() - PictureView->maximumViewportSize();
+  const QSize wanted = (QSize(picture->Width(), picture->Height()) + around)
+                           .boundedTo(screen->availableGeometry().size() * 4 / 5)
+                           .expandedTo(size());
+  if (wanted != size()) resize(wanted);
 }
 
 void TMainWindow::RebuildRecentMenu() {
@@ -214,8 +256,8 @@ void TMainWindow::Replotted() {
   TraceBar->Show(Form->Options(), traced);
   ToolsReplotted();
   // A warning of the trace stays until the next trace or save.
-  const QString warning =
-      traced.warnings.empty() ? QString() : QString::fromStdString(traced.warnings.front());
+  const QString warning = TraceMessages();
+  PlotOverlay->SetNote(warning);
   if (warning != m_warning && (m_status == m_warning || !warning.isEmpty())) {
     m_status = warning;
     statusBar()->showMessage(m_status);
@@ -227,17 +269,39 @@ void TMainWindow::Replotted() {
   blk::Block envelope;
   if (!Form->BuildEnvelope(envelope)) {
     m_envelope.clear();
+    PlotOverlay->ClearAxes();
     Summary->setText(summary + "no values");
     UpdateTitle();
     return;
   }
   m_envelope.assign(envelope.Data(), envelope.Data() + envelope.GetSize());
   const auto [min, max] = std::minmax_element(m_envelope.begin(), m_envelope.end());
+  ShowAxes(envelope);
   summary += QString("%1 values, min %2, max %3")
                  .arg(m_envelope.size())
                  .arg(Number(*min), Number(*max));
   Summary->setText(summary);
+  ToneFollows();
   UpdateTitle();
+}
+
+void TMainWindow::ShowAxes(blk::Block& envelope) {
+  exports::Series series = exports::SeriesOf(envelope);
+  TPlotOverlay::Axes axes;
+  axes.n = static_cast<int>(series.values.size());
+  axes.dOrigin = series.dOrigin;
+  axes.dStep = series.dStep;
+  // A trace leaves one value a column; another step is a time.
+  axes.bSeconds = exports::DurationOf(series).has_value();
+  axes.bDecibel = Form->DecibelAxis() && Form->LogCheckBox->isChecked();
+  if (axes.bDecibel) {
+    blk::Block decibels(envelope);
+    decibels.PowerToDb();
+    const auto [min, max] = std::minmax_element(decibels.Data(), decibels.Data() + decibels.GetSize());
+    axes.dMin = *min;
+    axes.dMax = *max;
+  }
+  PlotOverlay->SetAxes(axes);
 }
 
 void TMainWindow::Saved(const QString& fileName) {
@@ -283,6 +347,10 @@ void TMainWindow::UpdateTitle() {
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event) {
+  if (!MayDiscard()) {
+    event->ignore();
+    return;
+  }
   SaveSettings();
   QMainWindow::closeEvent(event);
 }

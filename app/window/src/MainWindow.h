@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include "export/Choice.h"
@@ -15,6 +16,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QSplitter;
 namespace blk { class Block; }
 namespace trace { class Mask; }
@@ -26,6 +28,9 @@ class TCurvesPanel;
 class TMaskBrush;
 class TOverlayControls;
 class TPictureView;
+class TPlotOverlay;
+class TSettingsHistory;
+class TToneDialog;
 class TTraceBar;
 
 class TMainWindow : public QMainWindow {
@@ -46,6 +51,14 @@ public:
   TCurvesPanel* CurvesPanel;
   TMaskBrush* MaskBrush;
   TOverlayControls* OverlayControls;
+  // Shown while a trace goes on in the background.
+  QProgressBar* TraceProgress;
+  // The axes and the trace's warnings over the form's plot.
+  TPlotOverlay* PlotOverlay;
+  // Render Tone's dialog while it is open.
+  QPointer<TToneDialog> ToneDialog;
+  // Undo and redo of every change of the trace.
+  TSettingsHistory* History;
 
   QAction* OpenAction;
   QAction* SaveAction;
@@ -58,11 +71,16 @@ public:
   QAction* FitAction;
   QAction* DecibelAxisAction;
   QAction* AboutAction;
+  QAction* UndoAction;
+  QAction* RedoAction;
+  QAction* PasteAction;
   QMenu* RecentMenu;
 
   // The most recent picture first.
   QStringList RecentFiles() const;
   static constexpr int kMaxRecentFiles = 8;
+  // A trace in the background this long shows the progress bar.
+  static constexpr int kProgressDelayMs = 300;
 
   // The caption of the window before any picture is loaded.
   static QString AppTitle();
@@ -74,6 +92,16 @@ protected:
 
 private:
   void CreateMenus();
+  void CreateEditMenu();
+  // Nothing to lose, or the user saved the changes or let them go; false
+  // keeps the picture (Cancel, or a save that did not happen).
+  bool MayDiscard();
+  // Close: the picture and its trace go, the window stays.
+  void ClosePicture();
+  // Ctrl+V: the clipboard's picture, or the picture file it names.
+  void PastePicture();
+  // The trace's warnings, or why it found nothing, as the command line words them.
+  QString TraceMessages() const;
   void RestoreSettings();
   void SaveSettings() const;
   void RememberPicture(const QString& fileName);
@@ -81,6 +109,8 @@ private:
   void ShowPicture(const QString& fileName);
   // The trace or its shape changed: the overlay, the summary and the title.
   void Replotted();
+  // The time axis and the decibel ticks of the plotted envelope.
+  void ShowAxes(blk::Block& envelope);
   void Saved(const QString& fileName);
   void ShowHover(int column, int height);
   void ConnectTraceBar();
@@ -101,6 +131,11 @@ private:
   // them. Throws imgenv::Error.
   void ExportCurves(blk::Block& envelope, const exports::ExportChoice& choice, const QString& fileName);
   void RenderTone();
+  // The tone dialog takes the envelope as it is now.
+  void ToneFollows();
+  // The first picture of a window that has no remembered size: the window
+  // grows to show it whole, up to 80% of the screen.
+  void SizeToPicture();
   // The loaded picture's folder and name with another extension.
   QString BesidePicture(const QString& extension) const;
   // The envelope to export; false, after a message, before any trace.
@@ -114,6 +149,7 @@ private:
   std::vector<double> m_saved;
   QString m_status;  // the line shown while the mouse is not over the picture
   QString m_warning;  // of the last trace
+  bool m_bSized = false;  // to a picture or a remembered size
   exports::Format m_exportFormat = exports::Format::kCsv;  // the last one exported
 };
 

@@ -112,8 +112,19 @@ void TMainWindow::ExportCurves(blk::Block& envelope, const exports::ExportChoice
 void TMainWindow::RenderTone() {
   blk::Block envelope;
   if (!EnvelopeToExport(envelope)) return;
-  TToneDialog tone(this, exports::SeriesOf(envelope), BesidePicture(".wav"));
-  tone.exec();
+  if (!ToneDialog) {
+    ToneDialog = new TToneDialog(this, exports::SeriesOf(envelope), BesidePicture(".wav"));
+    ToneDialog->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  // Beside the window, not over it: the trace can be edited while it plays.
+  ToneDialog->show();
+  ToneDialog->raise();
+  ToneDialog->activateWindow();
+}
+
+void TMainWindow::ToneFollows() {
+  blk::Block envelope;
+  if (ToneDialog && Form->BuildEnvelope(envelope)) ToneDialog->SetSeries(exports::SeriesOf(envelope));
 }
 
 }  // namespace window

@@ -2,6 +2,8 @@
 // click that ticks the curve under it, the mask's brushes and the mask saved
 // beside the envelope, the overlay's controls and the pen tolerance, the
 // loupe, and the checkerboard under a transparent picture.
+#include <QListWidget>
+#include <QPushButton>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -50,6 +52,9 @@ QImage Transparency(const QString& fileName) {
 void TMainWindow::CreateTools() {
   CurvesPanel = new TCurvesPanel(this);
   addDockWidget(Qt::RightDockWidgetArea, CurvesPanel);
+  // Tab as the screen reads: the picture, the list beside it, the form below.
+  setTabOrder(PictureView, CurvesPanel->List);
+  setTabOrder(CurvesPanel->List, Form->LoadButton);
   MaskBrush = new TMaskBrush(this);
   addToolBar(Qt::TopToolBarArea, MaskBrush);
   OverlayControls = new TOverlayControls(this);

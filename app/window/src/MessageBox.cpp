@@ -14,6 +14,11 @@ MessageSink& Sink() {
   return sink;
 }
 
+UnsavedAnswer& Answer() {
+  static UnsavedAnswer answer;
+  return answer;
+}
+
 }  // namespace
 
 MessageSink SetMessageSink(MessageSink sink) { return std::exchange(Sink(), std::move(sink)); }
@@ -28,6 +33,24 @@ void ShowMessage(QWidget* parent, Severity severity, const QString& caption,
     QMessageBox::critical(parent, caption, text);
   else
     QMessageBox::information(parent, caption, text);
+}
+
+UnsavedAnswer SetUnsavedAnswer(UnsavedAnswer answer) {
+  return std::exchange(Answer(), std::move(answer));
+}
+
+Unsaved AskUnsaved(QWidget* parent, const QString& caption, const QString& text) {
+  if (Answer()) return Answer()(caption, text);
+  switch (QMessageBox::warning(parent, caption, text,
+                               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                               QMessageBox::Save)) {
+    case QMessageBox::Save:
+      return Unsaved::kSave;
+    case QMessageBox::Discard:
+      return Unsaved::kDiscard;
+    default:
+      return Unsaved::kCancel;
+  }
 }
 
 QString ProgramFileName() {

@@ -22,6 +22,17 @@ enum class Severity { Information, Error };
 void ShowMessage(QWidget* parent, Severity severity, const QString& caption,
                  const QString& text);
 
+// What to do with changes that are not saved yet.
+enum class Unsaved { kSave, kDiscard, kCancel };
+// Answers the question instead of the message box.
+using UnsavedAnswer = std::function<Unsaved(const QString& caption, const QString& text)>;
+// Installs an answer and returns the previous one; an empty one restores the box.
+UnsavedAnswer SetUnsavedAnswer(UnsavedAnswer answer);
+
+// A modal box with the caption and the question, answered by Save, Discard
+// or Cancel (Escape).
+Unsaved AskUnsaved(QWidget* parent, const QString& caption, const QString& text);
+
 // The program's file name ("imgenv"), the caption of assertion reports.
 QString ProgramFileName();
 

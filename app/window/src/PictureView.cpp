@@ -52,17 +52,11 @@ protected:
     QPainter painter(this);
     painter.fillRect(event->rect(), palette().window());
     if (m_view->m_image.isNull()) return;
-    const double z = m_view->m_dZoom;
-    // Shrunk pictures smoothed, enlarged ones with their pixels as squares.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, z < 1.0);
-    const QRectF picture(0, 0, m_view->m_image.width() * z, m_view->m_image.height() * z);
-    if (m_view->m_transparent.isNull()) {
-      painter.drawImage(picture, m_view->m_image);
-    } else {
-      PaintCheckerboard(painter, picture);
-      painter.drawImage(picture, m_view->m_transparent);
+    DrawPicture(painter, event->rect());
+    if (!m_view->m_mask.isNull()) {
+      const double z = m_view->m_dZoom;
+      painter.drawImage(QRectF(0, 0, m_view->m_image.width() * z, m_view->m_image.height() * z), m_view->m_mask);
     }
-    if (!m_view->m_mask.isNull()) painter.drawImage(picture, m_view->m_mask);
     DrawRegion(painter);
     if (m_view->m_bOverlay) {
       painter.setOpacity(m_view->m_dOpacity);
@@ -70,6 +64,7 @@ protected:
       painter.setOpacity(1.0);
     }
     DrawBrush(painter);
+    m_view->DrawCrosshair(painter);
     if (m_dragging) {
       painter.setPen(QPen(QColor::fromRgba(kRegionColour), 1, Qt::DashLine));
       painter.drawRect(QRect(m_pressed, m_current).normalized());
@@ -138,6 +133,46 @@ protected:
   }
 
 private:
+  // Shrunk pictures smoothed, enlarged ones with their pixels as squares.
+  // A surface of a few screens is drawn once a zoom and kept: a new trace
+  // or region over a very large picture repaints without sampling it again.
+  void DrawPicture(QPainter& painter, const QRect& exposed) {
+    const double z = m_view->m_dZoom;
+    const QImage& image = m_view->m_image;
+    const QRectF target(0, 0, image.width() * z, image.height() * z);
+    const qreal dpr = devicePixelRatioF();
+    const QSize device = (QSizeF(size()) * dpr).toSize();
+    if (static_cast<qint64>(device.width()) * device.height() > kMaxKeptPixels) {
+      painter.setRenderHint(QPainter::SmoothPixmapTransform, z < 1.0);
+      DrawImage(painter, target);
+      return;
+    }
+    const qint64 key = m_view->m_transparent.isNull() ? image.cacheKey() : m_view->m_transparent.cacheKey();
+    if (m_kept.size() != device || m_keptZoom != z || m_keptKey != key) {
+      m_kept = QImage(device, QImage::Format_RGB32);
+      m_kept.setDevicePixelRatio(dpr);
+      m_kept.fill(palette().window().color());
+      QPainter keep(&m_kept);
+      keep.setRenderHint(QPainter::SmoothPixmapTransform, z < 1.0);
+      DrawImage(keep, target);
+      m_keptZoom = z;
+      m_keptKey = key;
+    }
+    painter.drawImage(exposed, m_kept, QRectF(QPointF(exposed.topLeft()) * dpr, QSizeF(exposed.size()) * dpr));
+  }
+
+  // The picture, or its transparent parts over a checkerboard.
+  void DrawImage(QPainter& painter, const QRectF& target) const {
+    if (m_view->m_transparent.isNull()) {
+      painter.drawImage(target, m_view->m_image);
+      return;
+    }
+    PaintCheckerboard(painter, target);
+    painter.drawImage(target, m_view->m_transparent);
+  }
+
+  static constexpr qint64 kMaxKeptPixels = 16 << 20;
+
   void DrawRegion(QPainter& painter) const {
     if (m_view->m_region.isEmpty()) return;
     const double z = m_view->m_dZoom;
@@ -187,6 +222,9 @@ private:
   TPictureView* m_view;
   std::vector<QPoint> m_stroke;
   std::optional<QPointF> m_pointer;
+  QImage m_kept;  // the picture as drawn at m_keptZoom
+  double m_keptZoom = 0.0;
+  qint64 m_keptKey = 0;
   QPoint m_pressed;
   QPoint m_current;
   bool m_pressing = false;
@@ -199,6 +237,9 @@ TPictureView::TPictureView(QWidget* parent) : QScrollArea(parent) {
   setWidgetResizable(false);
   setMinimumSize(120, 80);
   widget()->resize(0, 0);
+  // The crosshair takes the arrow keys; Tab passes through.
+  setFocusPolicy(Qt::StrongFocus);
+  widget()->setFocusProxy(this);
 }
 
 void TPictureView::SetPicture(const pic::TBitmap* bitmap) {
@@ -217,6 +258,7 @@ void TPictureView::SetPicture(const pic::TBitmap* bitmap) {
   m_iFirstColumn = 0;
   m_iBaseline = m_image.height();
   m_region = m_image.rect();
+  m_crosshair.Reset(m_image.size());
   Fit();
 }
 
@@ -314,6 +356,57 @@ QPoint TPictureView::ToPicture(QPointF point) const {
   const int y = static_cast<int>(std::floor(point.y() / m_dZoom));
   return {std::clamp(x, 0, std::max(0, m_image.width() - 1)),
           std::clamp(y, 0, std::max(0, m_image.height() - 1))};
+}
+
+void TPictureView::keyPressEvent(QKeyEvent* event) {
+  const QPoint at = m_crosshair.At();
+  switch (m_crosshair.Key(*event, m_image.size())) {
+    case TCrosshair::Action::kNone:
+      QScrollArea::keyPressEvent(event);
+      return;
+    case TCrosshair::Action::kMoved:
+    case TCrosshair::Action::kCorner:
+      ensureVisible(static_cast<int>(ToCanvas(m_crosshair.At().x(), 0).x()),
+                    static_cast<int>(ToCanvas(0, m_crosshair.At().y()).y()));
+      if (m_crosshair.At() != at)
+        emit Hovered(m_crosshair.At().x(), m_iBaseline - m_crosshair.At().y());
+      break;
+    case TCrosshair::Action::kRegion:
+      emit RegionDragged(m_crosshair.Region());
+      break;
+    case TCrosshair::Action::kPen:
+      emit PixelClicked(m_crosshair.At().x(), m_crosshair.At().y());
+      break;
+  }
+  widget()->update();
+}
+
+void TPictureView::focusInEvent(QFocusEvent* event) {
+  QScrollArea::focusInEvent(event);
+  widget()->update();
+}
+
+void TPictureView::focusOutEvent(QFocusEvent* event) {
+  QScrollArea::focusOutEvent(event);
+  widget()->update();
+}
+
+void TPictureView::DrawCrosshair(QPainter& painter) const {
+  if (!hasFocus() || m_image.isNull()) return;
+  const QPointF at = ToCanvas(m_crosshair.At().x(), m_crosshair.At().y());
+  const QWidget* canvas = widget();
+  // Black under white: seen on light and dark pictures alike.
+  for (const auto& [colour, width] : {std::pair{Qt::black, 3}, std::pair{Qt::white, 1}}) {
+    painter.setPen(QPen(colour, width));
+    painter.drawLine(QPointF(0, at.y()), QPointF(canvas->width(), at.y()));
+    painter.drawLine(QPointF(at.x(), 0), QPointF(at.x(), canvas->height()));
+  }
+  if (const std::optional<QPoint>& corner = m_crosshair.Corner()) {
+    const QPointF c = ToCanvas(corner->x(), corner->y());
+    painter.setPen(QPen(QColor::fromRgba(kRegionColour), 1, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(c, at).normalized());
+  }
 }
 
 }  // namespace window

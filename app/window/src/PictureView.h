@@ -13,6 +13,8 @@
 #include <QRect>
 #include <QScrollArea>
 
+#include "Crosshair.h"
+
 namespace blk { class Block; }
 
 namespace pic {
@@ -75,6 +77,8 @@ public:
   QPointF ToCanvas(int x, int y) const;
   // The widget the picture is painted on, inside the scroll area.
   QWidget* Canvas() const { return widget(); }
+  // The keyboard's crosshair, shown while the view has the focus.
+  const TCrosshair& Crosshair() const { return m_crosshair; }
 
 signals:
   // The mouse is over the picture's pixel column x, at height counted up from
@@ -92,6 +96,9 @@ signals:
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
 private:
   class Surface;
@@ -101,6 +108,8 @@ private:
   // viewport) where it was.
   void SetZoom(double dZoom, QPoint anchor);
   double FitZoom() const;
+  // The crosshair and a marked corner, over the picture.
+  void DrawCrosshair(QPainter& painter) const;
   // The picture's pixel under a point of the canvas, clamped into the picture.
   QPoint ToPicture(QPointF point) const;
 
@@ -117,6 +126,7 @@ private:
   QRect m_region;
   double m_dZoom = 1.0;
   bool m_bFitted = true;
+  TCrosshair m_crosshair;
 };
 
 }  // namespace window

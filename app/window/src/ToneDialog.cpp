@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFormLayout>
+#include <QLabel>
 #include <QMediaDevices>
 #include <QPushButton>
 #include <QSpinBox>
@@ -46,15 +47,22 @@ TToneDialog::TToneDialog(QWidget* parent, exports::Series series, QString propos
   form->addRow("Sample &rate", RateBox);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   PlayButton = buttons->addButton("&Play", QDialogButtonBox::ActionRole);
-  StopButton = buttons->addButton("S&top", QDialogButtonBox::ActionRole);
+  // Alt+T is the tone's.
+  StopButton = buttons->addButton("St&op", QDialogButtonBox::ActionRole);
   SaveButton = buttons->addButton("&Save...", QDialogButtonBox::ActionRole);
   StopButton->setEnabled(false);
-  if (QMediaDevices::defaultAudioOutput().isNull()) {
+  NoDeviceLabel = new QLabel("No sound device was found, so the tone cannot be played here; "
+                             "Save writes it to a WAV file.", this);
+  NoDeviceLabel->setWordWrap(true);
+  const bool bDevice = !QMediaDevices::defaultAudioOutput().isNull();
+  NoDeviceLabel->setVisible(!bDevice);
+  if (!bDevice) {
     PlayButton->setEnabled(false);
     PlayButton->setToolTip("No audio output was found");
   }
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
+  layout->addWidget(NoDeviceLabel);
   layout->addWidget(buttons);
 
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -65,6 +73,8 @@ TToneDialog::TToneDialog(QWidget* parent, exports::Series series, QString propos
 }
 
 TToneDialog::~TToneDialog() { Stop(); }
+
+void TToneDialog::SetSeries(exports::Series series) { m_series = std::move(series); }
 
 exports::ToneSettings TToneDialog::Settings() const {
   exports::ToneSettings s;
@@ -97,11 +107,17 @@ bool TToneDialog::Play() {
   m_buffer.open(QIODevice::ReadOnly);
   m_pSink = std::make_unique<QAudioSink>(device, format);
   connect(m_pSink.get(), &QAudioSink::stateChanged, this, [this](QAudio::State state) {
-    if (state == QAudio::IdleState) Stop();
+    // Not from inside the sink's own signal: the next round replaces it.
+    if (state == QAudio::IdleState)
+      QMetaObject::invokeMethod(this, &TToneDialog::NextRound, Qt::QueuedConnection);
   });
   m_pSink->start(&m_buffer);
   StopButton->setEnabled(true);
   return true;
+}
+
+void TToneDialog::NextRound() {
+  if (IsPlaying()) Guarded([this] { Play(); });
 }
 
 void TToneDialog::Stop() {

@@ -1,5 +1,7 @@
 // "Render tone": the envelope applied to a sine, to hear it (Play, Stop) or
-// to save it as a WAV file, as the command line's render makes it.
+// to save it as a WAV file, as the command line's render makes it. The
+// dialog stays open beside the window: Play loops the tone, and an envelope
+// changed meanwhile is heard from its next round.
 #pragma once
 
 #include <memory>
@@ -13,6 +15,7 @@
 
 class QAudioSink;
 class QDoubleSpinBox;
+class QLabel;
 class QPushButton;
 class QSpinBox;
 
@@ -27,12 +30,16 @@ public:
   TToneDialog(QWidget* parent, exports::Series series, QString proposedName);
   ~TToneDialog() override;
 
+  // The envelope changed.
+  void SetSeries(exports::Series series);
+
   exports::ToneSettings Settings() const;
   // The samples of the tone as the controls set it. Throws
   // imgenv::Error.
   std::vector<float> Render() const;
 
-  // Starts the tone on the default audio output; false when there is none.
+  // Starts the tone on the default audio output, round after round until
+  // Stop; false when there is none.
   bool Play();
   void Stop();
   bool IsPlaying() const;
@@ -45,8 +52,12 @@ public:
   QPushButton* PlayButton;
   QPushButton* StopButton;
   QPushButton* SaveButton;
+  // Why Play is off: shown only without a sound device.
+  QLabel* NoDeviceLabel;
 
 private:
+  // The tone ended: the next round, with the envelope as it is now.
+  void NextRound();
   template <class Work>
   void Guarded(Work work);
 

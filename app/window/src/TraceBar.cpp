@@ -18,7 +18,8 @@ TTraceBar::TTraceBar(QWidget* parent) : QToolBar("Trace", parent) {
                       "centre and drop the empty columns at both ends");
   addWidget(AutoBox);
   addSeparator();
-  auto* edgeLabel = new QLabel("&Edge ", this);
+  // Alt+D: Alt+E opens the Edit menu.
+  auto* edgeLabel = new QLabel("E&dge ", this);
   EdgeBox = new QComboBox(this);
   EdgeBox->addItems({"Top", "Centre", "Bottom"});
   EdgeBox->setToolTip("Which pixel of the stroke in a column gives its height");
@@ -27,11 +28,16 @@ TTraceBar::TTraceBar(QWidget* parent) : QToolBar("Trace", parent) {
   addWidget(EdgeBox);
   addSeparator();
   WholePictureAction = addAction("Whole Picture");
+  WholePictureAction->setShortcut(QKeySequence("Ctrl+Shift+W"));
   WholePictureAction->setToolTip("Trace the whole picture again; drag a rectangle on the "
                                  "picture to trace only that part");
   DarkPixelsAction = addAction("Dark Pixels");
+  DarkPixelsAction->setShortcut(QKeySequence("Ctrl+Shift+D"));
   DarkPixelsAction->setToolTip("Trace the pixels darker than the threshold again; click the "
                                "curve on the picture to trace its colour");
+  // The keys in the tips too: a tool button shows no shortcut of its own.
+  for (QAction* action : {WholePictureAction, DarkPixelsAction})
+    action->setToolTip(action->toolTip() + " (" + action->shortcut().toString(QKeySequence::NativeText) + ")");
   PenLabel = new QLabel(this);
   addWidget(PenLabel);
 

@@ -1,0 +1,130 @@
+#include "PlotOverlay.h"
+
+#include <cmath>
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "ImageView.h"
+#include "raster/Image.h"
+
+namespace window {
+namespace {
+
+// The height of Draw's label strips in raster pixels: its font's line and 4.
+int StripHeight(TImageView& plot) { return plot.Image()->Canvas()->TextHeight("0") + 4; }
+
+QString Label(double value) { return QString::number(value, 'g', 6); }
+
+}  // namespace
+
+double NiceStep(double span, int n) {
+  if (!(span > 0.0) || n < 1) return 1.0;
+  const double rough = span / n;
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  for (const double m : {1.0, 2.0, 5.0})
+    if (m * power >= rough) return m * power;
+  return 10.0 * power;
+}
+
+TPlotOverlay::TPlotOverlay(TImageView* plot) : QWidget(plot->parentWidget()), m_plot(plot) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setGeometry(plot->geometry());
+  plot->installEventFilter(this);
+  raise();
+}
+
+void TPlotOverlay::SetAxes(const Axes& axes) {
+  m_axes = axes;
+  update();
+}
+
+void TPlotOverlay::SetNote(const QString& note) {
+  m_note = note;
+  update();
+}
+
+bool TPlotOverlay::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_plot && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+    setGeometry(m_plot->geometry());
+    raise();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TPlotOverlay::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  // A raster pixel covers PixelSize() device pixels each way.
+  const double rasterToWidget = m_plot->PixelSize() / devicePixelRatioF();
+  const int strip = static_cast<int>(StripHeight(*m_plot) * rasterToWidget);
+  m_timeLabels.clear();
+  m_decibelLabels.clear();
+  if (m_plot->Note().isEmpty() && m_axes.n >= 2) {
+    DrawTimeAxis(painter, rasterToWidget, strip);
+    if (m_axes.bDecibel) DrawDecibelTicks(painter, strip);
+  }
+  if (m_note.isEmpty()) return;
+  QFont font = painter.font();
+  font.setBold(true);
+  painter.setFont(font);
+  const QRect room = rect().adjusted(8, strip + 4, -8, -strip - 4);
+  const QRect box = painter.fontMetrics()
+                        .boundingRect(room, Qt::AlignTop | Qt::AlignHCenter | Qt::TextWordWrap, m_note)
+                        .adjusted(-6, -3, 6, 3);
+  painter.fillRect(box, QColor(255, 244, 200, 230));
+  painter.setPen(QColor(120, 60, 0));
+  painter.drawRect(box);
+  painter.drawText(room, Qt::AlignTop | Qt::AlignHCenter | Qt::TextWordWrap, m_note);
+}
+
+void TPlotOverlay::DrawTimeAxis(QPainter& painter, double rasterToWidget, int strip) {
+  const Axes& a = m_axes;
+  const double first = a.dOrigin, last = a.dOrigin + (a.n - 1) * a.dStep;
+  const double step = NiceStep(last - first, 6);
+  const QFontMetrics metrics(painter.font());
+  const int baseline = height() - (strip - metrics.ascent()) / 2;
+  // Right of Draw's bottom label, which starts at its fifth pixel.
+  const int left = static_cast<int>(60 * rasterToWidget);
+  const QString unit = a.bSeconds ? "s" : "column";
+  const int unitLeft = width() - metrics.horizontalAdvance(unit) - 4;
+  painter.setPen(Qt::black);
+  painter.drawText(unitLeft, baseline, unit);
+  const double plotWidth = width();
+  for (double t = std::ceil(first / step) * step; t <= last + step * 1e-9; t += step) {
+    const double x = (t - first) / (last - first) * plotWidth;
+    const QString text = Label(std::abs(t) < step * 1e-9 ? 0.0 : t);
+    const int half = metrics.horizontalAdvance(text) / 2;
+    if (x - half < left || x + half > unitLeft - 6) continue;
+    painter.drawLine(QPointF(x, height() - strip), QPointF(x, height() - strip + 3));
+    painter.drawText(QPointF(x - half, baseline), text);
+    m_timeLabels << text;
+  }
+}
+
+void TPlotOverlay::DrawDecibelTicks(QPainter& painter, int strip) {
+  const Axes& a = m_axes;
+  const QFontMetrics metrics(painter.font());
+  painter.setPen(Qt::black);
+  painter.drawText(width() - metrics.horizontalAdvance("dB") - 4, metrics.ascent() + 1, "dB");
+  if (!(a.dMax > a.dMin)) return;
+  // Draw's rows: the top value at the strip's edge, the bottom one a strip
+  // above the bottom edge.
+  const double top = strip, bottom = height() - strip;
+  const double step = NiceStep(a.dMax - a.dMin, 4);
+  painter.setPen(QColor(0, 0, 0, 160));
+  for (double v = std::floor(a.dMax / step) * step; v > a.dMin + step * 1e-9; v -= step) {
+    if (v >= a.dMax - step * 1e-9) continue;
+    const double y = top + (a.dMax - v) / (a.dMax - a.dMin) * (bottom - top);
+    painter.drawLine(QPointF(width() - 6, y), QPointF(width(), y));
+    const QString text = Label(std::abs(v) < step * 1e-9 ? 0.0 : v) + " dB";
+    painter.drawText(QPointF(width() - 8 - metrics.horizontalAdvance(text), y + metrics.ascent() / 2.0),
+                     text);
+    m_decibelLabels << text;
+  }
+}
+
+}  // namespace window
