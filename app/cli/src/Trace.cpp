@@ -215,11 +215,16 @@ private:
 };
 
 // The memory tracing the picture needs: its reading's, and the trace's own
-// values, a few doubles per column.
-std::uint64_t Footprint(const Job& job) {
+// values, a few doubles per column; a picture prepared first (a sheet
+// flattened, its opacity read) is held whole up to three times over.
+std::uint64_t Footprint(const Job& job, const Settings& s) {
   if (!job.error.empty()) return 0;
   const std::optional<pic::PictureFootprint> f = pic::PeekPicture(job.source);
-  return f ? f->nBytes + 32 * static_cast<std::uint64_t>(f->iWidth) : 0;
+  if (!f) return 0;
+  const std::uint64_t nWhole = s.request.options.PreparesPicture()
+                                   ? 3 * 4 * static_cast<std::uint64_t>(f->iWidth) * static_cast<std::uint64_t>(f->iHeight)
+                                   : 0;
+  return f->nBytes + nWhole + 32 * static_cast<std::uint64_t>(f->iWidth);
 }
 
 // The renames that failed after the batch's barrier: their jobs failed.
@@ -262,7 +267,7 @@ int RunAll(std::vector<Job>& jobs, const Settings& s) {
         if (job.error.empty()) RunJob(job, s);
         progress.Done(job);
       },
-      [&](int i) { return Footprint(jobs[static_cast<std::size_t>(i)]); }, budget,
+      [&](int i) { return Footprint(jobs[static_cast<std::size_t>(i)], s); }, budget,
       [&] { if (!pictures.empty()) pic::LoadQtPartFor(pictures); });
   progress.Finish();
   if (batch) ReportLateFailures(batch->Commit(), jobs);
@@ -310,6 +315,7 @@ int Trace(const std::vector<std::string>& args) {
   trace::TraceOptions& given = s.request.options;
   bool bAuto = false;
   std::optional<trace::Edge> edge;
+  std::optional<SheetChoice> sheet;
   std::vector<Option> options = {
       {{"-o"}, true, [&](auto& v) { s.out = v; }},
       {{"--outdir"}, true, [&](auto& v) { s.outdir = v; }},
@@ -327,6 +333,7 @@ int Trace(const std::vector<std::string>& args) {
       {{"--edge"}, true, [&](auto& v) { edge = ParseEdge(v); }},
       {{"--trim"}, false, [&](auto&) { given.bTrim = true; }},
       {{"--curve"}, true, [&](auto& v) { s.curve = ParseCurve(v); }},
+      {{"--sheet"}, true, [&](auto& v) { sheet = ParseSheet(v); }},
       {{"-v", "--verbose"}, false, [&](auto&) { s.bVerbose = true; }}};
   for (auto* more : {&TimeOptions, &FormatOptions})
     for (Option& o : more(s.output)) options.push_back(std::move(o));
@@ -336,6 +343,7 @@ int Trace(const std::vector<std::string>& args) {
         if (bAuto && !s.curve && !given.region && !given.pen && !given.bRegionAuto && !given.bPenAuto && !edge)
           s.curve = CurveChoice{0, std::nullopt, false, true};  // curve 1 of the curve finder
         given = core::FromCommandLine(given, bAuto, edge);
+        if (sheet) given = WithSheetChoice(given, *sheet);
         return TraceAll(pictures, s);
       });
 }

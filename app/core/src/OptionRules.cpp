@@ -6,6 +6,8 @@ trace::TraceOptions WithAuto(trace::TraceOptions o, bool bOn) {
   o.bRegionAuto = bOn && !o.region;
   o.bPenAuto = bOn && !o.pen;
   o.bTrim = bOn;
+  o.bSheetAuto = bOn && !o.sheet;
+  o.bOpacityInk = bOn;
   if (bOn) o.edge = trace::TraceOptions::Auto().edge;
   return o;
 }
@@ -36,6 +38,24 @@ trace::TraceOptions WithPen(trace::TraceOptions o, std::uint32_t colour) {
 trace::TraceOptions WithDarkPixels(trace::TraceOptions o) {
   o.pen.reset();
   o.bPenAuto = false;
+  return o;
+}
+
+trace::TraceOptions WithSheet(trace::TraceOptions o, const trace::Corners& corners) {
+  o.sheet = corners;
+  o.bSheetAuto = false;
+  return o;
+}
+
+trace::TraceOptions WithSheetAuto(trace::TraceOptions o) {
+  o.sheet.reset();
+  o.bSheetAuto = true;
+  return o;
+}
+
+trace::TraceOptions WithoutSheet(trace::TraceOptions o) {
+  o.sheet.reset();
+  o.bSheetAuto = false;
   return o;
 }
 

@@ -10,8 +10,10 @@
 namespace core {
 
 // Auto on: the plot area and the pen found in the picture where none was
-// given, the stroke's centre, the empty columns at both ends dropped. Off:
-// nothing found, nothing dropped, the edge as it was.
+// given, the sheet found where no corners were given, a mostly transparent
+// picture's opaque parts taken for the ink, the stroke's centre, the empty
+// columns at both ends dropped. Off: nothing found, nothing dropped, the
+// edge as it was.
 trace::TraceOptions WithAuto(trace::TraceOptions options, bool bOn);
 // The edge given, with or without Auto.
 trace::TraceOptions WithEdge(trace::TraceOptions options, trace::Edge edge);
@@ -21,6 +23,11 @@ trace::TraceOptions WithWholePicture(trace::TraceOptions options);
 // A pen given replaces the one found; the dark pixels again drop both.
 trace::TraceOptions WithPen(trace::TraceOptions options, std::uint32_t colour);
 trace::TraceOptions WithDarkPixels(trace::TraceOptions options);
+
+// The sheet's corners given, found (a crooked scan too), or neither.
+trace::TraceOptions WithSheet(trace::TraceOptions options, const trace::Corners& corners);
+trace::TraceOptions WithSheetAuto(trace::TraceOptions options);
+trace::TraceOptions WithoutSheet(trace::TraceOptions options);
 
 // The command line's options: what was given beside --auto stays, and an
 // --edge given wins over the centre that --auto takes.

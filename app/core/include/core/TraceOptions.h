@@ -3,6 +3,7 @@
 // from the picture itself. The plain options give the plain trace (TraceCurve).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +25,15 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// The four corners of a sheet in the picture, in picture pixels (pixel
+// centres at whole numbers): top-left, top-right, bottom-right, bottom-left,
+// x then y of each.
+struct Corners {
+  std::array<double, 8> xy{};
+
+  friend bool operator==(const Corners&, const Corners&) = default;
+};
+
 // Which pixel of the first run of curve pixels in a column gives its height.
 enum class Edge { kTop, kCentre, kBottom };
 
@@ -40,11 +50,17 @@ struct TraceOptions {
   Edge edge = Edge::kTop;
   bool bTrim = false;              // drop the empty columns at both ends
   bool bCurves = false;            // the likeliest curve the curve finder finds (core/Curves.h)
+  std::optional<Corners> sheet;    // the sheet's corners, flattened before the trace
+  bool bSheetAuto = false;         // a sheet or a crooked scan found, flattened
+  bool bOpacityInk = false;        // a mostly transparent picture: its opaque parts the ink
 
   // --auto: region and pen from the picture, the stroke's centre, trimmed.
   static TraceOptions Auto();
   // The trace as TraceCurve makes it: no option changes it.
   bool IsPlain() const;
+  // The picture is flattened, or read for its opacity, before the trace
+  // (core/Sheet.h).
+  bool PreparesPicture() const { return sheet.has_value() || bSheetAuto || bOpacityInk; }
   // The picture's origin column goes into the header only when columns are
   // cut off (a region or trimmed ends).
   bool MovesOrigin() const { return region.has_value() || bRegionAuto || bTrim; }
@@ -60,6 +76,7 @@ struct TraceResult {
   int iOrigin = 0;                   // the picture column of value 0
   bool bNothing = false;             // no column has a curve pixel
   std::vector<std::string> warnings; // traces that may not be what was meant
+  std::string prepared;              // how the picture was prepared (core/Sheet.h); empty: as it is
 };
 
 // Traces bitmap with the options. Throws std::invalid_argument when a region

@@ -1,0 +1,118 @@
+// A crooked scan's angle from its straight lines: the angle at which the dark
+// pixels, projected across and along it, pile up most in narrow bins (ruled
+// lines, a frame, axes, the sheet's own edges). One line alone may be a
+// straight stretch of the curve: a second one, parallel or square to it,
+// confirms the angle.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/Sheet.h"
+#include "sheet/Grey.h"
+
+namespace sheet {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kMaxDegrees = 10.0;
+// Less than this is taken for a straight scan.
+constexpr double kLeastDegrees = 0.3;
+// A line runs across at least this share of the picture.
+constexpr double kLineShare = 0.3;
+// The grid that the dark pixels are counted on: at most this many cells a side.
+constexpr int kCells = 1000;
+// A picture darker than this share is no line drawing on paper.
+constexpr double kMostDark = 0.3;
+
+struct Dark {
+  std::vector<float> x, y;
+  int width = 0, height = 0;  // of the grid
+};
+
+// The cells of the grid that hold a dark pixel.
+Dark DarkCells(const pic::TBitmap& bitmap) {
+  const int step = std::max(1, (std::max(bitmap.Width(), bitmap.Height()) + kCells - 1) / kCells);
+  const float level = std::min(0.5f, DarkLevel(bitmap));
+  Dark dark;
+  dark.width = (bitmap.Width() + step - 1) / step, dark.height = (bitmap.Height() + step - 1) / step;
+  std::vector<std::uint8_t> cell(static_cast<std::size_t>(dark.width) * static_cast<std::size_t>(dark.height));
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    const std::uint32_t* row = bitmap.ScanLine(y);
+    for (int x = 0; x < bitmap.Width(); ++x)
+      if (Grey(row[x]) < level) cell[static_cast<std::size_t>(y / step) * static_cast<std::size_t>(dark.width) + static_cast<std::size_t>(x / step)] = 1;
+  }
+  for (int y = 0; y < dark.height; ++y)
+    for (int x = 0; x < dark.width; ++x)
+      if (cell[static_cast<std::size_t>(y) * static_cast<std::size_t>(dark.width) + static_cast<std::size_t>(x)])
+        dark.x.push_back(static_cast<float>(x)), dark.y.push_back(static_cast<float>(y));
+  return dark;
+}
+
+// The counts of dark cells in bins across the angle (rows: lines along it)
+// and along it (columns: lines square to it).
+struct Profile {
+  std::vector<int> rows, columns;
+};
+
+Profile Project(const Dark& d, double degrees) {
+  const double a = degrees * kPi / 180, c = std::cos(a), s = std::sin(a);
+  const int reach = d.width + d.height + 2;
+  Profile p{std::vector<int>(static_cast<std::size_t>(2 * reach)), std::vector<int>(static_cast<std::size_t>(2 * reach))};
+  for (std::size_t i = 0; i < d.x.size(); ++i) {
+    const double x = d.x[i], y = d.y[i];
+    ++p.rows[static_cast<std::size_t>(std::lround(y * c - x * s) + reach)];
+    ++p.columns[static_cast<std::size_t>(std::lround(x * c + y * s) + reach)];
+  }
+  return p;
+}
+
+double Score(const Profile& p) {
+  double score = 0;
+  for (const int n : p.rows) score += static_cast<double>(n) * n;
+  for (const int n : p.columns) score += static_cast<double>(n) * n;
+  return score;
+}
+
+// The lines of a profile: bins (two side by side) of at least least cells,
+// each counted once.
+int Lines(const std::vector<int>& bins, double least) {
+  int lines = 0;
+  for (std::size_t i = 0; i + 1 < bins.size(); ++i)
+    if (bins[i] + bins[i + 1] >= least) ++lines, i += 3;
+  return lines;
+}
+
+}  // namespace
+
+std::optional<double> FindSkew(const pic::TBitmap& bitmap) {
+  const Dark dark = DarkCells(bitmap);
+  if (dark.x.empty() || static_cast<double>(dark.x.size()) > kMostDark * dark.width * dark.height) return std::nullopt;
+  double best = 0, bestScore = -1;
+  auto search = [&](double from, double to, double step) {
+    for (double a = from; a <= to + 1e-9; a += step)
+      if (const double score = Score(Project(dark, a)); score > bestScore) bestScore = score, best = a;
+  };
+  search(-kMaxDegrees, kMaxDegrees, 0.2);
+  search(best - 0.2, best + 0.2, 0.02);
+  if (std::abs(best) < kLeastDegrees || std::abs(best) > kMaxDegrees) return std::nullopt;
+  const Profile p = Project(dark, best);
+  const int lines = Lines(p.rows, kLineShare * dark.width) + Lines(p.columns, kLineShare * dark.height);
+  if (lines < 2) return std::nullopt;
+  return best;
+}
+
+trace::Corners Turned(const pic::TBitmap& bitmap, double degrees) {
+  const double a = degrees * kPi / 180, c = std::cos(a), s = std::sin(a);
+  const double cx = 0.5 * (bitmap.Width() - 1), cy = 0.5 * (bitmap.Height() - 1);
+  const double hx = 0.5 * bitmap.Width(), hy = 0.5 * bitmap.Height();
+  trace::Corners corners;
+  const double dx[4] = {-hx, hx, hx, -hx}, dy[4] = {-hy, -hy, hy, hy};
+  for (std::size_t i = 0; i < 4; ++i) {
+    corners.xy[2 * i] = cx + c * dx[i] - s * dy[i];
+    corners.xy[2 * i + 1] = cy + s * dx[i] + c * dy[i];
+  }
+  return corners;
+}
+
+}  // namespace sheet
