@@ -50,33 +50,40 @@ Dark DarkCells(const pic::TBitmap& bitmap) {
 }
 
 // The counts of dark cells in bins across the angle (rows: lines along it)
-// and along it (columns: lines square to it).
+// and along it (columns: lines square to it), each cell shared between the
+// two bins it falls between, so that the score does not jump with the bins.
 struct Profile {
-  std::vector<int> rows, columns;
+  std::vector<double> rows, columns;
 };
+
+void Add(std::vector<double>& bins, double at) {
+  const double i = std::floor(at), f = at - i;
+  bins[static_cast<std::size_t>(i)] += 1 - f;
+  bins[static_cast<std::size_t>(i) + 1] += f;
+}
 
 Profile Project(const Dark& d, double degrees) {
   const double a = degrees * kPi / 180, c = std::cos(a), s = std::sin(a);
   const int reach = d.width + d.height + 2;
-  Profile p{std::vector<int>(static_cast<std::size_t>(2 * reach)), std::vector<int>(static_cast<std::size_t>(2 * reach))};
+  Profile p{std::vector<double>(static_cast<std::size_t>(2 * reach)), std::vector<double>(static_cast<std::size_t>(2 * reach))};
   for (std::size_t i = 0; i < d.x.size(); ++i) {
     const double x = d.x[i], y = d.y[i];
-    ++p.rows[static_cast<std::size_t>(std::lround(y * c - x * s) + reach)];
-    ++p.columns[static_cast<std::size_t>(std::lround(x * c + y * s) + reach)];
+    Add(p.rows, y * c - x * s + reach);
+    Add(p.columns, x * c + y * s + reach);
   }
   return p;
 }
 
 double Score(const Profile& p) {
   double score = 0;
-  for (const int n : p.rows) score += static_cast<double>(n) * n;
-  for (const int n : p.columns) score += static_cast<double>(n) * n;
+  for (const double n : p.rows) score += n * n;
+  for (const double n : p.columns) score += n * n;
   return score;
 }
 
 // The lines of a profile: bins (two side by side) of at least least cells,
 // each counted once.
-int Lines(const std::vector<int>& bins, double least) {
+int Lines(const std::vector<double>& bins, double least) {
   int lines = 0;
   for (std::size_t i = 0; i + 1 < bins.size(); ++i)
     if (bins[i] + bins[i + 1] >= least) ++lines, i += 3;
@@ -95,6 +102,7 @@ std::optional<double> FindSkew(const pic::TBitmap& bitmap) {
   };
   search(-kMaxDegrees, kMaxDegrees, 0.2);
   search(best - 0.2, best + 0.2, 0.02);
+
   if (std::abs(best) < kLeastDegrees || std::abs(best) > kMaxDegrees) return std::nullopt;
   const Profile p = Project(dark, best);
   const int lines = Lines(p.rows, kLineShare * dark.width) + Lines(p.columns, kLineShare * dark.height);
