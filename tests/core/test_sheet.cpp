@@ -222,7 +222,8 @@ TEST(Sheet, TheScannerBedAroundACrookedScanIsNotTraced) {
 
 // Pictures that are neither a sheet on a darker surround nor crooked are
 // traced as they are, byte for byte: a chart with its frame at the picture's
-// edge, a dark interface, a straight curve without ruled lines.
+// edge, a dark interface (one with broad light axes), a straight curve
+// without ruled lines.
 TEST(Sheet, APictureWithoutASheetIsTracedAsItIs) {
   const std::function<std::uint32_t(double, double)> pictures[] = {
       [](double x, double y) {
@@ -230,6 +231,11 @@ TEST(Sheet, APictureWithoutASheetIsTracedAsItIs) {
         return std::abs(y - Wave(x)) <= 1.5 ? kBlack : kWhite;
       },
       [](double x, double y) { return std::abs(y - Wave(x)) <= 1.5 ? 0xF0F0F0u : 0x202020u; },
+      // and one with broad light axes, which scans from the sides meet first
+      [](double x, double y) {
+        if (std::abs(x - 30) <= 3 || std::abs(y - 100) <= 3 || std::abs(y - Wave(x)) <= 1.5) return 0xF0F0F0u;
+        return 0x202020u;
+      },
       [](double x, double y) { return std::abs(y - (20 + 0.12 * x)) <= 1.5 ? kBlack : kWhite; },
   };
   for (std::size_t i = 0; i < std::size(pictures); ++i) {
