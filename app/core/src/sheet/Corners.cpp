@@ -1,7 +1,8 @@
 // A sheet found by its four edges against a darker surround (a table, a
 // scanner bed): each edge a line fitted to where scans from the picture's
 // side inward reach the sheet, the picture's own side where the sheet runs
-// beyond it; the corners where the edges meet.
+// beyond it; the corners where the edges meet. Two edges at least: one alone
+// may be a shadow along a side.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -61,14 +62,15 @@ std::optional<trace::Corners> FindCorners(const pic::TBitmap& bitmap) {
   const float level = DarkLevel(bitmap);
   const int step = std::max(1, std::max(w, h) / 800);
   std::array<Line, 4> lines{};
-  bool bAny = false;
+  int nFound = 0;
   for (const Side side : {Side::kLeft, Side::kRight, Side::kTop, Side::kBottom}) {
     const int nScans = (side == Side::kLeft || side == Side::kRight ? h : w) / step;
     const std::optional<Line> line = EdgeLine(EdgePoints(bitmap, side, level, step), side, nScans, bitmap);
-    bAny = bAny || line.has_value();
+    nFound += line.has_value();
     lines[static_cast<std::size_t>(side)] = line ? *line : Border(side, bitmap);
   }
-  if (!bAny) return std::nullopt;
+  // One edge alone (a shadow along a side) gives no sheet.
+  if (nFound < 2) return std::nullopt;
   const Line &left = lines[0], &right = lines[1], &top = lines[2], &bottom = lines[3];
   const std::optional<Point> tl = Meet(left, top), tr = Meet(right, top), br = Meet(right, bottom), bl = Meet(left, bottom);
   if (!tl || !tr || !br || !bl) return std::nullopt;

@@ -19,7 +19,9 @@ constexpr double kMaxDegrees = 10.0;
 // Less than this is taken for a straight scan.
 constexpr double kLeastDegrees = 0.3;
 // A line runs across at least this share of the picture.
-constexpr double kLineShare = 0.3;
+constexpr double kLineShare = 0.5;
+// The lines at the angle found pile up at least this much more than at none.
+constexpr double kLeastGain = 1.3;
 // The grid that the dark pixels are counted on: at most this many cells a side.
 constexpr int kCells = 1000;
 // A picture darker than this share is no line drawing on paper.
@@ -104,6 +106,7 @@ std::optional<double> FindSkew(const pic::TBitmap& bitmap) {
   search(best - 0.2, best + 0.2, 0.02);
 
   if (std::abs(best) < kLeastDegrees || std::abs(best) > kMaxDegrees) return std::nullopt;
+  if (bestScore < kLeastGain * Score(Project(dark, 0))) return std::nullopt;
   const Profile p = Project(dark, best);
   const int lines = Lines(p.rows, kLineShare * dark.width) + Lines(p.columns, kLineShare * dark.height);
   if (lines < 2) return std::nullopt;

@@ -33,6 +33,15 @@ bool LightOnNothing(const pic::TBitmap& opacity, const pic::TBitmap& onWhite) {
   return transparent >= kMostlyTransparent * pixels && opaque > 0 && light >= kLight * opaque;
 }
 
+// A sheet lying straight, its sides within a pixel of the picture's rows
+// and columns: its columns are the picture's, and the trace with options
+// leaves what lies around it out by itself.
+bool Straight(const trace::Corners& c) {
+  const auto& v = c.xy;
+  return std::abs(v[1] - v[3]) <= 1 && std::abs(v[5] - v[7]) <= 1 && std::abs(v[0] - v[6]) <= 1 &&
+         std::abs(v[2] - v[4]) <= 1;
+}
+
 std::string Joined(const std::string& a, const std::string& b) { return a.empty() ? b : b.empty() ? a : a + ", " + b; }
 
 }  // namespace
@@ -44,6 +53,7 @@ std::string Prepare(pic::TBitmap& bitmap, const trace::TraceOptions& options) {
   }
   if (!options.bSheetAuto) return {};
   if (const std::optional<trace::Corners> corners = FindCorners(bitmap)) {
+    if (Straight(*corners)) return {};
     bitmap = Flatten(bitmap, *corners);
     return Describe(*corners);
   }
