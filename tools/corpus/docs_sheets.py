@@ -54,8 +54,8 @@ def main():
         after = os.path.join(tmp, "after.png")
         panel((sheet["width"], sheet["height"]), traced(imgenv, picture, ["--auto"], tmp),
               series["sheet_columns"], series["sheet_rows"]).save(after)
-        parts = [docs.panel(picture, "the picture"), docs.panel(before, "imgenv trace --auto --sheet off"),
-                 docs.panel(after, "imgenv trace --auto: the flattened sheet")]
+        parts = [docs.panel(picture, "the picture"), docs.panel(before, "--auto --sheet off"),
+                 docs.panel(after, "--auto: flattened")]
         out = Image.new("RGB", (sum(p.width for p in parts) + 8 * (len(parts) - 1), max(p.height for p in parts)),
                         "white")
         x = 0
