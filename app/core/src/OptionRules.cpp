@@ -6,8 +6,6 @@ trace::TraceOptions WithAuto(trace::TraceOptions o, bool bOn) {
   o.bRegionAuto = bOn && !o.region;
   o.bPenAuto = bOn && !o.pen;
   o.bTrim = bOn;
-  o.bSheetAuto = bOn && !o.sheet;
-  o.bOpacityInk = bOn;
   if (bOn) o.edge = trace::TraceOptions::Auto().edge;
   return o;
 }
@@ -65,6 +63,10 @@ trace::TraceOptions FromCommandLine(trace::TraceOptions given, bool bAuto,
   // alone traces the likeliest of the curves the picture has.
   const bool bCurves = bAuto && !given.region && !given.pen && !given.bRegionAuto && !given.bPenAuto && !edge;
   if (bAuto) given = WithAuto(given, true);
+  // The picture prepared too: the trace's columns are then the flattened
+  // sheet's, as the command line's envelope and plot show them.
+  given.bSheetAuto = given.bSheetAuto || (bAuto && !given.sheet);
+  given.bOpacityInk = given.bOpacityInk || bAuto;
   if (edge) given = WithEdge(given, *edge);
   given.bCurves = bCurves;
   return given;

@@ -10,10 +10,8 @@
 namespace core {
 
 // Auto on: the plot area and the pen found in the picture where none was
-// given, the sheet found where no corners were given, a mostly transparent
-// picture's opaque parts taken for the ink, the stroke's centre, the empty
-// columns at both ends dropped. Off: nothing found, nothing dropped, the
-// edge as it was.
+// given, the stroke's centre, the empty columns at both ends dropped. Off:
+// nothing found, nothing dropped, the edge as it was.
 trace::TraceOptions WithAuto(trace::TraceOptions options, bool bOn);
 // The edge given, with or without Auto.
 trace::TraceOptions WithEdge(trace::TraceOptions options, trace::Edge edge);
@@ -30,7 +28,9 @@ trace::TraceOptions WithSheetAuto(trace::TraceOptions options);
 trace::TraceOptions WithoutSheet(trace::TraceOptions options);
 
 // The command line's options: what was given beside --auto stays, and an
-// --edge given wins over the centre that --auto takes.
+// --edge given wins over the centre that --auto takes. --auto also finds the
+// sheet (core/Sheet.h) where no corners were given, and takes a mostly
+// transparent picture's opaque parts for the ink.
 trace::TraceOptions FromCommandLine(trace::TraceOptions given, bool bAuto,
                                     std::optional<trace::Edge> edge);
 
