@@ -35,14 +35,27 @@ struct Dark {
 // The cells of the grid that hold a dark pixel.
 Dark DarkCells(const pic::TBitmap& bitmap) {
   const int step = std::max(1, (std::max(bitmap.Width(), bitmap.Height()) + kCells - 1) / kCells);
-  const float level = std::min(0.5f, DarkLevel(bitmap));
+  // Grey's weights in thousandths, whole numbers: a pixel is dark below the
+  // limit.
+  const auto limit = static_cast<std::uint32_t>(std::min(0.5f, DarkLevel(bitmap)) * 255000.0f);
   Dark dark;
   dark.width = (bitmap.Width() + step - 1) / step, dark.height = (bitmap.Height() + step - 1) / step;
   std::vector<std::uint8_t> cell(static_cast<std::size_t>(dark.width) * static_cast<std::size_t>(dark.height));
+  // A row's dark pixels first, in a loop without branches, then the cells.
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(bitmap.Width()));
   for (int y = 0; y < bitmap.Height(); ++y) {
-    const std::uint32_t* row = bitmap.ScanLine(y);
-    for (int x = 0; x < bitmap.Width(); ++x)
-      if (Grey(row[x]) < level) cell[static_cast<std::size_t>(y / step) * static_cast<std::size_t>(dark.width) + static_cast<std::size_t>(x / step)] = 1;
+    const std::uint32_t* pixels = bitmap.ScanLine(y);
+    for (std::size_t x = 0; x < row.size(); ++x) {
+      const std::uint32_t c = pixels[x];
+      row[x] = 299 * (c & 255) + 587 * (c >> 8 & 255) + 114 * (c >> 16 & 255) < limit;
+    }
+    std::uint8_t* cells = cell.data() + static_cast<std::size_t>(y / step) * static_cast<std::size_t>(dark.width);
+    for (std::size_t cx = 0, x = 0; cx < static_cast<std::size_t>(dark.width); ++cx) {
+      const std::size_t end = std::min(row.size(), x + static_cast<std::size_t>(step));
+      std::uint8_t any = 0;
+      for (; x < end; ++x) any |= row[x];
+      cells[cx] |= any;
+    }
   }
   for (int y = 0; y < dark.height; ++y)
     for (int x = 0; x < dark.width; ++x)

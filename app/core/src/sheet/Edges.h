@@ -3,6 +3,7 @@
 // line most of those points lie on.
 #pragma once
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
