@@ -54,7 +54,7 @@ pic::TBitmap Render(int width, int height, const std::function<std::uint32_t(dou
 // solved as the eight linear equations they give (Gaussian elimination).
 std::function<P(P)> Homography(const std::array<P, 4>& from, const std::array<P, 4>& to) {
   double m[8][9] = {};
-  for (int i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 4; ++i) {
     const double x = from[i].x, y = from[i].y, u = to[i].x, v = to[i].y;
     const double r0[9] = {x, y, 1, 0, 0, 0, -u * x, -u * y, u};
     const double r1[9] = {0, 0, 0, x, y, 1, -v * x, -v * y, v};
@@ -140,7 +140,7 @@ TEST(Sheet, APhotographedSheetIsFlattenedAndTracedBackToWithinAPixel) {
   }
 
   // The flattened size from the edges' lengths: the longer of each pair.
-  auto length = [&](int a, int b) { return std::hypot(quad[a].x - quad[b].x, quad[a].y - quad[b].y); };
+  auto length = [&](std::size_t a, std::size_t b) { return std::hypot(quad[a].x - quad[b].x, quad[a].y - quad[b].y); };
   const int width = static_cast<int>(std::lround(std::max(length(0, 1), length(3, 2))));
   const int height = static_cast<int>(std::lround(std::max(length(0, 3), length(1, 2))));
   trace::Corners given;

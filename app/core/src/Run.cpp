@@ -43,7 +43,8 @@ trace::TraceResult TracePrepared(const pic::TBitmap& bitmap, const std::string& 
 pic::TBitmap Whole(trace::PictureRows& rows) {
   const std::size_t width = static_cast<std::size_t>(rows.Width());
   std::vector<std::uint32_t> pixels(width * static_cast<std::size_t>(rows.Height()));
-  for (int y = 0; y < rows.Height(); ++y) std::copy_n(rows.NextRow(), width, pixels.data() + y * width);
+  for (std::size_t y = 0; y < static_cast<std::size_t>(rows.Height()); ++y)
+    std::copy_n(rows.NextRow(), width, pixels.data() + y * width);
   rows.Rewind();
   pic::TBitmap bitmap;
   bitmap.Assign(rows.Width(), rows.Height(), std::move(pixels));
