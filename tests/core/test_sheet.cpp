@@ -4,6 +4,7 @@
 // picture that is none of these traced as it is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -92,6 +93,13 @@ std::uint32_t Sheet(P p, int width, int height, const std::function<double(doubl
                     std::uint32_t bed) {
   if (p.x < -0.5 || p.y < -0.5 || p.x > width - 0.5 || p.y > height - 0.5) return bed;
   return std::abs(p.y - curve(p.x)) <= 1.5 ? ink : kWhite;
+}
+
+// The distance from p to the segment from a to b.
+double ToSegment(P p, P a, P b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+  return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
 }
 
 double Wave(double x) { return 50 + 25 * std::sin(2 * kPi * x / 120); }
@@ -223,7 +231,7 @@ TEST(Sheet, TheScannerBedAroundACrookedScanIsNotTraced) {
 // Pictures that are neither a sheet on a darker surround nor crooked are
 // traced as they are, byte for byte: a chart with its frame at the picture's
 // edge, a dark interface (one with broad light axes), a straight curve
-// without ruled lines.
+// without ruled lines, a broad stroke with two straight stretches.
 TEST(Sheet, APictureWithoutASheetIsTracedAsItIs) {
   const std::function<std::uint32_t(double, double)> pictures[] = {
       [](double x, double y) {
@@ -237,6 +245,12 @@ TEST(Sheet, APictureWithoutASheetIsTracedAsItIs) {
         return 0x202020u;
       },
       [](double x, double y) { return std::abs(y - (20 + 0.12 * x)) <= 1.5 ? kBlack : kWhite; },
+      // a broad stroke that rises steeply and falls slowly: square to each
+      // other, but no ruled lines
+      [](double x, double y) {
+        return std::min(ToSegment({x, y}, {20, 110}, {35, 10}), ToSegment({x, y}, {35, 10}, {190, 32})) <= 5 ? kBlack
+                                                                                                          : kWhite;
+      },
   };
   for (std::size_t i = 0; i < std::size(pictures); ++i) {
     const pic::TBitmap bitmap = Render(200, 120, pictures[i]);

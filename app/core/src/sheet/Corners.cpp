@@ -21,6 +21,11 @@ constexpr double kLeastArea = 0.25;
 // around it at least this many dark.
 constexpr double kBrightInside = 0.6;
 constexpr double kDarkAround = 0.6;
+// A sheet is paper at least this light on the whole, and what lies around it
+// at most this share of its light: not the paper's own shade where the light
+// falls off, nor a light fill on a dark interface.
+constexpr double kPaper = 0.5;
+constexpr double kAroundShare = 0.7;
 
 std::optional<Point> Meet(const Line& p, const Line& q) {
   const double det = p.a * q.b - p.b * q.a;
@@ -44,14 +49,17 @@ double Area(const std::array<Point, 4>& q) {
 bool BrightOnDark(const pic::TBitmap& bitmap, const std::array<Point, 4>& quad, float level) {
   const int step = std::max(1, std::max(bitmap.Width(), bitmap.Height()) / 200);
   int inside = 0, bright = 0, around = 0, dark = 0;
+  double light = 0, lightAround = 0;
   for (int y = step / 2; y < bitmap.Height(); y += step)
     for (int x = step / 2; x < bitmap.Width(); x += step) {
-      const bool bBright = Grey(bitmap.Pixel(x, y)) >= level;
-      if (Inside(quad, {static_cast<double>(x), static_cast<double>(y)})) ++inside, bright += bBright;
-      else ++around, dark += !bBright;
+      const float grey = Grey(bitmap.Pixel(x, y));
+      const bool bBright = grey >= level;
+      if (Inside(quad, {static_cast<double>(x), static_cast<double>(y)})) ++inside, bright += bBright, light += grey;
+      else ++around, dark += !bBright, lightAround += grey;
     }
-  if (inside == 0 || bright < kBrightInside * inside) return false;
-  return around < 20 || dark >= kDarkAround * around;
+  if (inside == 0 || bright < kBrightInside * inside || light < kPaper * inside) return false;
+  if (around < 20) return true;
+  return dark >= kDarkAround * around && lightAround / around <= kAroundShare * light / inside;
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ constexpr double kMaxDegrees = 10.0;
 constexpr double kLeastDegrees = 0.3;
 // A line runs across at least this share of the picture.
 constexpr double kLineShare = 0.5;
+// A line is at most this many cells thick (or a hundredth of the picture).
+constexpr int kThinLine = 6;
 // The lines at the angle found pile up at least this much more than at none.
 constexpr double kLeastGain = 1.3;
 // The grid that the dark pixels are counted on: at most this many cells a side.
@@ -96,12 +98,19 @@ double Score(const Profile& p) {
   return score;
 }
 
-// The lines of a profile: bins (two side by side) of at least least cells,
-// each counted once.
-int Lines(const std::vector<double>& bins, double least) {
-  int lines = 0;
-  for (std::size_t i = 0; i + 1 < bins.size(); ++i)
-    if (bins[i] + bins[i + 1] >= least) ++lines, i += 3;
+// The lines of a profile: runs of bins (two side by side) of at least least
+// cells, each thin (ruled lines, frames and axes are; a broad stroke, which
+// fills many bins and two of them side by side twice over, is a curve's).
+int Lines(const std::vector<double>& bins, double least, int thin) {
+  int lines = 0, run = 0;
+  for (std::size_t i = 0; i + 1 < bins.size(); ++i) {
+    if (bins[i] + bins[i + 1] >= least) {
+      ++run;
+      continue;
+    }
+    lines += run > 0 && run <= thin;
+    run = 0;
+  }
   return lines;
 }
 
@@ -121,7 +130,8 @@ std::optional<double> FindSkew(const pic::TBitmap& bitmap) {
   if (std::abs(best) < kLeastDegrees || std::abs(best) > kMaxDegrees) return std::nullopt;
   if (bestScore < kLeastGain * Score(Project(dark, 0))) return std::nullopt;
   const Profile p = Project(dark, best);
-  const int lines = Lines(p.rows, kLineShare * dark.width) + Lines(p.columns, kLineShare * dark.height);
+  const int thin = std::max(kThinLine, (dark.width + dark.height) / 200);
+  const int lines = Lines(p.rows, kLineShare * dark.width, thin) + Lines(p.columns, kLineShare * dark.height, thin);
   if (lines < 2) return std::nullopt;
   return best;
 }
