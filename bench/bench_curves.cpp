@@ -1,7 +1,9 @@
 // The curve finder's cost beside the plain trace, on the white 8000 x 4000
 // bitmap file of bench_trace (a curve 3 pixels thick): reading and tracing
-// the file plainly, finding its curves, and the whole of --auto (finding,
-// then tracing curve 1 at full resolution). bench/run prints them beside
+// the file plainly, finding its curves, the whole of the curve finder's trace
+// (finding, then tracing curve 1 at full resolution), the sheet stage that
+// --auto puts before it (the picture read whole, no sheet found, not
+// crooked) and the whole of --auto with it. bench/run prints them beside
 // numpy doing a trace of its own (peer_curves.py).
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,9 @@
 #include <vector>
 
 #include "core/Curves.h"
+#include "core/OptionRules.h"
+#include "core/Run.h"
+#include "core/Sheet.h"
 #include "core/Trace.h"
 #include "BmpFixture.h"
 
@@ -66,9 +71,27 @@ void AutoTrace(benchmark::State& state) {
   }
 }
 
+void SheetStage(benchmark::State& state) {
+  const trace::TraceOptions options = core::WithSheetAuto({});
+  for (auto _ : state) {
+    pic::TBitmap bitmap;
+    benchmark::DoNotOptimize(sheet::Prepare(BitmapFile(), options, bitmap));
+  }
+}
+
+void AutoWithSheet(benchmark::State& state) {
+  const trace::TraceOptions options = core::FromCommandLine({}, true, std::nullopt);
+  for (auto _ : state) {
+    const trace::TraceResult r = core::Trace(BitmapFile(), options);
+    benchmark::DoNotOptimize(r.trace.Data());
+  }
+}
+
 }  // namespace
 
 BENCHMARK(PlainTrace)->Unit(benchmark::kMillisecond);
 BENCHMARK(FindCurves)->Unit(benchmark::kMillisecond);
 BENCHMARK(AutoTrace)->Unit(benchmark::kMillisecond);
+BENCHMARK(SheetStage)->Unit(benchmark::kMillisecond);
+BENCHMARK(AutoWithSheet)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

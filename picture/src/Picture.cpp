@@ -44,6 +44,20 @@ std::vector<std::uint32_t> AllocatePixels(const std::string& path, int iWidth, i
   }
 }
 
+bool LoadOpacity(const std::string& path, TBitmap& bitmap) {
+  auto file = std::make_unique<PictureFile>(path);
+  if (FormatOf(*file) != Format::kPng) return false;
+  const std::unique_ptr<PictureSource> source = OpenPngOpacity(std::move(file));
+  if (!source) return false;
+  const int iWidth = source->Width(), iHeight = source->Height();
+  std::vector<std::uint32_t> pixels = AllocatePixels(path, iWidth, iHeight);
+  for (int y = 0; y < iHeight; ++y)
+    ExpandPixels(source->NextRow(), iWidth, pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(iWidth));
+  source->Finish();
+  bitmap.Assign(iWidth, iHeight, std::move(pixels));
+  return true;
+}
+
 void TBitmap::LoadFromFile(const std::string& path) {
   const std::unique_ptr<PictureSource> source = Open(path);
   const int iWidth = source->Width(), iHeight = source->Height();

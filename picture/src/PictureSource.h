@@ -52,6 +52,8 @@ private:
 // reads the headers and throws imgenv::Error naming the file.
 std::unique_ptr<PictureSource> OpenBitmap(std::unique_ptr<PictureFile> file);
 std::unique_ptr<PictureSource> OpenPng(std::unique_ptr<PictureFile> file);
+// A PNG's opacity as grey rows (LoadOpacity); none when it has no transparency.
+std::unique_ptr<PictureSource> OpenPngOpacity(std::unique_ptr<PictureFile> file);
 std::unique_ptr<PictureSource> OpenJpeg(std::unique_ptr<PictureFile> file);
 std::unique_ptr<PictureSource> OpenWithQt(const PictureFile& file);
 

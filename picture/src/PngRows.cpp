@@ -114,6 +114,10 @@ public:
     throw imgenv::Error(imgenv::ErrorKind::kDamaged, m_file->Path(), m_io.szError);
   }
   bool Interlaced() const { return m_nPasses > 1; }
+  // Rows of the pixels' opacity instead of their colours (Opaque).
+  void ReadOpacity() { m_bOpacity = true; }
+  // Whether the picture has alpha or a transparent colour.
+  bool Transparent() const { return m_bTransparent; }
 
   PixelRow NextRow() override {
     if (m_bFast) {
@@ -153,6 +157,7 @@ private:
   bool ReadRest();
   bool ReadAllPasses(std::uint8_t* pImage);
   PixelRow Convert(const std::uint8_t* p);
+  PixelRow ConvertOpacity(const std::uint8_t* p);
   void BuildTable(int iColourType, int iDepth);
   bool Key(const std::uint8_t* p, int nChannels) const {
     for (std::size_t c = 0; c < static_cast<std::size_t>(nChannels); ++c)
@@ -176,6 +181,9 @@ private:
   bool m_bFast = false;              // m_fast reads the rows
   std::vector<std::uint8_t> m_skipped;  // the rows libpng reads again
   int m_nUnpackBits = 0;  // 1, 2 or 4; 0: none
+  bool m_bTransparent = false;
+  bool m_bOpacity = false;
+  std::array<std::uint8_t, 256> m_alpha{};  // the alpha of every palette index or grey
 };
 
 bool PngRows::Start() {
@@ -198,6 +206,7 @@ bool PngRows::Start() {
   const int iDepth = png_get_bit_depth(m_png, m_info);
   if (iDepth < 8) png_set_packing(m_png);
   const bool bKey = png_get_valid(m_png, m_info, PNG_INFO_tRNS) != 0;
+  m_bTransparent = bKey || (iColourType & PNG_COLOR_MASK_ALPHA) != 0;
   png_color_16p pKey = nullptr;
   if (bKey && !(iColourType & PNG_COLOR_MASK_PALETTE)) {
     png_get_tRNS(m_png, m_info, nullptr, nullptr, &pKey);
@@ -275,17 +284,22 @@ void PngRows::BuildTable(int iColourType, int iDepth) {
     for (int i = 0; i < 256; ++i) {
       const int k = i < nColours ? i : 0;
       const std::uint32_t a = k < nAlpha ? pAlpha[k] : 255;
+      m_alpha[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(a);
       m_table[static_cast<std::size_t>(i)] =
           Rgb(OverWhite(pPalette[k].red, a), OverWhite(pPalette[k].green, a), OverWhite(pPalette[k].blue, a));
     }
     return;
   }
   const int nColours = 1 << iDepth;
+  m_alpha.fill(255);
   for (int i = 0; i < 256; ++i) {
     const std::uint32_t c = static_cast<std::uint32_t>(std::min(i, nColours - 1) * 255 / (nColours - 1));
     m_table[static_cast<std::size_t>(i)] = Rgb(c, c, c);
   }
-  if (png_get_valid(m_png, m_info, PNG_INFO_tRNS) && m_key[0] < 256) m_table[m_key[0]] = 0xFFFFFF;
+  if (png_get_valid(m_png, m_info, PNG_INFO_tRNS) && m_key[0] < 256) {
+    m_table[m_key[0]] = 0xFFFFFF;
+    m_alpha[m_key[0]] = 0;
+  }
 }
 
 bool PngRows::ReadRow() {
@@ -327,6 +341,7 @@ std::vector<std::uint32_t> PngRows::DecodeInterlaced() {
 }
 
 PixelRow PngRows::Convert(const std::uint8_t* p) {
+  if (m_bOpacity) return ConvertOpacity(p);
   const int n = Width();
   std::uint32_t* q = m_pixels.data();
   switch (m_conversion) {
@@ -373,6 +388,55 @@ PixelRow PngRows::Convert(const std::uint8_t* p) {
       break;
   }
   return {reinterpret_cast<const std::uint8_t*>(q), PixelLayout::kRgbx32};
+}
+
+// The opacity a as a grey: opaque black, transparent white.
+inline std::uint32_t Ink(std::uint32_t a) { return Rgb(255 - a, 255 - a, 255 - a); }
+
+PixelRow PngRows::ConvertOpacity(const std::uint8_t* p) {
+  const int n = Width();
+  std::uint32_t* q = m_pixels.data();
+  const bool bKey = png_get_valid(m_png, m_info, PNG_INFO_tRNS) != 0;
+  switch (m_conversion) {
+    case Conversion::kRgb:
+    case Conversion::kGrey16: std::fill(q, q + n, Ink(255)); break;
+    case Conversion::kTable:
+      for (int x = 0; x < n; ++x) q[x] = Ink(m_alpha[p[x]]);
+      break;
+    case Conversion::kGrey16Key:
+      for (int x = 0; x < n; ++x, p += 2) q[x] = Ink(Key(p, 1) ? 0 : 255);
+      break;
+    case Conversion::kGreyAlpha8:
+      for (int x = 0; x < n; ++x, p += 2) q[x] = Ink(p[1]);
+      break;
+    case Conversion::kGreyAlpha16:
+      for (int x = 0; x < n; ++x, p += 4) q[x] = Ink(Round16(p + 2));
+      break;
+    case Conversion::kRgb8Key:
+      for (int x = 0; x < n; ++x, p += 3)
+        q[x] = Ink(p[0] == m_key[0] && p[1] == m_key[1] && p[2] == m_key[2] ? 0 : 255);
+      break;
+    case Conversion::kRgb16:
+      for (int x = 0; x < n; ++x, p += 6) q[x] = Ink(bKey && Key(p, 3) ? 0 : 255);
+      break;
+    case Conversion::kRgba8:
+      for (int x = 0; x < n; ++x, p += 4) q[x] = Ink(p[3]);
+      break;
+    case Conversion::kRgba16:
+      for (int x = 0; x < n; ++x, p += 8) q[x] = Ink(Round16(p + 6));
+      break;
+  }
+  return {reinterpret_cast<const std::uint8_t*>(q), PixelLayout::kRgbx32};
+}
+
+std::unique_ptr<PictureSource> OpenPngOpacity(std::unique_ptr<PictureFile> file) {
+  auto rows = std::make_unique<PngRows>(std::move(file));
+  if (!rows->Start()) rows->Fail();
+  if (!rows->Transparent()) return nullptr;
+  rows->ReadOpacity();
+  if (!rows->Interlaced()) return rows;
+  const int iWidth = rows->Width(), iHeight = rows->Height();
+  return DecodedRows(iWidth, iHeight, rows->DecodeInterlaced());
 }
 
 std::unique_ptr<PictureSource> OpenPng(std::unique_ptr<PictureFile> file) {

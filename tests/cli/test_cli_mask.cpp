@@ -88,3 +88,28 @@ TEST_F(Cli, TraceMaskThatDoesNotFitOrCannotBeReadIsRefusedNamingIt) {
     EXPECT_FALSE(fs::exists(Path("stray.env")));
   }
 }
+
+// The mask is painted on the picture as it is: a sheet flattened from it
+// (here its columns from 10 on) loses the masked stroke as well, whatever
+// size the flattened sheet has.
+TEST_F(Cli, TraceMaskGoesBeforeTheSheetIsFlattened) {
+  drawing::Drawing d(160, 100);
+  d.Curve([](double x) { return 60 + 15 * std::sin(x / 17.0); }, 0, 159, 3.0, drawing::kBlack);
+  const std::vector<std::uint32_t> clean = d.px;
+  std::vector<std::uint32_t> mask(clean.size(), W);
+  for (int y = 10; y <= 20; ++y)
+    for (int x = 40; x <= 90; ++x) {
+      d.px[static_cast<std::size_t>(y * d.w + x)] = K;
+      mask[static_cast<std::size_t>(y * d.w + x)] = K;
+    }
+  WriteFile(Path("clean.bmp"), Bitmap(d.w, d.h, clean));
+  WriteFile(Path("stray.bmp"), Bitmap(d.w, d.h, d.px));
+  WriteFile(Path("mask.bmp"), Bitmap(d.w, d.h, mask));
+  const std::string sheet = " --linear --sheet 10,0,160,0,160,100,10,100";
+  ASSERT_EQ(Run("trace clean.bmp -o clean.env" + sheet).code, 0);
+  ASSERT_EQ(Run("trace stray.bmp -o unmasked.env" + sheet).code, 0);
+  const Result r = Run("trace stray.bmp -o masked.env --mask mask.bmp" + sheet);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(Stored(Path("unmasked.env")), Stored(Path("clean.env"))) << "the stray stroke must show";
+  EXPECT_EQ(Slurp(Path("masked.env")), Slurp(Path("clean.env")));
+}

@@ -38,6 +38,9 @@ std::string Fields(const TraceOptions& o) {
   if (o.pen) s += "pen ";
   if (o.bPenAuto) s += "pen-auto ";
   if (o.bTrim) s += "trim ";
+  if (o.sheet) s += "sheet ";
+  if (o.bSheetAuto) s += "sheet-auto ";
+  if (o.bOpacityInk) s += "opacity-ink ";
   return s + "edge " + trace::EdgeName(o.edge);
 }
 
@@ -62,15 +65,23 @@ TEST(OptionRules, WhatEachChoiceMakesOfTheOptions) {
     const char* expected;
   } cases[] = {
       {"--auto alone", core::FromCommandLine({}, true, std::nullopt),
-       "region-auto pen-auto trim edge centre"},
+       "region-auto pen-auto trim sheet-auto opacity-ink edge centre"},
       {"--auto --region", core::FromCommandLine(Given(true, false, false), true, std::nullopt),
-       "region pen-auto trim edge centre"},
+       "region pen-auto trim sheet-auto opacity-ink edge centre"},
       {"--auto --pen", core::FromCommandLine(Given(false, true, false), true, std::nullopt),
-       "region-auto pen trim edge centre"},
+       "region-auto pen trim sheet-auto opacity-ink edge centre"},
       {"--auto --edge bottom", core::FromCommandLine({}, true, Edge::kBottom),
-       "region-auto pen-auto trim edge bottom"},
+       "region-auto pen-auto trim sheet-auto opacity-ink edge bottom"},
       {"--edge top --auto", core::FromCommandLine({}, true, Edge::kTop),
-       "region-auto pen-auto trim edge top"},
+       "region-auto pen-auto trim sheet-auto opacity-ink edge top"},
+      {"--auto --sheet CORNERS", core::FromCommandLine(core::WithSheet({}, trace::Corners{}), true, std::nullopt),
+       "region-auto pen-auto trim sheet opacity-ink edge centre"},
+      {"--auto --sheet off", core::WithoutSheet(core::FromCommandLine({}, true, std::nullopt)),
+       "region-auto pen-auto trim opacity-ink edge centre"},
+      {"--sheet auto alone", core::FromCommandLine(core::WithSheetAuto({}), false, std::nullopt),
+       "sheet-auto edge top"},
+      {"--sheet CORNERS after --sheet auto", core::WithSheet(core::WithSheetAuto({}), trace::Corners{}),
+       "sheet edge top"},
       {"--trim alone", core::FromCommandLine(Given(false, false, true), false, std::nullopt),
        "trim edge top"},
       {"--edge alone", core::FromCommandLine({}, false, Edge::kCentre), "edge centre"},

@@ -315,6 +315,43 @@ TEST(TBitmap, CompositesTransparencyOverWhite) {
   EXPECT_EQ(Load(WriteFile("alpha.gif", kTransparentGif)), (Rows{{W}}));
 }
 
+// The opacity of every kind of PNG transparency as a grey: opaque black,
+// transparent white; none for a picture without transparency, which leaves
+// the bitmap as it was.
+TEST(TBitmap, LoadOpacityGivesTheAlphaOfEveryKindOfTransparency) {
+  auto grey = [](int a) { return static_cast<std::uint32_t>((255 - a) * 0x010101); };
+  QImage rgba(4, 1, QImage::Format_ARGB32);
+  const int alphas[] = {255, 0, 128, 64};
+  for (int x = 0; x < 4; ++x) rgba.setPixel(x, 0, qRgba(255, 255, 255, alphas[x]));
+  QImage deep = rgba.convertToFormat(QImage::Format_RGBA64);
+  QImage indexed(3, 1, QImage::Format_Indexed8);
+  indexed.setColorTable({qRgba(255, 0, 0, 255), qRgba(0, 0, 0, 0), qRgba(0, 255, 0, 100)});
+  for (int x = 0; x < 3; ++x) indexed.setPixel(x, 0, static_cast<uint>(x));
+  const Rows four{{grey(255), grey(0), grey(128), grey(64)}};
+  const struct {
+    const char* name;
+    Bytes file;
+    Rows expected;
+  } cases[] = {{"rgba.png", Encoded(rgba, "PNG"), four},
+               {"rgba16.png", Encoded(deep, "PNG"), four},
+               {"palette.png", Encoded(indexed, "PNG"), Rows{{grey(255), grey(0), grey(100)}}}};
+  for (const auto& c : cases) {
+    TBitmap b;
+    ASSERT_TRUE(pic::LoadOpacity(WriteFile(c.name, c.file), b)) << c.name;
+    Rows rows(static_cast<std::size_t>(b.Height()));
+    for (int y = 0; y < b.Height(); ++y) rows[static_cast<std::size_t>(y)].assign(b.ScanLine(y), b.ScanLine(y) + b.Width());
+    EXPECT_EQ(rows, c.expected) << c.name;
+  }
+  QImage opaque(2, 1, QImage::Format_RGB32);
+  opaque.fill(qRgb(10, 20, 30));
+  for (const auto& [name, file] : {std::pair{"opaque.png", Encoded(opaque, "PNG")}, std::pair{"opaque.bmp", Encoded(opaque, "BMP")}}) {
+    TBitmap b;
+    b.Assign(1, 1, {K});
+    EXPECT_FALSE(pic::LoadOpacity(WriteFile(name, file), b)) << name;
+    EXPECT_EQ(b.Width(), 1) << name;
+  }
+}
+
 TEST(TBitmap, ReadsOpaqueFormatsThroughQt) {
   QImage image(3, 2, QImage::Format_RGB32);
   image.fill(qRgb(0x12, 0x34, 0x56));

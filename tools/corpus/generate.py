@@ -8,7 +8,9 @@ Writes DIR/SEED.png (or .jpg) and DIR/SEED.json for every seed. The truth
 holds the picture's size, the factors drawn, the plot area and, for every
 series, its colour and the row of its centre line (0 the top row,
 fractional) at every picture column from its first to its last; markers
-only: their centres joined in x order. The same seed gives the same picture.
+only: their centres joined in x order. A sheet photographed at an angle or
+scanned crooked also has its corners in the picture and, for every series,
+the same in the flattened sheet (sheet_columns, sheet_rows). The same seed gives the same picture.
 
 Two ranges of seeds: TUNING to tune the curve finder on, REPORTING to report
 on and never to look at while tuning.
@@ -459,6 +461,20 @@ def finish(rng, f, img):
     return img
 
 
+def sheet_of(m, w, h, k):
+    """The drawn sheet in the final picture: its corners (top-left,
+    top-right, bottom-right, bottom-left; the outer edges of its pixels, pixel
+    centres at whole numbers) and the size of the sheet flattened: the longer
+    of its opposite edges."""
+    xs, ys = apply(m, np.array([-0.5, w - 0.5, w - 0.5, -0.5]), np.array([-0.5, -0.5, h - 0.5, h - 0.5]))
+    xs, ys = (xs + 0.5) * k[0] - 0.5, (ys + 0.5) * k[1] - 0.5
+    c = list(zip(xs, ys))
+    d = lambda a, b: math.hypot(a[0] - b[0], a[1] - b[1])
+    return {"corners": [round(float(v), 2) for p in c for v in p],
+            "width": max(1, int(round(max(d(c[0], c[1]), d(c[3], c[2]))))),
+            "height": max(1, int(round(max(d(c[0], c[3]), d(c[1], c[2])))))}
+
+
 def columns(xs, ys, w):
     """The curve's row at every picture column from its first to its last."""
     order = np.argsort(xs, kind="stable")
@@ -485,15 +501,23 @@ def make(seed):
         img = img.resize((W, H), Image.BICUBIC)
     truth = {"seed": seed, "width": W, "height": H, "factors": f,
              "plot": [plot[0] * k[0], plot[1] * k[1], plot[2] * k[0], plot[3] * k[1]], "series": []}
+    if m is not None:
+        truth["sheet"] = sheet_of(m, w, h, k)
     for s in series:
         xs, ys = s["xs"], s["ys"]
+        entry = {"colour": s["colour"], "style": s["style"], "width": s["width"] * k[1]}
         if m is not None:
+            # the same curve in the flattened sheet: its place on the drawn sheet
+            u = (np.asarray(xs) + 0.5) / w * truth["sheet"]["width"] - 0.5
+            v = (np.asarray(ys) + 0.5) / h * truth["sheet"]["height"] - 0.5
+            cols, rows = columns(u, v, truth["sheet"]["width"])
+            entry["sheet_columns"], entry["sheet_rows"] = cols.tolist(), [round(r, 2) for r in rows]
             xs, ys = apply(m, xs, ys)
         # pixel centres scale about the half pixel
         xs, ys = (xs + 0.5) * k[0] - 0.5, (ys + 0.5) * k[1] - 0.5
         cols, rows = columns(xs, ys, W)
-        truth["series"].append({"colour": s["colour"], "style": s["style"], "width": s["width"] * k[1],
-                                "columns": cols.tolist(), "rows": [round(v, 2) for v in rows]})
+        entry["columns"], entry["rows"] = cols.tolist(), [round(v, 2) for v in rows]
+        truth["series"].append(entry)
     ext = "jpg" if f["jpeg"] else "png"
     return img, ext, truth
 

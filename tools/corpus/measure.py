@@ -3,6 +3,7 @@
 truth.
 
 tools/corpus/measure.py IMGENV DIR [-j N] [--list] [--auto-options "..."]
+                        [--frame picture|sheet] [--only sheets]
 
 Two measures:
 - single-curve pictures: the share of the truth's columns that
@@ -15,6 +16,9 @@ Two measures:
   trace's, each weighted by its x spacing, joined as F1; series and traces
   paired one to one for the largest sum, the sum divided by the larger of
   the counts of traces and series; 0 .. 100.
+With --frame sheet, a sheet photographed at an angle or scanned crooked is
+scored in the flattened sheet's columns (the truth's sheet_columns), as
+`--sheet auto` traces it; --only sheets scores those pictures alone.
 And the honest results: a picture whose `trace --auto` is under 50% right
 (against the series it comes nearest) that exits 0 without a word on
 standard error is counted as silent.
@@ -115,10 +119,13 @@ def region_bottom(stderr_or_stdout, default):
 
 
 def measure_one(args):
-    imgenv, picture, auto_options = args
+    imgenv, picture, auto_options, frame = args
     truth = json.load(open(os.path.splitext(picture)[0] + ".json"))
     height = truth["height"]
     series = truth["series"]
+    if frame == "sheet" and "sheet" in truth:
+        height = truth["sheet"]["height"]
+        series = [dict(s, columns=s["sheet_columns"], rows=s["sheet_rows"]) for s in series]
     out = {"seed": truth["seed"], "series": len(series), "factors": truth["factors"]}
     with tempfile.TemporaryDirectory() as tmp:
         env = os.path.join(tmp, "t.env")
@@ -167,11 +174,18 @@ def chart_score(imgenv, picture, truth, tmp):
     return line_score(truths, traces)
 
 
-def measure(imgenv, folder, jobs=6, auto_options=("--auto",)):
+def is_sheet(picture):
+    with open(os.path.splitext(picture)[0] + ".json") as fh:
+        return "sheet" in json.load(fh)
+
+
+def measure(imgenv, folder, jobs=6, auto_options=("--auto",), frame="picture", only=None):
     pictures = sorted((p for p in glob.glob(os.path.join(folder, "*")) if not p.endswith(".json")),
                       key=lambda p: int(os.path.splitext(os.path.basename(p))[0]))
+    if only == "sheets":
+        pictures = [p for p in pictures if is_sheet(p)]
     with Pool(jobs) as pool:
-        return pool.map(measure_one, [(imgenv, p, list(auto_options)) for p in pictures], chunksize=2)
+        return pool.map(measure_one, [(imgenv, p, list(auto_options), frame) for p in pictures], chunksize=2)
 
 
 def summary(results):
@@ -201,8 +215,10 @@ def main():
     p.add_argument("--list", action="store_true", help="a line per picture")
     p.add_argument("--auto-options", default="--auto")
     p.add_argument("--json", help="write the per-picture results here")
+    p.add_argument("--frame", choices=["picture", "sheet"], default="picture")
+    p.add_argument("--only", choices=["sheets"])
     a = p.parse_args()
-    results = measure(a.imgenv, a.dir, a.jobs, a.auto_options.split())
+    results = measure(a.imgenv, a.dir, a.jobs, a.auto_options.split(), a.frame, a.only)
     if a.list:
         for r in results:
             f = r["factors"]

@@ -216,11 +216,16 @@ private:
 };
 
 // The memory tracing the picture needs: its reading's, and the trace's own
-// values, a few doubles per column.
-std::uint64_t Footprint(const Job& job) {
+// values, a few doubles per column; a picture prepared first (a sheet
+// flattened, its opacity read) is held whole up to three times over.
+std::uint64_t Footprint(const Job& job, const Settings& s) {
   if (!job.error.empty()) return 0;
   const std::optional<pic::PictureFootprint> f = pic::PeekPicture(job.source);
-  return f ? f->nBytes + 32 * static_cast<std::uint64_t>(f->iWidth) : 0;
+  if (!f) return 0;
+  const std::uint64_t nWhole = s.request.options.PreparesPicture()
+                                   ? 3 * 4 * static_cast<std::uint64_t>(f->iWidth) * static_cast<std::uint64_t>(f->iHeight)
+                                   : 0;
+  return f->nBytes + nWhole + 32 * static_cast<std::uint64_t>(f->iWidth);
 }
 
 // The renames that failed after the batch's barrier: their jobs failed.
@@ -263,7 +268,7 @@ int RunAll(std::vector<Job>& jobs, const Settings& s) {
         if (job.error.empty()) RunJob(job, s);
         progress.Done(job);
       },
-      [&](int i) { return Footprint(jobs[static_cast<std::size_t>(i)]); }, budget,
+      [&](int i) { return Footprint(jobs[static_cast<std::size_t>(i)], s); }, budget,
       [&] { if (!pictures.empty()) pic::LoadQtPartFor(pictures); });
   progress.Finish();
   if (batch) ReportLateFailures(batch->Commit(), jobs);
@@ -312,6 +317,7 @@ int Trace(const std::vector<std::string>& args) {
   bool bAuto = false;
   std::optional<trace::Edge> edge;
   std::string mask;
+  std::optional<SheetChoice> sheet;
   std::vector<Option> options = {
       {{"-o"}, true, [&](auto& v) { s.out = v; }},
       {{"--outdir"}, true, [&](auto& v) { s.outdir = v; }},
@@ -330,6 +336,7 @@ int Trace(const std::vector<std::string>& args) {
       {{"--trim"}, false, [&](auto&) { given.bTrim = true; }},
       {{"--curve"}, true, [&](auto& v) { s.curve = ParseCurve(v); }},
       {{"--mask"}, true, [&](auto& v) { mask = v; }},
+      {{"--sheet"}, true, [&](auto& v) { sheet = ParseSheet(v); }},
       {{"-v", "--verbose"}, false, [&](auto&) { s.bVerbose = true; }}};
   for (auto* more : {&TimeOptions, &FormatOptions})
     for (Option& o : more(s.output)) options.push_back(std::move(o));
@@ -341,6 +348,7 @@ int Trace(const std::vector<std::string>& args) {
         given = core::FromCommandLine(given, bAuto, edge);
         // Read once for every picture; its size is checked against each.
         if (!mask.empty()) given.mask = std::make_shared<const trace::Mask>(trace::ReadMask(mask));
+        if (sheet) given = WithSheetChoice(given, *sheet);
         return TraceAll(pictures, s);
       });
 }

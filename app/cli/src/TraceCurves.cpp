@@ -7,6 +7,7 @@
 #include "core/Colour.h"
 #include "core/Curves.h"
 #include "core/Mask.h"
+#include "core/Sheet.h"
 #include "Options.h"
 #include "picture/Error.h"
 
@@ -93,8 +94,13 @@ TraceOutcome TraceCurves(const std::string& picture, const std::string& shown, c
     return total;
   }
   try {
+    // A picture prepared first (a sheet flattened, after the mask) is searched
+    // and traced as prepared.
     const trace::Mask* mask = s.request.options.mask.get();
-    const curves::Found found = Find(picture, mask);
+    pic::TBitmap prepared;
+    const bool bPrepared = s.request.options.PreparesPicture();
+    const std::string how = bPrepared ? sheet::Prepare(picture, s.request.options, prepared) : std::string();
+    const curves::Found found = bPrepared ? curves::FindCurves(prepared) : Find(picture, mask);
     std::string list;
     for (const std::string& line : curves::ListCurves(found)) list += shown + ": curve " + line + "\n";
     list += shown + ": " + curves::DescribeSetAside(found.aside);
@@ -109,7 +115,13 @@ TraceOutcome TraceCurves(const std::string& picture, const std::string& shown, c
     for (std::size_t i : chosen) {
       TraceSettings one = s;
       one.request.options.bTrim = true;  // the curve's own columns: the origin moves
-      one.tracer = [&](const std::string& file) { return TraceOne(file, mask, found, i); };
+      one.request.options = sheet::Unprepared(one.request.options);
+      one.tracer = [&](const std::string& file) {
+        if (!bPrepared) return TraceOne(file, mask, found, i);
+        trace::TraceResult traced = curves::TraceFound(prepared, found, i);
+        traced.prepared = how;
+        return traced;
+      };
       const bool bNumbered = choice.bAll;
       TraceOutcome o = TracePicture(picture, shown, bNumbered ? Numbered(output, i + 1) : output,
                                     plot.empty() || !bNumbered ? plot : Numbered(plot, i + 1), one);

@@ -1,10 +1,12 @@
-// The values of --threshold, --range, --region, --pen, --pen-tolerance and --edge.
+// The values of --threshold, --range, --region, --pen, --pen-tolerance, --edge
+// and --sheet.
 #include "TraceFlags.h"
 
 #include <cmath>
 
 #include "core/Colour.h"
 #include "core/Envelope.h"
+#include "core/OptionRules.h"
 #include "Format.h"
 #include "Options.h"
 
@@ -68,6 +70,26 @@ double ParsePenTolerance(const std::string& text) {
   if (!(d >= 0.0 && d <= trace::kMaxPenTolerance))
     throw UsageError("--pen-tolerance " + text + ": give a colour distance from 0 to 100");
   return d;
+}
+
+SheetChoice ParseSheet(const std::string& text) {
+  if (text == "auto") return {true, std::nullopt};
+  if (text == "off") return {};
+  trace::Corners corners;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < corners.xy.size(); ++i) {
+    const std::size_t end = i + 1 < corners.xy.size() ? text.find(',', at) : text.size();
+    if (end == std::string::npos || (i + 1 == corners.xy.size() && text.find(',', at) != std::string::npos))
+      throw UsageError("--sheet " + text + ": give auto, off or the corners X1,Y1,X2,Y2,X3,Y3,X4,Y4");
+    corners.xy[i] = ParseReal("--sheet", text.substr(at, end - at));
+    at = end + 1;
+  }
+  return {false, corners};
+}
+
+trace::TraceOptions WithSheetChoice(trace::TraceOptions options, const SheetChoice& choice) {
+  if (choice.corners) return core::WithSheet(options, *choice.corners);
+  return choice.bAuto ? core::WithSheetAuto(options) : core::WithoutSheet(options);
 }
 
 trace::Edge ParseEdge(const std::string& text) {

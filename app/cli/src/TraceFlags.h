@@ -1,8 +1,9 @@
 // The values of the trace command's options: --threshold, --range, --region,
-// --pen, --pen-tolerance and --edge. Each throws UsageError naming the option
+// --pen, --pen-tolerance, --edge and --sheet. Each throws UsageError naming the option
 // and the problem.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/TraceOptions.h"
@@ -24,6 +25,15 @@ void ParseRegion(const std::string& text, trace::TraceOptions& o);
 void ParsePen(const std::string& text, trace::TraceOptions& o);
 // A CIE76 distance 0 .. 100.
 double ParsePenTolerance(const std::string& text);
+// --sheet: "auto", "off" or the corners X1,Y1,X2,Y2,X3,Y3,X4,Y4 (pixels,
+// top-left, top-right, bottom-right, bottom-left); none for "off".
+struct SheetChoice {
+  bool bAuto = false;
+  std::optional<trace::Corners> corners;
+};
+SheetChoice ParseSheet(const std::string& text);
+// The options with the sheet chosen: given wins over what --auto implies.
+trace::TraceOptions WithSheetChoice(trace::TraceOptions options, const SheetChoice& choice);
 // "top", "centre" (or "center"), "bottom".
 trace::Edge ParseEdge(const std::string& text);
 

@@ -56,12 +56,34 @@ trace::TraceOptions WithMask(trace::TraceOptions o, std::shared_ptr<const trace:
   return o;
 }
 
+trace::TraceOptions WithSheet(trace::TraceOptions o, const trace::Corners& corners) {
+  o.sheet = corners;
+  o.bSheetAuto = false;
+  return o;
+}
+
+trace::TraceOptions WithSheetAuto(trace::TraceOptions o) {
+  o.sheet.reset();
+  o.bSheetAuto = true;
+  return o;
+}
+
+trace::TraceOptions WithoutSheet(trace::TraceOptions o) {
+  o.sheet.reset();
+  o.bSheetAuto = false;
+  return o;
+}
+
 trace::TraceOptions FromCommandLine(trace::TraceOptions given, bool bAuto,
                                     std::optional<trace::Edge> edge) {
   // --trim alone stays: only --auto turns the automatic choices on. --auto
   // alone traces the likeliest of the curves the picture has.
   const bool bCurves = bAuto && !given.region && !given.pen && !given.bRegionAuto && !given.bPenAuto && !edge;
   if (bAuto) given = WithAuto(given, true);
+  // The picture prepared too: the trace's columns are then the flattened
+  // sheet's, as the command line's envelope and plot show them.
+  given.bSheetAuto = given.bSheetAuto || (bAuto && !given.sheet);
+  given.bOpacityInk = given.bOpacityInk || bAuto;
   if (edge) given = WithEdge(given, *edge);
   given.bCurves = bCurves;
   return given;

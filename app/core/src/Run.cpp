@@ -5,6 +5,7 @@
 #include "core/Curves.h"
 #include "core/Envelope.h"
 #include "core/Mask.h"
+#include "core/Sheet.h"
 #include "core/Trace.h"
 
 namespace core {
@@ -37,9 +38,34 @@ Result RunOn(Source& source, const Request& request) {
   return result;
 }
 
+// The trace of a picture the sheet stage has prepared, which says how.
+trace::TraceResult TracePrepared(const pic::TBitmap& bitmap, const std::string& how,
+                                 const trace::TraceOptions& options) {
+  trace::TraceResult result = Trace(bitmap, sheet::Unprepared(options));
+  result.prepared = how;
+  return result;
+}
+
+// The rows held, as a picture of their own.
+pic::TBitmap Whole(trace::PictureRows& rows) {
+  const std::size_t width = static_cast<std::size_t>(rows.Width());
+  std::vector<std::uint32_t> pixels(width * static_cast<std::size_t>(rows.Height()));
+  for (std::size_t y = 0; y < static_cast<std::size_t>(rows.Height()); ++y)
+    std::copy_n(rows.NextRow(), width, pixels.data() + y * width);
+  rows.Rewind();
+  pic::TBitmap bitmap;
+  bitmap.Assign(rows.Width(), rows.Height(), std::move(pixels));
+  return bitmap;
+}
+
 }  // namespace
 
 trace::TraceResult Trace(const std::string& picture, const trace::TraceOptions& options) {
+  if (options.PreparesPicture()) {
+    pic::TBitmap bitmap;
+    const std::string how = sheet::Prepare(picture, options, bitmap);
+    return TracePrepared(bitmap, how, options);
+  }
   if (options.mask) {
     trace::MaskedRows masked(picture, *options.mask);
     trace::TraceResult result = Trace(masked, Unmasked(options));
@@ -54,6 +80,11 @@ trace::TraceResult Trace(const std::string& picture, const trace::TraceOptions& 
 }
 
 trace::TraceResult Trace(const pic::TBitmap& bitmap, const trace::TraceOptions& options) {
+  if (options.PreparesPicture()) {
+    pic::TBitmap prepared = bitmap;
+    const std::string how = sheet::Prepare(prepared, options);
+    return TracePrepared(prepared, how, options);
+  }
   if (options.mask) {
     trace::MaskedRows masked(bitmap, *options.mask);
     return Trace(masked, Unmasked(options));
@@ -65,6 +96,11 @@ trace::TraceResult Trace(const pic::TBitmap& bitmap, const trace::TraceOptions& 
 }
 
 trace::TraceResult Trace(trace::PictureRows& rows, const trace::TraceOptions& options) {
+  if (options.PreparesPicture()) {
+    pic::TBitmap bitmap = Whole(rows);
+    const std::string how = sheet::Prepare(bitmap, options);
+    return TracePrepared(bitmap, how, options);
+  }
   if (options.mask) {
     trace::MaskedRows masked(rows, *options.mask);
     return Trace(masked, Unmasked(options));

@@ -68,7 +68,8 @@ std::string Describe(const TraceResult& r) {
             Number(std::round(r.dPenTolerance * 10) / 10);
   else
     text += "no pen (darkness)";
-  return text + ", edge " + EdgeName(r.edge) + ", origin " + std::to_string(r.iOrigin);
+  text += ", edge " + std::string(EdgeName(r.edge)) + ", origin " + std::to_string(r.iOrigin);
+  return r.prepared.empty() ? text : text + ", " + r.prepared;
 }
 
 }  // namespace trace

@@ -128,7 +128,7 @@ TraceOptions TraceOptions::Auto() {
 }
 
 bool TraceOptions::IsPlain() const {
-  return !region && !bRegionAuto && !pen && !bPenAuto && edge == Edge::kTop && !bTrim;
+  return !region && !bRegionAuto && !pen && !bPenAuto && edge == Edge::kTop && !bTrim && !PreparesPicture();
 }
 
 namespace {

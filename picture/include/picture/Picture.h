@@ -66,6 +66,12 @@ private:
   std::vector<std::uint32_t> m_pixels;
 };
 
+// The opacity of a picture with transparency (a PNG with alpha or a
+// transparent colour) as a grey picture: opaque pixels black, transparent
+// ones white, those between grey. False, leaving bitmap as it was, for a
+// picture without transparency. Throws imgenv::Error as LoadFromFile does.
+bool LoadOpacity(const std::string& path, TBitmap& bitmap);
+
 // Hands out the rows of a picture file one at a time, top row first, through a
 // small reused buffer, without keeping a decoded copy of the whole picture
 // where the format allows. Damage is reported where the reading meets it: by

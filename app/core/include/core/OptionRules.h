@@ -32,8 +32,15 @@ trace::TraceOptions WithCurves(trace::TraceOptions options, std::vector<std::siz
 // A mask painted; one that masks nothing is none.
 trace::TraceOptions WithMask(trace::TraceOptions options, std::shared_ptr<const trace::Mask> mask);
 
+// The sheet's corners given, found (a crooked scan too), or neither.
+trace::TraceOptions WithSheet(trace::TraceOptions options, const trace::Corners& corners);
+trace::TraceOptions WithSheetAuto(trace::TraceOptions options);
+trace::TraceOptions WithoutSheet(trace::TraceOptions options);
+
 // The command line's options: what was given beside --auto stays, and an
-// --edge given wins over the centre that --auto takes.
+// --edge given wins over the centre that --auto takes. --auto also finds the
+// sheet (core/Sheet.h) where no corners were given, and takes a mostly
+// transparent picture's opaque parts for the ink.
 trace::TraceOptions FromCommandLine(trace::TraceOptions given, bool bAuto,
                                     std::optional<trace::Edge> edge);
 

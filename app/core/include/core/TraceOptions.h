@@ -3,6 +3,7 @@
 // from the picture itself. The plain options give the plain trace (TraceCurve).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,6 +24,15 @@ struct Rect {
   int height = 0;
 
   friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// The four corners of a sheet in the picture, in picture pixels (pixel
+// centres at whole numbers): top-left, top-right, bottom-right, bottom-left,
+// x then y of each.
+struct Corners {
+  std::array<double, 8> xy{};
+
+  friend bool operator==(const Corners&, const Corners&) = default;
 };
 
 // Which pixel of the first run of curve pixels in a column gives its height.
@@ -47,12 +57,18 @@ struct TraceOptions {
   // as trace --curve traces each: the first traced, all exported together.
   std::vector<std::size_t> curves;
   std::shared_ptr<const Mask> mask;  // pixels taken for paper by any trace (core/Mask.h); none: all count
+  std::optional<Corners> sheet;    // the sheet's corners, flattened before the trace
+  bool bSheetAuto = false;         // a sheet or a crooked scan found, flattened
+  bool bOpacityInk = false;        // a mostly transparent picture: its opaque parts the ink
 
   // --auto: region and pen from the picture, the stroke's centre, trimmed.
   static TraceOptions Auto();
   // The trace as TraceCurve makes it: no option changes it (a mask changes
   // the pixels it reads, not the way it reads them).
   bool IsPlain() const;
+  // The picture is flattened, or read for its opacity, before the trace
+  // (core/Sheet.h).
+  bool PreparesPicture() const { return sheet.has_value() || bSheetAuto || bOpacityInk; }
   // The picture's origin column goes into the header only when columns are
   // cut off (a region, trimmed ends, a curve of the curve finder).
   // A curve of the curve finder is trimmed to its columns.
@@ -69,6 +85,7 @@ struct TraceResult {
   int iOrigin = 0;                   // the picture column of value 0
   bool bNothing = false;             // no column has a curve pixel
   std::vector<std::string> warnings; // traces that may not be what was meant
+  std::string prepared;              // how the picture was prepared (core/Sheet.h); empty: as it is
 };
 
 // Traces bitmap with the options. Throws std::invalid_argument when a region

@@ -1,0 +1,152 @@
+// A crooked scan's angle from its straight lines: the angle at which the dark
+// pixels, projected across and along it, pile up most in narrow bins (ruled
+// lines, a frame, axes, the sheet's own edges). One line alone may be a
+// straight stretch of the curve: a second one, parallel or square to it,
+// confirms the angle.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/Sheet.h"
+#include "sheet/Grey.h"
+
+namespace sheet {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kMaxDegrees = 10.0;
+// Less than this is taken for a straight scan.
+constexpr double kLeastDegrees = 0.3;
+// A line runs across at least this share of the picture.
+constexpr double kLineShare = 0.5;
+// A line is at most this many cells thick (or a hundredth of the picture).
+constexpr int kThinLine = 6;
+// The lines at the angle found pile up at least this much more than at none.
+constexpr double kLeastGain = 1.3;
+// The grid that the dark pixels are counted on: at most this many cells a side.
+constexpr int kCells = 1000;
+// A picture darker than this share is no line drawing on paper.
+constexpr double kMostDark = 0.3;
+
+struct Dark {
+  std::vector<float> x, y;
+  int width = 0, height = 0;  // of the grid
+};
+
+// The cells of the grid that hold a dark pixel.
+Dark DarkCells(const pic::TBitmap& bitmap) {
+  const int step = std::max(1, (std::max(bitmap.Width(), bitmap.Height()) + kCells - 1) / kCells);
+  // Grey's weights in thousandths, whole numbers: a pixel is dark below the
+  // limit.
+  const auto limit = static_cast<std::uint32_t>(std::min(0.5f, DarkLevel(bitmap)) * 255000.0f);
+  Dark dark;
+  dark.width = (bitmap.Width() + step - 1) / step, dark.height = (bitmap.Height() + step - 1) / step;
+  std::vector<std::uint8_t> cell(static_cast<std::size_t>(dark.width) * static_cast<std::size_t>(dark.height));
+  // A row's dark pixels first, in a loop without branches, then the cells.
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(bitmap.Width()));
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    const std::uint32_t* pixels = bitmap.ScanLine(y);
+    for (std::size_t x = 0; x < row.size(); ++x) {
+      const std::uint32_t c = pixels[x];
+      row[x] = 299 * (c & 255) + 587 * (c >> 8 & 255) + 114 * (c >> 16 & 255) < limit;
+    }
+    std::uint8_t* cells = cell.data() + static_cast<std::size_t>(y / step) * static_cast<std::size_t>(dark.width);
+    for (std::size_t cx = 0, x = 0; cx < static_cast<std::size_t>(dark.width); ++cx) {
+      const std::size_t end = std::min(row.size(), x + static_cast<std::size_t>(step));
+      std::uint8_t any = 0;
+      for (; x < end; ++x) any |= row[x];
+      cells[cx] |= any;
+    }
+  }
+  for (int y = 0; y < dark.height; ++y)
+    for (int x = 0; x < dark.width; ++x)
+      if (cell[static_cast<std::size_t>(y) * static_cast<std::size_t>(dark.width) + static_cast<std::size_t>(x)])
+        dark.x.push_back(static_cast<float>(x)), dark.y.push_back(static_cast<float>(y));
+  return dark;
+}
+
+// The counts of dark cells in bins across the angle (rows: lines along it)
+// and along it (columns: lines square to it), each cell shared between the
+// two bins it falls between, so that the score does not jump with the bins.
+struct Profile {
+  std::vector<double> rows, columns;
+};
+
+void Add(std::vector<double>& bins, double at) {
+  const double i = std::floor(at), f = at - i;
+  bins[static_cast<std::size_t>(i)] += 1 - f;
+  bins[static_cast<std::size_t>(i) + 1] += f;
+}
+
+Profile Project(const Dark& d, double degrees) {
+  const double a = degrees * kPi / 180, c = std::cos(a), s = std::sin(a);
+  const int reach = d.width + d.height + 2;
+  Profile p{std::vector<double>(static_cast<std::size_t>(2 * reach)), std::vector<double>(static_cast<std::size_t>(2 * reach))};
+  for (std::size_t i = 0; i < d.x.size(); ++i) {
+    const double x = d.x[i], y = d.y[i];
+    Add(p.rows, y * c - x * s + reach);
+    Add(p.columns, x * c + y * s + reach);
+  }
+  return p;
+}
+
+double Score(const Profile& p) {
+  double score = 0;
+  for (const double n : p.rows) score += n * n;
+  for (const double n : p.columns) score += n * n;
+  return score;
+}
+
+// The lines of a profile: runs of bins (two side by side) of at least least
+// cells, each thin (ruled lines, frames and axes are; a broad stroke, which
+// fills many bins and two of them side by side twice over, is a curve's).
+int Lines(const std::vector<double>& bins, double least, int thin) {
+  int lines = 0, run = 0;
+  for (std::size_t i = 0; i + 1 < bins.size(); ++i) {
+    if (bins[i] + bins[i + 1] >= least) {
+      ++run;
+      continue;
+    }
+    lines += run > 0 && run <= thin;
+    run = 0;
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::optional<double> FindSkew(const pic::TBitmap& bitmap) {
+  const Dark dark = DarkCells(bitmap);
+  if (dark.x.empty() || static_cast<double>(dark.x.size()) > kMostDark * dark.width * dark.height) return std::nullopt;
+  double best = 0, bestScore = -1;
+  auto search = [&](double from, double to, double step) {
+    for (double a = from; a <= to + 1e-9; a += step)
+      if (const double score = Score(Project(dark, a)); score > bestScore) bestScore = score, best = a;
+  };
+  search(-kMaxDegrees, kMaxDegrees, 0.2);
+  search(best - 0.2, best + 0.2, 0.02);
+
+  if (std::abs(best) < kLeastDegrees || std::abs(best) > kMaxDegrees) return std::nullopt;
+  if (bestScore < kLeastGain * Score(Project(dark, 0))) return std::nullopt;
+  const Profile p = Project(dark, best);
+  const int thin = std::max(kThinLine, (dark.width + dark.height) / 200);
+  const int lines = Lines(p.rows, kLineShare * dark.width, thin) + Lines(p.columns, kLineShare * dark.height, thin);
+  if (lines < 2) return std::nullopt;
+  return best;
+}
+
+trace::Corners Turned(const pic::TBitmap& bitmap, double degrees) {
+  const double a = degrees * kPi / 180, c = std::cos(a), s = std::sin(a);
+  const double cx = 0.5 * (bitmap.Width() - 1), cy = 0.5 * (bitmap.Height() - 1);
+  const double hx = 0.5 * bitmap.Width(), hy = 0.5 * bitmap.Height();
+  trace::Corners corners;
+  const double dx[4] = {-hx, hx, hx, -hx}, dy[4] = {-hy, -hy, hy, hy};
+  for (std::size_t i = 0; i < 4; ++i) {
+    corners.xy[2 * i] = cx + c * dx[i] - s * dy[i];
+    corners.xy[2 * i + 1] = cy + s * dx[i] + c * dy[i];
+  }
+  return corners;
+}
+
+}  // namespace sheet
