@@ -1,4 +1,7 @@
 // The built program, run as a user runs it.
+#include <algorithm>
+#include <sstream>
+
 #include "CliTestUtil.h"
 
 TEST_F(Cli, TraceSavesBesideThePicture) {
@@ -79,6 +82,42 @@ TEST_F(Cli, OutputsThatWouldCollide) {
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("would replace the picture itself"), std::string::npos) << r.err;
   EXPECT_EQ(Slurp(Path("x.env")), "picture");
+}
+
+// Outputs claimed by the workers as they take the pictures: refusals found
+// late in a long batch, against earlier pictures and later ones, are those
+// of the pictures in their order, whatever the number of workers.
+TEST_F(Cli, CollisionsLateInABatch) {
+  const std::string curve = Bitmap(5, 4, kCurve);
+  std::vector<std::uint32_t> other = kCurve;
+  std::rotate(other.begin(), other.begin() + 5, other.end());  // the curve a row higher
+  std::string args = "trace --outdir out";
+  for (int i = 0; i < 60; ++i) {
+    const std::string folder = std::string("d").append(std::to_string(i));
+    const std::string picture = std::string(folder).append("/p").append(std::to_string(i == 50 ? 7 : i)).append(".bmp");
+    fs::create_directories(Path(folder));
+    WriteFile(Path(picture), i == 50 ? Bitmap(5, 4, other) : curve);
+    args += " " + (i == 55 ? std::string("out/p3.env") : picture);
+  }
+  fs::create_directories(Path("out"));
+  WriteFile(Path("out/p3.env"), curve);  // a picture, named as picture 3's envelope
+  const std::vector<std::string> refusals = {
+      "imgenv trace: d3/p3.bmp: its envelope out/p3.env is also the picture out/p3.env",
+      "imgenv trace: d50/p7.bmp: its envelope out/p7.env is also the envelope of d7/p7.bmp",
+      "imgenv trace: out/p3.env: the envelope out/p3.env would replace the picture itself; use -o or --outdir"};
+  for (const char* jobs : {" -j 1", " -j 8"}) {
+    const Result r = Run(args + jobs);
+    EXPECT_EQ(r.code, 1) << jobs;
+    std::vector<std::string> lines;
+    std::istringstream err(r.err);
+    for (std::string line; std::getline(err, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, refusals) << jobs;
+    EXPECT_EQ(r.out, "57 pictures traced, 285 values written, 3 failed\n") << jobs;
+    EXPECT_EQ(Stored(Path("out/p7.env")), Expected(0.5, 60, true)) << jobs << ": the first picture's";
+    EXPECT_EQ(Slurp(Path("out/p3.env")), curve) << jobs;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(Path("out")), {}), 58);  // no temporary files
 }
 
 // Every command line that cannot be carried out: one line naming the problem,

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -26,6 +25,7 @@
 #include "Format.h"
 #include "MemoryLimit.h"
 #include "Options.h"
+#include "OutputClaims.h"
 #include "StandardStreams.h"
 #include "io/Output.h"
 #include "TraceFlags.h"
@@ -87,12 +87,6 @@ std::string PlotOf(const std::string& picture, const Settings& s) {
 
 fs::path Key(const std::string& path) { return fs::absolute(path).lexically_normal(); }
 
-bool SameFile(const std::string& a, const std::string& b) {
-  if (Key(a) == Key(b)) return true;
-  std::error_code ec;
-  return fs::equivalent(a, b, ec);
-}
-
 // --plot names a folder when it is one, is meant as one (a final /, the
 // --outdir folder), or must be one for several pictures.
 bool PlotIsFolder(const Settings& s, std::size_t nPictures) {
@@ -135,30 +129,11 @@ void CheckCommandLine(const std::vector<std::string>& pictures, Settings& s) {
                      " given; use --plot DIR");
 }
 
-// Output names for every picture; two outputs of one name, or an output that
-// is a picture itself, fail before anything is read.
-std::vector<Job> PlanJobs(const std::vector<std::string>& pictures, const Settings& s) {
-  std::vector<Job> jobs;
-  std::map<fs::path, std::string> owners;  // each file: "the picture a.bmp", ...
-  for (const std::string& picture : pictures) owners.emplace(Key(picture), "the picture " + picture);
-  auto claim = [&](const std::string& output, const std::string& what,
-                   const std::string& picture) -> std::string {
-    // Standard output, a device, a FIFO: written in place, by any number.
-    if (io::NamesInPlace(output)) return {};
-    if (picture != io::kStandardStream && SameFile(output, picture))
-      return picture + ": the " + what + " " + output + " would replace the picture itself" +
-             (what == "envelope" ? "; use -o or --outdir" : "");
-    const auto [it, bNew] = owners.emplace(Key(output), "the " + what + " of " + picture);
-    if (!bNew) return picture + ": its " + what + " " + output + " is also " + it->second;
-    return {};
-  };
-  for (const std::string& picture : pictures) {
-    Job job{picture, picture, OutputOf(picture, s), PlotOf(picture, s), "", "", 0, {}, ""};
-    job.error = claim(job.output, "envelope", picture);
-    if (job.error.empty() && !job.plot.empty()) job.error = claim(job.plot, "plot", picture);
-    jobs.push_back(std::move(job));
-  }
-  return jobs;
+// Names the outputs of job i and claims them (see OutputClaims).
+void PlanJob(Job& job, std::size_t i, const Settings& s, OutputClaims& claims) {
+  job.output = OutputOf(job.picture, s);
+  job.plot = PlotOf(job.picture, s);
+  claims.Claim(i, job.output, job.plot);
 }
 
 // Traces, shapes and saves one picture; on failure job.error says why and
@@ -238,7 +213,7 @@ void ReportLateFailures(const std::vector<io::CommitBatch::Failure>& failures, s
   }
 }
 
-int RunAll(std::vector<Job>& jobs, const Settings& s) {
+int RunAll(std::vector<Job>& jobs, const std::vector<std::string>& pictures, const Settings& s) {
   // Standard output may carry the envelope or the plot: then the summary
   // goes beside the errors.
   std::FILE* summary =
@@ -249,14 +224,20 @@ int RunAll(std::vector<Job>& jobs, const Settings& s) {
   const int nThreads =
       std::min(s.nJobs > 0 ? s.nJobs : static_cast<int>(std::thread::hardware_concurrency()),
                MostJobsWithinOpenFiles());
+  MemoryBudget budget(s.nMemory > 0 ? s.nMemory : DefaultMemoryBudget());
+  // The outputs planned by all the threads before any is written: the first
+  // look at a new file's name in its folder, among the creations and renames
+  // of the others, would cost more than it saves.
+  OutputClaims claims(pictures);
+  RunJobs(
+      static_cast<int>(jobs.size()), nThreads,
+      [&](int i) { PlanJob(jobs[static_cast<std::size_t>(i)], static_cast<std::size_t>(i), s, claims); },
+      [](int) { return std::uint64_t{0}; }, budget);
+  for (std::size_t i = 0; i < jobs.size(); ++i) jobs[i].error = claims.Verdict(i);
   // Qt takes the first thread that uses it for its main thread: this one
   // looks for pictures that need it while the others start.
-  std::vector<std::string> pictures;
-  if (nThreads > 1 && jobs.size() > 1) {
-    for (const Job& job : jobs) pictures.push_back(job.picture);
-    pic::BeginQtPartScan();
-  }
-  MemoryBudget budget(s.nMemory > 0 ? s.nMemory : DefaultMemoryBudget());
+  const bool bScan = nThreads > 1 && jobs.size() > 1;
+  if (bScan) pic::BeginQtPartScan();
   // Several pictures: the files they replace are made durable all at once.
   std::optional<io::CommitBatch> batch;
   if (jobs.size() > 1) batch.emplace();
@@ -269,7 +250,7 @@ int RunAll(std::vector<Job>& jobs, const Settings& s) {
         progress.Done(job);
       },
       [&](int i) { return Footprint(jobs[static_cast<std::size_t>(i)], s); }, budget,
-      [&] { if (!pictures.empty()) pic::LoadQtPartFor(pictures); });
+      [&] { if (bScan) pic::LoadQtPartFor(pictures); });
   progress.Finish();
   if (batch) ReportLateFailures(batch->Commit(), jobs);
 
@@ -297,7 +278,9 @@ int TraceAll(const std::vector<std::string>& pictures, Settings& s) {
     throw UsageError("- reads a picture from standard input, which is a terminal: pipe one in");
   if (!s.outdir.empty()) io::MakeFolder("--outdir", s.outdir);
   if (s.bPlotFolder) io::MakeFolder("--plot", s.plot);
-  std::vector<Job> jobs = PlanJobs(pictures, s);
+  std::vector<Job> jobs;
+  jobs.reserve(pictures.size());
+  for (const std::string& picture : pictures) jobs.push_back(Job{picture, picture, "", "", "", "", 0, {}, ""});
   std::optional<io::AnonymousFile> input;
   if (bStdin) {
     input.emplace();
@@ -306,7 +289,7 @@ int TraceAll(const std::vector<std::string>& pictures, Settings& s) {
                    s.nMemory > 0 ? s.nMemory : DefaultMemoryBudget());
     jobs[0].source = input->Path();
   }
-  return RunAll(jobs, s);
+  return RunAll(jobs, pictures, s);
 }
 
 }  // namespace
