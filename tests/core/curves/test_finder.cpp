@@ -69,3 +69,22 @@ TEST(CurvesFinder, NoCurveNamesWhatWasFound) {
   EXPECT_EQ(curves::NoCurve(f), "no curve reaches the confidence floor 0.5; set aside: frame 4");
   EXPECT_EQ(curves::DescribeSetAside(curves::SetAside{}), "set aside: nothing");
 }
+
+TEST(CurvesFinder, ATraceAlongACrookedLineIsWarnedOf) {
+  // The top and left sides of a frame put in 7 degrees crooked, which the
+  // line finder does not take for level lines: what is traced is a line.
+  Drawing d(240, 140);
+  d.Segment(10, 20, 230, 20 + 220 * 0.12, 2, drawing::kBlack);
+  d.Segment(10, 20, 10 - 120 * 0.12, 130, 2, drawing::kBlack);
+  const curves::Found f = Find(d);
+  ASSERT_FALSE(f.curves.empty());
+  const trace::TraceResult r = curves::TraceFound(d.Bitmap(), f, 0);
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_EQ(r.warnings[0], "the trace runs along a straight line of the picture: a frame, axis or grid line? see imgenv curves");
+  // A curve that is not straight anywhere is not warned of.
+  Drawing wave(240, 140);
+  wave.Curve([](double x) { return 70 + 40 * std::sin(x / 25); }, 10, 230, 2, drawing::kBlack);
+  const curves::Found g = Find(wave);
+  ASSERT_FALSE(g.curves.empty());
+  EXPECT_TRUE(curves::TraceFound(wave.Bitmap(), g, 0).warnings.empty());
+}

@@ -24,6 +24,10 @@ constexpr double kBucket = 0.1;
 constexpr double kAboutAsLikely = 0.75;
 // Below this confidence a traced curve is saved with a warning.
 constexpr double kUncertain = 0.6;
+// A trace this share of whose columns lie on one line sloping less than
+// tan 10 degrees runs along a straight line.
+constexpr double kOnLevelLine = 0.9;
+constexpr double kCrookedLine = 0.18;
 
 std::uint32_t Pack(const Rgb& c) {
   auto ch = [](float v) { return static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
@@ -129,11 +133,38 @@ private:
   int m_y = 0;
 };
 
+double Median(std::vector<double>& v) {
+  const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+  std::nth_element(v.begin(), mid, v.end());
+  return *mid;
+}
+
+// Whether nearly all of the trace lies along one level straight line, up to
+// a picture put in 10 degrees crooked: a frame's side, an axis or a grid line
+// the line finder did not know for one (crooked, broken, in the pen's colour).
+bool Level(const trace::TraceResult& r, double stroke) {
+  const int n = r.trace.GetSize(), step = n / 2;
+  // The line by medians, which the few columns off it (where the trace
+  // leaves the line at its ends) do not move.
+  std::vector<double> v;
+  for (int i = 0; i + step < n; ++i) v.push_back((r.trace[i + step] - r.trace[i]) / step);
+  const double b = Median(v);
+  if (std::abs(b) > kCrookedLine) return false;
+  v.clear();
+  for (int i = 0; i < n; ++i) v.push_back(r.trace[i] - b * i);
+  const double a = Median(v);
+  const double reach = std::max(2.0, stroke);
+  int on = 0;
+  for (int i = 0; i < n; ++i) on += std::abs(r.trace[i] - a - b * i) <= reach;
+  return on >= kOnLevelLine * n;
+}
+
 // Whether the trace runs along one of the picture's straight lines in most
 // of its columns.
-bool AlongALine(const trace::TraceResult& r, const Found::Detail& d) {
+bool AlongALine(const trace::TraceResult& r, const Found::Detail& d, double stroke) {
   const int n = r.trace.GetSize(), s = d.scale;
   if (n < 8) return false;
+  if (Level(r, stroke)) return true;
   const int bottom = r.region.y + r.region.height;
   for (const Line& line : d.lines) {
     if (!line.bHorizontal) continue;
@@ -160,7 +191,7 @@ trace::TraceResult TraceWith(Rows& rows, const Found& found, std::size_t index) 
   }
   if (!r.bNothing) {
     r.warnings = trace::CheckTrace(r.trace, r.region.height);
-    if (r.warnings.empty() && AlongALine(r, d))
+    if (r.warnings.empty() && AlongALine(r, d, d.candidates[index].stroke * d.scale))
       r.warnings.push_back("the trace runs along a straight line of the picture: a frame, axis or grid line? "
                            "see imgenv curves");
   }
