@@ -310,6 +310,7 @@ int Trace(const std::vector<std::string>& args) {
   trace::TraceOptions& given = s.request.options;
   bool bAuto = false;
   std::optional<trace::Edge> edge;
+  std::optional<curves::Branch> branch;
   std::vector<Option> options = {
       {{"-o"}, true, [&](auto& v) { s.out = v; }},
       {{"--outdir"}, true, [&](auto& v) { s.outdir = v; }},
@@ -327,6 +328,7 @@ int Trace(const std::vector<std::string>& args) {
       {{"--edge"}, true, [&](auto& v) { edge = ParseEdge(v); }},
       {{"--trim"}, false, [&](auto&) { given.bTrim = true; }},
       {{"--curve"}, true, [&](auto& v) { s.curve = ParseCurve(v); }},
+      {{"--branch"}, true, [&](auto& v) { branch = ParseBranch(v); }},
       {{"-v", "--verbose"}, false, [&](auto&) { s.bVerbose = true; }}};
   for (auto* more : {&TimeOptions, &FormatOptions})
     for (Option& o : more(s.output)) options.push_back(std::move(o));
@@ -335,6 +337,10 @@ int Trace(const std::vector<std::string>& args) {
       [&](const std::vector<std::string>& pictures) {
         if (bAuto && !s.curve && !given.region && !given.pen && !given.bRegionAuto && !given.bPenAuto && !edge)
           s.curve = CurveChoice{0, std::nullopt, false, true};  // curve 1 of the curve finder
+        if (branch) {
+          if (!s.curve) throw UsageError("--branch chooses a branch of a loop the curve finder found: give --curve or --auto");
+          s.curve->branch = *branch;
+        }
         given = core::FromCommandLine(given, bAuto, edge);
         return TraceAll(pictures, s);
       });

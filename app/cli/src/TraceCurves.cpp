@@ -61,6 +61,12 @@ CurveChoice ParseCurve(const std::string& text) {
   return c;
 }
 
+curves::Branch ParseBranch(const std::string& text) {
+  if (text == "upper") return curves::Branch::kUpper;
+  if (text == "lower") return curves::Branch::kLower;
+  throw UsageError("--branch " + text + ": give upper or lower");
+}
+
 std::string Numbered(const std::string& path, std::size_t k) {
   if (path == "-") return path;
   const std::filesystem::path p(path);
@@ -91,7 +97,7 @@ TraceOutcome TraceCurves(const std::string& picture, const std::string& shown, c
     for (std::size_t i : chosen) {
       TraceSettings one = s;
       one.request.options.bTrim = true;  // the curve's own columns: the origin moves
-      one.tracer = [&](const std::string& file) { return curves::TraceFound(file, found, i); };
+      one.tracer = [&](const std::string& file) { return curves::TraceFound(file, found, i, choice.branch); };
       const bool bNumbered = choice.bAll;
       TraceOutcome o = TracePicture(picture, shown, bNumbered ? Numbered(output, i + 1) : output,
                                     plot.empty() || !bNumbered ? plot : Numbered(plot, i + 1), one);

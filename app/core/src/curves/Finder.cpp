@@ -10,6 +10,7 @@
 #include "curves/Detail.h"
 #include "curves/Labels.h"
 #include "curves/Legend.h"
+#include "curves/Loops.h"
 #include "curves/Refine.h"
 
 namespace curves {
@@ -73,6 +74,7 @@ Found Find(Rows& rows) {
   std::vector<float> contrast;
   for (const Pen& pen : d->pens) contrast.push_back(pen.contrast);
   std::vector<Candidate> all = Weigh(FindChains(labels, pieces, d->plot, least), pieces, d->plot, contrast);
+  JoinLoops(all);
 
   found.aside.frame = frame.nFrame, found.aside.axes = frame.nAxes, found.aside.grid = frame.nGrid;
   found.aside.lines = frame.nLines;
@@ -110,6 +112,7 @@ Found Find(Rows& rows) {
       curve.confidence = c.confidence;
       curve.bFill = c.kind == Kind::kFill;
       curve.stroke = c.stroke * s;
+      curve.bLoop = c.lower != nullptr;
       (list == &curves ? found.curves : found.weak).push_back(curve);
     }
   d->candidates = std::move(curves);
@@ -178,20 +181,22 @@ bool AlongALine(const trace::TraceResult& r, const Found::Detail& d, double stro
   return false;
 }
 
-trace::TraceResult TraceWith(Rows& rows, const Found& found, std::size_t index) {
+trace::TraceResult TraceWith(Rows& rows, const Found& found, std::size_t index, Branch branch) {
   const Found::Detail& d = *found.detail;
   if (index >= d.candidates.size()) throw std::out_of_range("no such curve");
+  const Candidate& curve = d.candidates[index];
+  const Candidate& c = branch == Branch::kLower && curve.lower ? *curve.lower : curve;
   trace::TraceResult r;
   if (d.scale == 1 && !d.raster.pixels.empty()) {
     RasterRows kept(d.raster);
-    r = Refine(kept, d, d.candidates[index]);
+    r = Refine(kept, d, c);
   } else {
     rows.Rewind();
-    r = Refine(rows, d, d.candidates[index]);
+    r = Refine(rows, d, c);
   }
   if (!r.bNothing) {
     r.warnings = trace::CheckTrace(r.trace, r.region.height);
-    if (r.warnings.empty() && AlongALine(r, d, d.candidates[index].stroke * d.scale))
+    if (r.warnings.empty() && AlongALine(r, d, c.stroke * d.scale))
       r.warnings.push_back("the trace runs along a straight line of the picture: a frame, axis or grid line? "
                            "see imgenv curves");
   }
@@ -215,19 +220,19 @@ Found FindCurves(trace::PictureRows& rows) {
   return Find(caller);
 }
 
-trace::TraceResult TraceFound(trace::PictureRows& rows, const Found& found, std::size_t index) {
+trace::TraceResult TraceFound(trace::PictureRows& rows, const Found& found, std::size_t index, Branch branch) {
   CallerRows caller(rows);
-  return TraceWith(caller, found, index);
+  return TraceWith(caller, found, index, branch);
 }
 
-trace::TraceResult TraceFound(const pic::TBitmap& bitmap, const Found& found, std::size_t index) {
+trace::TraceResult TraceFound(const pic::TBitmap& bitmap, const Found& found, std::size_t index, Branch branch) {
   BitmapRows rows(bitmap);
-  return TraceWith(rows, found, index);
+  return TraceWith(rows, found, index, branch);
 }
 
-trace::TraceResult TraceFound(const std::string& picture, const Found& found, std::size_t index) {
+trace::TraceResult TraceFound(const std::string& picture, const Found& found, std::size_t index, Branch branch) {
   FileRows rows(picture);
-  trace::TraceResult r = TraceWith(rows, found, index);
+  trace::TraceResult r = TraceWith(rows, found, index, branch);
   if (found.detail->scale > 1) rows.Finish();
   return r;
 }
@@ -278,7 +283,7 @@ std::vector<std::string> ListCurves(const Found& found) {
     char confidence[16];
     std::snprintf(confidence, sizeof confidence, "%.2f", c.confidence);
     lines.push_back(std::to_string(i + 1) + "  " + colour::Format(c.colour) + " " + colour::NearestName(c.colour) +
-                    (c.bFill ? " fill" : "") + "  columns " + std::to_string(c.first) + "-" + std::to_string(c.last) +
+                    (c.bFill ? " fill" : "") + (c.bLoop ? " loop" : "") + "  columns " + std::to_string(c.first) + "-" + std::to_string(c.last) +
                     "  confidence " + confidence);
   }
   return lines;
