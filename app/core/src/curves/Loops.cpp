@@ -12,13 +12,9 @@ namespace {
 constexpr double kShared = 0.8;
 // One lies above the other in this share of the columns both have.
 constexpr double kAbove = 0.95;
-// Their ends lie within this many strokes (or 4 columns) of each other;
-// there, where the one that reaches on turns into the other, they are apart
-// by at most this part of the most they are apart between (a rounded end
-// opens fast).
+// Their ends lie within this many strokes (or 4 columns) of each other.
 constexpr double kEndStrokes = 2.0;
-constexpr double kMeet = 0.25;
-// The columns from an end within which the branches meet.
+// The columns from an end within which the branches join.
 constexpr int kEndColumns = 3;
 
 const Run* RunAt(const Candidate& c, int x) {
@@ -36,10 +32,20 @@ int Apart(const Candidate& a, const Candidate& b, int x) {
   return std::max(0, std::max(p->first, q->first) - std::min(p->last, q->last) - 1);
 }
 
-// Whether they come near each other within a few columns from x inwards (step +1 or -1).
-bool MeetNear(const Candidate& a, const Candidate& b, int x, int step, double reach) {
+// Whether the branches join at an end: x the last column both have, step
+// +1 (the right end) or -1 (the left): they touch within a few columns of
+// it, or the one that reaches on has a run there spanning from the one
+// branch to the other (a loop's rounded, steep end).
+bool JoinAt(const Candidate& upper, const Candidate& lower, int x, int step) {
   for (int k = 0; k < kEndColumns; ++k)
-    if (const int d = Apart(a, b, x + k * step); d >= 0 && d <= reach) return true;
+    if (const int d = Apart(upper, lower, x - k * step); d >= 0 && d <= 1) return true;
+  const Run* top = RunAt(upper, x);
+  const Run* bottom = RunAt(lower, x);
+  if (!top || !bottom) return false;
+  for (const Candidate* c : {&upper, &lower})
+    for (int k = 1; k <= kEndColumns; ++k)
+      if (const Run* r = RunAt(*c, x + k * step); r && r->first <= top->last + 1 && r->last >= bottom->first - 1)
+        return true;
   return false;
 }
 
@@ -59,8 +65,7 @@ bool MakeALoop(const Candidate& upper, const Candidate& lower) {
   if (both == 0 || above < kAbove * both) return false;
   const double ends = std::max(4.0, kEndStrokes * std::max(upper.stroke, lower.stroke));
   if (std::abs(upper.first - lower.first) > ends || std::abs(upper.last - lower.last) > ends) return false;
-  const double reach = kMeet * widest;
-  return MeetNear(upper, lower, first, 1, reach) && MeetNear(upper, lower, last, -1, reach);
+  return widest > 0 && JoinAt(upper, lower, first, -1) && JoinAt(upper, lower, last, 1);
 }
 
 bool Live(const Candidate& c) { return c.kind == Kind::kCurve && !c.bMarkers && !c.lower; }
