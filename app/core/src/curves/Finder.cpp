@@ -11,6 +11,7 @@
 #include "curves/Labels.h"
 #include "curves/Legend.h"
 #include "curves/Loops.h"
+#include "curves/Markers.h"
 #include "curves/Refine.h"
 
 namespace curves {
@@ -73,7 +74,10 @@ Found Find(Rows& rows) {
   const int least = std::max(6, d->plot.width / 20);
   std::vector<float> contrast;
   for (const Pen& pen : d->pens) contrast.push_back(pen.contrast);
-  std::vector<Candidate> all = Weigh(FindChains(labels, pieces, d->plot, least), pieces, d->plot, contrast);
+  std::vector<Chain> chains = FindChains(labels, pieces, d->plot, least);
+  for (Chain& c : FindMarkers(labels, pieces, d->plot)) chains.push_back(std::move(c));
+  MarkersOrPaths(chains);
+  std::vector<Candidate> all = Weigh(std::move(chains), pieces, d->plot, contrast);
   JoinLoops(all);
 
   found.aside.frame = frame.nFrame, found.aside.axes = frame.nAxes, found.aside.grid = frame.nGrid;
