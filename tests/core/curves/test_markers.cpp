@@ -36,12 +36,15 @@ TEST(CurvesMarkers, MarkersFarApartAreOneCurveTheirCentresJoined) {
 }
 
 TEST(CurvesMarkers, LettersAreNoMarkers) {
-  // A column of labels (blobs stacked over the same columns) and a row of
-  // them (at one height), each letter standing alone.
-  Drawing d(420, 200);
-  for (int k = 0; k < 8; ++k) d.Disc(12, 20 + 22 * k, 3, drawing::kBlack);
-  for (int k = 0; k < 10; ++k) d.Disc(40 + 38 * k, 190, 3, drawing::kBlack);
-  EXPECT_TRUE(Find(d).curves.empty());
+  // A column of labels (blobs stacked over the same columns) and rows of
+  // them (three at a time at one height), each letter standing alone.
+  Drawing column(420, 200);
+  for (int k = 0; k < 8; ++k) column.Disc(12 + (k % 2), 20 + 22 * k, 3, drawing::kBlack);
+  for (int k = 0; k < 3; ++k) column.Disc(150 + 120 * k, 60 + 50 * k, 3, drawing::kBlack);
+  EXPECT_TRUE(Find(column).curves.empty());
+  Drawing rows(420, 200);
+  for (int k = 0; k < 12; ++k) rows.Disc(30 + 32 * k, k / 3 % 2 ? 150 : 190, 3, drawing::kBlack);
+  EXPECT_TRUE(Find(rows).curves.empty());
   // Words across the picture at heights that change, their letters close
   // together at tops and bottoms of their own.
   Drawing words(840, 200);
@@ -59,4 +62,13 @@ TEST(CurvesMarkers, ShortDashesJoinedByThePathAreNoMarkers) {
   ASSERT_EQ(f.curves.size(), 1u);
   EXPECT_TRUE(curves::Uncertain(f, 0).empty());
   EXPECT_GE(Right(Trace(d, f, 0), Wave, 25, 395), 0.95);
+}
+
+TEST(CurvesMarkers, BlobsOnOtherStrokesAreNoMarkers) {
+  // Specks of another colour on wide ruled lines (a pattern on them, where
+  // two lines of colour meet) do not stand on paper.
+  Drawing d(420, 200);
+  for (int k = 0; k < 5; ++k) d.Box(0, 28 + 36 * k, 419, 36 + 36 * k, drawing::Rgb(90, 90, 90));
+  for (int k = 0; k < 11; ++k) d.Disc(20 + 38 * k, 32 + 36 * ((3 * k) % 5), 2, drawing::Rgb(230, 40, 40));
+  EXPECT_TRUE(Find(d).curves.empty());
 }
