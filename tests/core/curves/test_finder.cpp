@@ -88,3 +88,18 @@ TEST(CurvesFinder, ATraceAlongACrookedLineIsWarnedOf) {
   ASSERT_FALSE(g.curves.empty());
   EXPECT_TRUE(curves::TraceFound(wave.Bitmap(), g, 0).warnings.empty());
 }
+
+TEST(CurvesFinder, ACurveAcrossAThirdOfThePlotIsUncertain) {
+  // Reaching across a third of the plot area, a curve may be the part of
+  // one that the finder could not follow further: saved with a warning.
+  Drawing d(240, 120);
+  d.Frame(5, 5, 234, 114, drawing::kBlack);
+  d.Curve([](double x) { return 60 + 20 * std::sin(x / 9); }, 20, 100, 2.5, kColours[0]);
+  const curves::Found f = Find(d);
+  ASSERT_EQ(f.curves.size(), 1u);
+  EXPECT_GT(f.curves[0].confidence, 0.6);
+  char want[96];
+  std::snprintf(want, sizeof want, "curve 1 is uncertain (confidence %.2f); see imgenv curves", f.curves[0].confidence);
+  EXPECT_EQ(curves::Uncertain(f, 0), want);
+  EXPECT_EQ(curves::TraceLikeliest(d.Bitmap()).warnings, std::vector<std::string>{want});
+}

@@ -86,7 +86,7 @@ trace::TraceResult TraceLikeliest(trace::PictureRows& rows);
 // --curve all" when a second curve is about as likely as the first; empty
 // otherwise.
 std::string SeveralCurves(const Found& found);
-// "curve 2 is uncertain (confidence 0.45); see imgenv curves" below 0.6;
+// "curve 2 is uncertain (confidence 0.45); see imgenv curves" below 0.8;
 // empty otherwise.
 std::string Uncertain(const Found& found, std::size_t index);
 

@@ -25,7 +25,7 @@ constexpr double kBucket = 0.1;
 // chart of several series: --auto says how to choose.
 constexpr double kAboutAsLikely = 0.75;
 // Below this confidence a traced curve is saved with a warning.
-constexpr double kUncertain = 0.6;
+constexpr double kUncertain = 0.8;
 // A trace this share of whose columns lie on one line sloping less than
 // tan 10 degrees runs along a straight line.
 constexpr double kOnLevelLine = 0.9;
