@@ -17,7 +17,46 @@ std::string Chart() {
   return Bitmap(d.w, d.h, d.px);
 }
 
+// A hysteresis loop: a slanted ellipse over columns 20 .. 140.
+std::string Loop() {
+  drawing::Drawing d(160, 120);
+  for (const double sign : {1.0, -1.0})
+    d.Curve([sign](double x) {
+      const double c = std::clamp((x - 80) / 60, -1.0, 1.0);
+      return 60 - sign * 30 * std::sqrt(1 - c * c) - 20 * c;
+    }, 20, 140, 2.5, drawing::kBlack);
+  return Bitmap(d.w, d.h, d.px);
+}
+
 }  // namespace
+
+TEST_F(Cli, ALoopIsListedAsOneAndTracedByBranch) {
+  WriteFile(Path("loop.bmp"), Loop());
+  const Result list = Run("curves loop.bmp");
+  EXPECT_EQ(list.code, 0) << list.err;
+  EXPECT_EQ(list.out.substr(0, 21), "1  #000000 black loop") << list.out;
+  EXPECT_NE(Run("curves loop.bmp --json").out.find("\"loop\": true"), std::string::npos);
+
+  // Upper by default; the lower branch lies below it, by the loop's
+  // opening at its middle (column 80).
+  ASSERT_EQ(Run("trace loop.bmp --auto --linear -o upper.env").code, 0);
+  const Result r = Run("trace loop.bmp --auto --linear --branch lower -o lower.env");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(Stored(Path("upper.env")), [&] { Run("trace loop.bmp --curve 1 --branch upper --linear -o one.env"); return Stored(Path("one.env")); }());
+  const auto [origin, step] = OriginAndStep(Path("upper.env"));
+  const auto [lowerOrigin, lowerStep] = OriginAndStep(Path("lower.env"));
+  const D upper = Stored(Path("upper.env")), lower = Stored(Path("lower.env"));
+  const auto at = [](const D& v, double from, int x) { return v[static_cast<std::size_t>(x - static_cast<int>(from))]; };
+  EXPECT_NEAR(at(upper, origin, 80) - at(lower, lowerOrigin, 80), 60, 1.5);
+
+  EXPECT_EQ(Run("trace loop.bmp --auto --branch middle").code, 2);
+  const Result alone = Run("trace loop.bmp --branch lower");
+  EXPECT_EQ(alone.code, 2);
+  EXPECT_NE(alone.err.find("--branch chooses a branch of a loop the curve finder found: give --curve or --auto"),
+            std::string::npos)
+      << alone.err;
+}
 
 TEST_F(Cli, CurvesListsTheCurvesTopFirst) {
   WriteFile(Path("chart.bmp"), Chart());

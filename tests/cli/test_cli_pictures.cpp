@@ -9,15 +9,6 @@
 
 namespace {
 
-// The origin and the step in an envelope file's header (bytes 12 and 20).
-std::pair<double, double> OriginAndStep(const std::string& path) {
-  const std::string bytes = Slurp(path);
-  double origin = 0, step = 0;
-  EXPECT_GE(bytes.size(), 32u) << path;
-  if (bytes.size() >= 32) std::memcpy(&origin, bytes.data() + 12, 8), std::memcpy(&step, bytes.data() + 20, 8);
-  return {origin, step};
-}
-
 // A 40 x 30 picture with a black border all round and a stroke inside.
 std::string Framed() {
   std::vector<std::uint32_t> p(40 * 30, W);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -34,6 +35,15 @@ inline std::string Slurp(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The origin and the step in an envelope file's header (bytes 12 and 20).
+inline std::pair<double, double> OriginAndStep(const std::string& path) {
+  const std::string bytes = Slurp(path);
+  double origin = 0, step = 0;
+  EXPECT_GE(bytes.size(), 32u) << path;
+  if (bytes.size() >= 32) std::memcpy(&origin, bytes.data() + 12, 8), std::memcpy(&step, bytes.data() + 20, 8);
+  return {origin, step};
 }
 
 // A folder of its own for each test.

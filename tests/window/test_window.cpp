@@ -386,7 +386,9 @@ TEST_F(WindowTest, CancellingTheProgressKeepsTheOldTraceAndPlot) {
   Load(WriteBmp("kept.bmp", Ramp()));
   const QImage before = Shown(*form);
   form->SetProgressDelay(0);
-  const std::string path = WriteBmp("cancelled.bmp", Curve(300, 1500, [](int x) { return x; }));
+  // Large enough that its read is still going when the first timer fires,
+  // on a busy machine too.
+  const std::string path = WriteBmp("cancelled.bmp", Curve(2000, 6000, [](int x) { return x; }));
   QTimer cancel;
   QObject::connect(&cancel, &QTimer::timeout, [&] {
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -4,7 +4,7 @@
 _imgenv_options() {
   case $1 in
     trace) echo "-o --outdir --threshold --linear --range --plot -j --jobs --memory --region --pen
-                 --pen-tolerance --edge --trim --sheet --curve --mask --auto -v --verbose --duration --points --format
+                 --pen-tolerance --edge --trim --sheet --curve --branch --mask --auto -v --verbose --duration --points --format
                  --decimal --rate --normalise --amplitude --size --keep-dc --seamless --values
                  --max-error --floor --segments --style --sustain --loop --cc --tempo --ppq -h --help" ;;
     curves) echo "--json -h --help" ;;
@@ -38,6 +38,7 @@ _imgenv() {
     --region | --pen) COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
     --curve) COMPREPLY=($(compgen -W "all" -- "$cur")); return ;;
     --sheet) COMPREPLY=($(compgen -W "auto off" -- "$cur")); return ;;
+    --branch) COMPREPLY=($(compgen -W "upper lower" -- "$cur")); return ;;
     --format) COMPREPLY=($(compgen -W "env csv txt json wav wavetable wt breakpoints midi sfz vitallfo" -- "$cur")); return ;;
     --style) COMPREPLY=($(compgen -W "plain csound supercollider pd" -- "$cur")); return ;;
     --decimal) COMPREPLY=($(compgen -W "point comma" -- "$cur")); return ;;

@@ -20,8 +20,10 @@ const char kHelp[] =
     "Lists the curves found in a picture, the most likely first: strokes grouped\n"
     "by colour and joined across gaps (dashes, markers, pen lifts, crossings),\n"
     "each long in x, not straight and one value per column, or the top edge of\n"
-    "a filled area. Each line gives the curve's number (as imgenv trace --curve N\n"
-    "takes it), its colour as #rrggbb and the nearest colour name, the picture\n"
+    "a filled area, or a loop (two branches, as trace --branch takes them).\n"
+    "Each line gives the curve's number (as imgenv trace --curve N takes it),\n"
+    "its colour as #rrggbb and the nearest colour name (then \"fill\" or\n"
+    "\"loop\" for a fill's edge or a loop), the picture\n"
     "columns it spans and a confidence from 0 to 1. A last line counts what was\n"
     "set aside: the frame, axes, grid lines, legend entries, text, fills under\n"
     "a curve and other straight lines. A picture in which no curve reaches the\n"
@@ -30,7 +32,7 @@ const char kHelp[] =
     "Options:\n"
     "  --json       the same as one JSON object: picture, width, height, plot\n"
     "               area [x, y, width, height], curves (number, colour, name,\n"
-    "               first, last, confidence, fill) and set_aside\n"
+    "               first, last, confidence, fill, loop) and set_aside\n"
     "  -h, --help   show this help\n";
 
 std::string Quoted(const std::string& text) {
@@ -60,7 +62,8 @@ std::string Json(const std::string& picture, const curves::Found& f) {
     out += std::string(i ? ",\n  " : "\n  ") + "{\"number\": " + std::to_string(i + 1) + ", \"colour\": \"" +
            colour::Format(c.colour) + "\", \"name\": \"" + colour::NearestName(c.colour) + "\", \"first\": " +
            std::to_string(c.first) + ", \"last\": " + std::to_string(c.last) + ", \"confidence\": " + confidence +
-           ", \"fill\": " + (c.bFill ? "true" : "false") + "}";
+           ", \"fill\": " + (c.bFill ? "true" : "false") +
+           ", \"loop\": " + (c.bLoop ? "true" : "false") + "}";
   }
   const curves::SetAside& a = f.aside;
   out += "],\n \"set_aside\": {\"frame\": " + std::to_string(a.frame) + ", \"axes\": " + std::to_string(a.axes) +

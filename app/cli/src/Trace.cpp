@@ -301,6 +301,7 @@ int Trace(const std::vector<std::string>& args) {
   std::optional<trace::Edge> edge;
   std::string mask;
   std::optional<SheetChoice> sheet;
+  std::optional<curves::Branch> branch;
   std::vector<Option> options = {
       {{"-o"}, true, [&](auto& v) { s.out = v; }},
       {{"--outdir"}, true, [&](auto& v) { s.outdir = v; }},
@@ -320,6 +321,7 @@ int Trace(const std::vector<std::string>& args) {
       {{"--curve"}, true, [&](auto& v) { s.curve = ParseCurve(v); }},
       {{"--mask"}, true, [&](auto& v) { mask = v; }},
       {{"--sheet"}, true, [&](auto& v) { sheet = ParseSheet(v); }},
+      {{"--branch"}, true, [&](auto& v) { branch = ParseBranch(v); }},
       {{"-v", "--verbose"}, false, [&](auto&) { s.bVerbose = true; }}};
   for (auto* more : {&TimeOptions, &FormatOptions})
     for (Option& o : more(s.output)) options.push_back(std::move(o));
@@ -328,6 +330,10 @@ int Trace(const std::vector<std::string>& args) {
       [&](const std::vector<std::string>& pictures) {
         if (bAuto && !s.curve && !given.region && !given.pen && !given.bRegionAuto && !given.bPenAuto && !edge)
           s.curve = CurveChoice{0, std::nullopt, false, true};  // curve 1 of the curve finder
+        if (branch) {
+          if (!s.curve) throw UsageError("--branch chooses a branch of a loop the curve finder found: give --curve or --auto");
+          s.curve->branch = *branch;
+        }
         given = core::FromCommandLine(given, bAuto, edge);
         // Read once for every picture; its size is checked against each.
         if (!mask.empty()) given.mask = std::make_shared<const trace::Mask>(trace::ReadMask(mask));

@@ -55,10 +55,10 @@ curves::Found Find(const std::string& picture, const trace::Mask* mask) {
 }
 
 trace::TraceResult TraceOne(const std::string& picture, const trace::Mask* mask, const curves::Found& found,
-                            std::size_t index) {
-  if (!mask) return curves::TraceFound(picture, found, index);
+                            std::size_t index, curves::Branch branch) {
+  if (!mask) return curves::TraceFound(picture, found, index, branch);
   trace::MaskedRows rows(picture, *mask);
-  trace::TraceResult result = curves::TraceFound(rows, found, index);
+  trace::TraceResult result = curves::TraceFound(rows, found, index, branch);
   rows.Finish();
   return result;
 }
@@ -77,6 +77,12 @@ CurveChoice ParseCurve(const std::string& text) {
     throw UsageError("--curve " + text + ": give a curve's number (see imgenv curves), a colour or all");
   }
   return c;
+}
+
+curves::Branch ParseBranch(const std::string& text) {
+  if (text == "upper") return curves::Branch::kUpper;
+  if (text == "lower") return curves::Branch::kLower;
+  throw UsageError("--branch " + text + ": give upper or lower");
 }
 
 std::string Numbered(const std::string& path, std::size_t k) {
@@ -117,8 +123,8 @@ TraceOutcome TraceCurves(const std::string& picture, const std::string& shown, c
       one.request.options.bTrim = true;  // the curve's own columns: the origin moves
       one.request.options = sheet::Unprepared(one.request.options);
       one.tracer = [&](const std::string& file) {
-        if (!bPrepared) return TraceOne(file, mask, found, i);
-        trace::TraceResult traced = curves::TraceFound(prepared, found, i);
+        if (!bPrepared) return TraceOne(file, mask, found, i, choice.branch);
+        trace::TraceResult traced = curves::TraceFound(prepared, found, i, choice.branch);
         traced.prepared = how;
         return traced;
       };

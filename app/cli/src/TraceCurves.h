@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/Curves.h"
 #include "TracePicture.h"
 
 namespace cli {
@@ -16,6 +17,7 @@ struct CurveChoice {
   std::optional<std::uint32_t> colour;  // the curve nearest to it
   bool bAll = false;
   bool bAuto = false;                   // --auto: curve 1, several announced
+  curves::Branch branch = curves::Branch::kUpper;  // --branch: of a loop
 };
 
 // "N" (1 or more), "all" or a colour as --pen takes it. Throws UsageError.
@@ -27,6 +29,9 @@ CurveChoice ParseCurve(const std::string& text);
 // used lists the curves found.
 TraceOutcome TraceCurves(const std::string& picture, const std::string& shown, const std::string& output,
                          const std::string& plot, const TraceSettings& s, const CurveChoice& choice);
+
+// --branch: "upper" or "lower". Throws UsageError.
+curves::Branch ParseBranch(const std::string& text);
 
 // "NAME-k.EXT" for "NAME.EXT"; "-" stays.
 std::string Numbered(const std::string& path, std::size_t k);

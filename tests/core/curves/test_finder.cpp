@@ -69,3 +69,37 @@ TEST(CurvesFinder, NoCurveNamesWhatWasFound) {
   EXPECT_EQ(curves::NoCurve(f), "no curve reaches the confidence floor 0.5; set aside: frame 4");
   EXPECT_EQ(curves::DescribeSetAside(curves::SetAside{}), "set aside: nothing");
 }
+
+TEST(CurvesFinder, ATraceAlongACrookedLineIsWarnedOf) {
+  // The top and left sides of a frame put in 7 degrees crooked, which the
+  // line finder does not take for level lines: what is traced is a line.
+  Drawing d(240, 140);
+  d.Segment(10, 20, 230, 20 + 220 * 0.12, 2, drawing::kBlack);
+  d.Segment(10, 20, 10 - 120 * 0.12, 130, 2, drawing::kBlack);
+  const curves::Found f = Find(d);
+  ASSERT_FALSE(f.curves.empty());
+  const trace::TraceResult r = curves::TraceFound(d.Bitmap(), f, 0);
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_EQ(r.warnings[0], "the trace runs along a straight line of the picture: a frame, axis or grid line? see imgenv curves");
+  // A curve that is not straight anywhere is not warned of.
+  Drawing wave(240, 140);
+  wave.Curve([](double x) { return 70 + 40 * std::sin(x / 25); }, 10, 230, 2, drawing::kBlack);
+  const curves::Found g = Find(wave);
+  ASSERT_FALSE(g.curves.empty());
+  EXPECT_TRUE(curves::TraceFound(wave.Bitmap(), g, 0).warnings.empty());
+}
+
+TEST(CurvesFinder, ACurveAcrossAThirdOfThePlotIsUncertain) {
+  // Reaching across a third of the plot area, a curve may be the part of
+  // one that the finder could not follow further: saved with a warning.
+  Drawing d(240, 120);
+  d.Frame(5, 5, 234, 114, drawing::kBlack);
+  d.Curve([](double x) { return 60 + 20 * std::sin(x / 9); }, 20, 100, 2.5, kColours[0]);
+  const curves::Found f = Find(d);
+  ASSERT_EQ(f.curves.size(), 1u);
+  EXPECT_GT(f.curves[0].confidence, 0.6);
+  char want[96];
+  std::snprintf(want, sizeof want, "curve 1 is uncertain (confidence %.2f); see imgenv curves", f.curves[0].confidence);
+  EXPECT_EQ(curves::Uncertain(f, 0), want);
+  EXPECT_EQ(curves::TraceLikeliest(d.Bitmap()).warnings, std::vector<std::string>{want});
+}

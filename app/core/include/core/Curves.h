@@ -27,7 +27,12 @@ struct Curve {
   double confidence = 0.0;   // 0 .. 1
   bool bFill = false;        // the top edge of a filled area
   double stroke = 0.0;       // its width in pixels
+  bool bLoop = false;        // a loop: an upper and a lower branch
 };
+
+// The branch of a loop to trace; a curve that is no loop has one branch,
+// traced whichever is asked for.
+enum class Branch { kUpper, kLower };
 
 // What was found that is not a curve.
 struct SetAside {
@@ -62,10 +67,13 @@ Found FindCurves(trace::PictureRows& rows);
 // Traces curve index (of found.curves, else of found.weak past them) at the
 // picture's full resolution, in the plot area: heights from its bottom
 // edge, the stroke's centre (a fill's top edge), trimmed to the curve's
-// columns, gaps interpolated.
-trace::TraceResult TraceFound(const pic::TBitmap& bitmap, const Found& found, std::size_t index);
-trace::TraceResult TraceFound(const std::string& picture, const Found& found, std::size_t index);
-trace::TraceResult TraceFound(trace::PictureRows& rows, const Found& found, std::size_t index);
+// columns, gaps interpolated; of a loop, the branch asked for.
+trace::TraceResult TraceFound(const pic::TBitmap& bitmap, const Found& found, std::size_t index,
+                              Branch branch = Branch::kUpper);
+trace::TraceResult TraceFound(const std::string& picture, const Found& found, std::size_t index,
+                              Branch branch = Branch::kUpper);
+trace::TraceResult TraceFound(trace::PictureRows& rows, const Found& found, std::size_t index,
+                              Branch branch = Branch::kUpper);
 
 // --auto: curve 1 traced, with a warning when several curves are about
 // equally likely (SeveralCurves) or curve 1 is uncertain; bNothing, with
@@ -85,12 +93,13 @@ trace::TraceResult TraceChosen(trace::PictureRows& rows, std::size_t index);
 // --curve all" when a second curve is about as likely as the first; empty
 // otherwise.
 std::string SeveralCurves(const Found& found);
-// "curve 2 is uncertain (confidence 0.45); see imgenv curves" below 0.6;
+// "curve 2 is uncertain (confidence 0.45); see imgenv curves" below 0.8;
 // empty otherwise.
 std::string Uncertain(const Found& found, std::size_t index);
 
 // One line per curve, most likely first, e.g. "1  #1f77b4 blue  columns
-// 40-610  confidence 0.92" ("fill" after the colour for a fill's edge).
+// 40-610  confidence 0.92" ("fill" after the colour for a fill's edge,
+// "loop" for a loop).
 std::vector<std::string> ListCurves(const Found& found);
 
 // Why nothing was taken for a curve, naming what was found, e.g. "no curve

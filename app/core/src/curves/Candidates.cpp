@@ -42,6 +42,11 @@ constexpr double kMarkerShare = 0.7;
 constexpr double kBlobFill = 0.55;
 constexpr double kMarkerGaps = 0.25;
 
+// The coverage that markers found as such count for: joined, they are a
+// curve, yet an uncertain one (between them the line is a guess; text may
+// pass for them).
+constexpr double kMarkersCover = 0.25;
+
 double Percentile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
   const auto at = v.begin() + static_cast<std::ptrdiff_t>(q * static_cast<double>(v.size() - 1));
@@ -203,7 +208,9 @@ bool Echoes(const Candidate& weak, const Candidate& strong) {
 double Confidence(const Candidate& c, const trace::Rect& plot) {
   const double reach = static_cast<double>(c.last - c.first + 1) / plot.width;
   double conf = std::clamp((reach - 0.05) / (kWide - 0.05), 0.0, 1.0);
-  conf *= std::clamp(0.3 + c.coverage, 0.0, 1.0) * c.faint;
+  // Markers found as such cover their span once joined, yet are less
+  // likely a curve than a stroke that covers it.
+  conf *= std::clamp(0.3 + (c.chain.bMarkers ? kMarkersCover : c.coverage), 0.0, 1.0) * c.faint;
   switch (c.kind) {
     case Kind::kStraight: conf *= 0.15; break;
     case Kind::kText: conf *= 0.15; break;
@@ -224,16 +231,19 @@ std::vector<Candidate> Weigh(std::vector<Chain> chains, const Pieces& pieces, co
     Candidate c;
     c.chain = std::move(chain);
     Describe(c, plot);
-    c.bMarkers = MarkersOnly(c, pieces);
+    c.bMarkers = c.chain.bMarkers || MarkersOnly(c, pieces);
     if (c.kind == Kind::kCurve && !c.bMarkers && Straight(c)) c.kind = Kind::kStraight;
-    else if (c.kind == Kind::kCurve && Textual(c, pieces, plot)) c.kind = Kind::kText;
+    else if (c.kind == Kind::kCurve && !c.chain.bMarkers && Textual(c, pieces, plot)) c.kind = Kind::kText;
     out.push_back(std::move(c));
   }
   // Pens faint beside the strongest that makes a curve (a grid's, ruling's
   // or the paper's own tint) are less likely the curve's.
-  float strongest = 0;
+  // Markers count only where there is no stroke (text may pass for them).
+  float strokes = 0, markers = 0;
   for (const Candidate& c : out)
-    if (c.kind == Kind::kCurve || c.kind == Kind::kFill) strongest = std::max(strongest, contrast[static_cast<std::size_t>(c.chain.pen)]);
+    if (c.kind == Kind::kCurve || c.kind == Kind::kFill)
+      (c.chain.bMarkers ? markers : strokes) = std::max(c.chain.bMarkers ? markers : strokes, contrast[static_cast<std::size_t>(c.chain.pen)]);
+  const float strongest = strokes > 0 ? strokes : markers;
   for (Candidate& c : out) {
     c.faint = std::clamp(contrast[static_cast<std::size_t>(c.chain.pen)] / (kFaint * strongest), 0.2f, 1.0f);
     c.confidence = Confidence(c, plot);

@@ -5,6 +5,7 @@
 // shadow, a fill under a line); the confidence from all of these.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "curves/Chains.h"
@@ -22,6 +23,7 @@ struct Candidate {
   bool bMarkers = false;     // markers alone: their centres, joined
   float faint = 1;           // 0.2 .. 1 for pens faint beside the strongest
   double confidence = 0;
+  std::shared_ptr<const Candidate> lower;  // a loop's lower branch (this the upper)
 };
 
 // Describes and weighs the chains of a plot area (raster pixels); the

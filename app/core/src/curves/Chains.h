@@ -25,6 +25,7 @@ struct Chain {
   std::vector<Run> runs;  // one per column at most, left to right
   int nBridges = 0;       // gaps crossed
   int nBridged = 0;       // columns in them
+  bool bMarkers = false;  // markers alone, joined in x order
 };
 
 // The chains of every pen within the plot area (raster pixels), the

@@ -10,6 +10,8 @@
 #include "curves/Detail.h"
 #include "curves/Labels.h"
 #include "curves/Legend.h"
+#include "curves/Loops.h"
+#include "curves/Markers.h"
 #include "curves/Refine.h"
 
 namespace curves {
@@ -23,7 +25,11 @@ constexpr double kBucket = 0.1;
 // chart of several series: --auto says how to choose.
 constexpr double kAboutAsLikely = 0.75;
 // Below this confidence a traced curve is saved with a warning.
-constexpr double kUncertain = 0.6;
+constexpr double kUncertain = 0.8;
+// A trace this share of whose columns lie on one line sloping less than
+// tan 10 degrees runs along a straight line.
+constexpr double kOnLevelLine = 0.9;
+constexpr double kCrookedLine = 0.18;
 
 std::uint32_t Pack(const Rgb& c) {
   auto ch = [](float v) { return static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
@@ -68,7 +74,11 @@ Found Find(Rows& rows) {
   const int least = std::max(6, d->plot.width / 20);
   std::vector<float> contrast;
   for (const Pen& pen : d->pens) contrast.push_back(pen.contrast);
-  std::vector<Candidate> all = Weigh(FindChains(labels, pieces, d->plot, least), pieces, d->plot, contrast);
+  std::vector<Chain> chains = FindChains(labels, pieces, d->plot, least);
+  for (Chain& c : FindMarkers(labels, pieces, d->plot)) chains.push_back(std::move(c));
+  MarkersOrPaths(chains);
+  std::vector<Candidate> all = Weigh(std::move(chains), pieces, d->plot, contrast);
+  JoinLoops(all);
 
   found.aside.frame = frame.nFrame, found.aside.axes = frame.nAxes, found.aside.grid = frame.nGrid;
   found.aside.lines = frame.nLines;
@@ -106,6 +116,7 @@ Found Find(Rows& rows) {
       curve.confidence = c.confidence;
       curve.bFill = c.kind == Kind::kFill;
       curve.stroke = c.stroke * s;
+      curve.bLoop = c.lower != nullptr;
       (list == &curves ? found.curves : found.weak).push_back(curve);
     }
   d->candidates = std::move(curves);
@@ -129,11 +140,38 @@ private:
   int m_y = 0;
 };
 
+double Median(std::vector<double>& v) {
+  const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+  std::nth_element(v.begin(), mid, v.end());
+  return *mid;
+}
+
+// Whether nearly all of the trace lies along one level straight line, up to
+// a picture put in 10 degrees crooked: a frame's side, an axis or a grid line
+// the line finder did not know for one (crooked, broken, in the pen's colour).
+bool Level(const trace::TraceResult& r, double stroke) {
+  const int n = r.trace.GetSize(), step = n / 2;
+  // The line by medians, which the few columns off it (where the trace
+  // leaves the line at its ends) do not move.
+  std::vector<double> v;
+  for (int i = 0; i + step < n; ++i) v.push_back((r.trace[i + step] - r.trace[i]) / step);
+  const double b = Median(v);
+  if (std::abs(b) > kCrookedLine) return false;
+  v.clear();
+  for (int i = 0; i < n; ++i) v.push_back(r.trace[i] - b * i);
+  const double a = Median(v);
+  const double reach = std::max(2.0, stroke);
+  int on = 0;
+  for (int i = 0; i < n; ++i) on += std::abs(r.trace[i] - a - b * i) <= reach;
+  return on >= kOnLevelLine * n;
+}
+
 // Whether the trace runs along one of the picture's straight lines in most
 // of its columns.
-bool AlongALine(const trace::TraceResult& r, const Found::Detail& d) {
+bool AlongALine(const trace::TraceResult& r, const Found::Detail& d, double stroke) {
   const int n = r.trace.GetSize(), s = d.scale;
   if (n < 8) return false;
+  if (Level(r, stroke)) return true;
   const int bottom = r.region.y + r.region.height;
   for (const Line& line : d.lines) {
     if (!line.bHorizontal) continue;
@@ -147,20 +185,22 @@ bool AlongALine(const trace::TraceResult& r, const Found::Detail& d) {
   return false;
 }
 
-trace::TraceResult TraceWith(Rows& rows, const Found& found, std::size_t index) {
+trace::TraceResult TraceWith(Rows& rows, const Found& found, std::size_t index, Branch branch) {
   const Found::Detail& d = *found.detail;
   if (index >= d.candidates.size()) throw std::out_of_range("no such curve");
+  const Candidate& curve = d.candidates[index];
+  const Candidate& c = branch == Branch::kLower && curve.lower ? *curve.lower : curve;
   trace::TraceResult r;
   if (d.scale == 1 && !d.raster.pixels.empty()) {
     RasterRows kept(d.raster);
-    r = Refine(kept, d, d.candidates[index]);
+    r = Refine(kept, d, c);
   } else {
     rows.Rewind();
-    r = Refine(rows, d, d.candidates[index]);
+    r = Refine(rows, d, c);
   }
   if (!r.bNothing) {
     r.warnings = trace::CheckTrace(r.trace, r.region.height);
-    if (r.warnings.empty() && AlongALine(r, d))
+    if (r.warnings.empty() && AlongALine(r, d, c.stroke * d.scale))
       r.warnings.push_back("the trace runs along a straight line of the picture: a frame, axis or grid line? "
                            "see imgenv curves");
   }
@@ -184,19 +224,19 @@ Found FindCurves(trace::PictureRows& rows) {
   return Find(caller);
 }
 
-trace::TraceResult TraceFound(trace::PictureRows& rows, const Found& found, std::size_t index) {
+trace::TraceResult TraceFound(trace::PictureRows& rows, const Found& found, std::size_t index, Branch branch) {
   CallerRows caller(rows);
-  return TraceWith(caller, found, index);
+  return TraceWith(caller, found, index, branch);
 }
 
-trace::TraceResult TraceFound(const pic::TBitmap& bitmap, const Found& found, std::size_t index) {
+trace::TraceResult TraceFound(const pic::TBitmap& bitmap, const Found& found, std::size_t index, Branch branch) {
   BitmapRows rows(bitmap);
-  return TraceWith(rows, found, index);
+  return TraceWith(rows, found, index, branch);
 }
 
-trace::TraceResult TraceFound(const std::string& picture, const Found& found, std::size_t index) {
+trace::TraceResult TraceFound(const std::string& picture, const Found& found, std::size_t index, Branch branch) {
   FileRows rows(picture);
-  trace::TraceResult r = TraceWith(rows, found, index);
+  trace::TraceResult r = TraceWith(rows, found, index, branch);
   if (found.detail->scale > 1) rows.Finish();
   return r;
 }
@@ -264,7 +304,7 @@ std::vector<std::string> ListCurves(const Found& found) {
     char confidence[16];
     std::snprintf(confidence, sizeof confidence, "%.2f", c.confidence);
     lines.push_back(std::to_string(i + 1) + "  " + colour::Format(c.colour) + " " + colour::NearestName(c.colour) +
-                    (c.bFill ? " fill" : "") + "  columns " + std::to_string(c.first) + "-" + std::to_string(c.last) +
+                    (c.bFill ? " fill" : "") + (c.bLoop ? " loop" : "") + "  columns " + std::to_string(c.first) + "-" + std::to_string(c.last) +
                     "  confidence " + confidence);
   }
   return lines;

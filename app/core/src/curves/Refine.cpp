@@ -101,24 +101,34 @@ trace::TraceResult Refine(Rows& rows, const Found::Detail& d, const Candidate& c
   trace::ColumnRuns runs(n, false);
   std::vector<float> coverage(static_cast<std::size_t>(n));
   std::vector<std::uint8_t> quiet(static_cast<std::size_t>(n / trace::ColumnRuns::kSegment + 1));
-  for (int y = 0; y < top && y < height; ++y) rows.Next();
+  // The rows of each segment of columns: rows outside them leave the
+  // segment quiet without a look at its pixels.
+  const std::size_t segment = trace::ColumnRuns::kSegment;
+  std::vector<int> segmentTop(quiet.size(), height), segmentBottom(quiet.size(), -1);
+  for (int i = 0; i < n; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i) / segment;
+    segmentTop[k] = std::min(segmentTop[k], lo[static_cast<std::size_t>(i)]);
+    segmentBottom[k] = std::max(segmentBottom[k], hi[static_cast<std::size_t>(i)]);
+  }
+  // Rows above the curve are passed over as the decoder holds them.
+  for (int y = 0; y < top && y < height; ++y) rows.NextPixels();
   for (int y = top; y <= bottom; ++y) {
     const std::uint32_t* row = rows.Next();
     const int ry = y / s;
-    for (int i = 0; i < n; ++i) {
-      float& v = coverage[static_cast<std::size_t>(i)];
-      v = 0.0f;
-      if (y < lo[static_cast<std::size_t>(i)] || y > hi[static_cast<std::size_t>(i)]) continue;
-      const int X = x0 + i;
-      const std::size_t at = static_cast<std::size_t>(ry) * static_cast<std::size_t>((width + s - 1) / s) + static_cast<std::size_t>(X / s);
-      const Rgb px = trace::ToRgb(row[X] & 0xFFFFFF);
-      const Blend b = Assign(px, d.ink.paper[at], d.pens, d.ink.threshold);
-      if (b.pen == c.chain.pen) v = b.share;
-    }
     for (std::size_t k = 0; k < quiet.size(); ++k) {
-      const std::size_t a = k * trace::ColumnRuns::kSegment, e = std::min<std::size_t>(coverage.size(), a + trace::ColumnRuns::kSegment);
-      quiet[k] = std::all_of(coverage.begin() + static_cast<std::ptrdiff_t>(a), coverage.begin() + static_cast<std::ptrdiff_t>(e),
-                             [](float f) { return f == 0.0f; });
+      quiet[k] = 1;
+      if (y < segmentTop[k] || y > segmentBottom[k]) continue;  // its coverage is not read
+      const int a = static_cast<int>(k * segment), e = std::min(n, a + static_cast<int>(segment));
+      for (int i = a; i < e; ++i) {
+        float& v = coverage[static_cast<std::size_t>(i)];
+        v = 0.0f;
+        if (y < lo[static_cast<std::size_t>(i)] || y > hi[static_cast<std::size_t>(i)]) continue;
+        const int X = x0 + i;
+        const std::size_t at = static_cast<std::size_t>(ry) * static_cast<std::size_t>((width + s - 1) / s) + static_cast<std::size_t>(X / s);
+        const Rgb px = trace::ToRgb(row[X] & 0xFFFFFF);
+        const Blend b = Assign(px, d.ink.paper[at], d.pens, d.ink.threshold);
+        if (b.pen == c.chain.pen) v = b.share, quiet[k] = 0;
+      }
     }
     runs.Add(coverage.data(), quiet.data(), y);
   }
