@@ -32,6 +32,9 @@ OPTION_SETS = [
     ({"duration": "250ms", "points": 40}, ["--duration", "250ms", "--points", "40"]),
     ({"points": 64, "auto": True}, ["--points", "64", "--auto"]),
     ({"threshold": None, "pen": None}, []),
+    ({"x_axis": "0@40,2@240", "y_axis": "1@150,1e3@10,log"},
+     ["--x-axis", "0@40,2@240", "--y-axis", "1@150,1e3@10,log"]),
+    ({"y_axis": "-1@100,1@20", "range": 30}, ["--y-axis", "-1@100,1@20", "--range", "30"]),
 ]
 IDS = [" ".join(args) or "plain" for _, args in OPTION_SETS]
 

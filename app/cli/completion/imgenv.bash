@@ -4,7 +4,7 @@
 _imgenv_options() {
   case $1 in
     trace) echo "-o --outdir --threshold --linear --range --plot -j --jobs --memory --region --pen
-                 --pen-tolerance --edge --trim --curve --mask --auto -v --verbose --duration --points --format
+                 --pen-tolerance --edge --trim --curve --mask --auto -v --verbose --x-axis --y-axis --duration --points --format
                  --decimal --rate --normalise --amplitude --size --keep-dc --seamless --values
                  --max-error --floor --segments --style --sustain --loop --cc --tempo --ppq -h --help" ;;
     curves) echo "--json -h --help" ;;
@@ -45,7 +45,7 @@ _imgenv() {
     -o | --plot | --mask) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     --threshold | --range | -j | --jobs | --memory | --start | --count | --size | --scale | --grid | \
       --pen-tolerance | --duration | --points | --rate | --max-error | --floor | --segments | --tone | \
-      --cc | --tempo | --ppq | --loop)
+      --cc | --tempo | --ppq | --loop | --x-axis | --y-axis)
       return ;;  # a number: nothing to offer
   esac
   if [[ $cur == -* ]]; then

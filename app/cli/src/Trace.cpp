@@ -317,7 +317,13 @@ int Trace(const std::vector<std::string>& args) {
       {{"--outdir"}, true, [&](auto& v) { s.outdir = v; }},
       {{"--threshold"}, true, [&](auto& v) { given.dThreshold = ParseThreshold(v); }},
       {{"--linear"}, false, [&](auto&) { s.request.shaping.bDecibel = false; }},
-      {{"--range"}, true, [&](auto& v) { s.request.shaping.dRange = ParseRange(v); }},
+      {{"--range"}, true,
+       [&](auto& v) {
+         s.request.shaping.dRange = ParseRange(v);
+         s.request.shaping.bRangeGiven = true;
+       }},
+      {{"--x-axis"}, true, [&](auto& v) { s.request.calibration.x = ParseXAxis(v); }},
+      {{"--y-axis"}, true, [&](auto& v) { s.request.calibration.y = ParseYAxis(v); }},
       {{"-j", "--jobs"}, true, [&](auto& v) { s.nJobs = ParseCount("--jobs", v, 1, kMaxJobs); }},
       {{"--memory"}, true, [&](auto& v) { s.nMemory = ParseMemorySize("--memory", v); }},
       {{"--plot"}, true, [&](auto& v) { s.plot = v; }},
@@ -341,6 +347,8 @@ int Trace(const std::vector<std::string>& args) {
         given = core::FromCommandLine(given, bAuto, edge);
         // Read once for every picture; its size is checked against each.
         if (!mask.empty()) given.mask = std::make_shared<const trace::Mask>(trace::ReadMask(mask));
+        if (s.request.calibration.x && s.output.duration)
+          throw UsageError("--duration and --x-axis both give the time axis: give one");
         return TraceAll(pictures, s);
       });
 }

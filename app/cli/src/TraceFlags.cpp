@@ -1,4 +1,5 @@
-// The values of --threshold, --range, --region, --pen, --pen-tolerance and --edge.
+// The values of --threshold, --range, --region, --pen, --pen-tolerance, --edge,
+// --x-axis and --y-axis.
 #include "TraceFlags.h"
 
 #include <cmath>
@@ -69,6 +70,30 @@ double ParsePenTolerance(const std::string& text) {
     throw UsageError("--pen-tolerance " + text + ": give a colour distance from 0 to 100");
   return d;
 }
+
+namespace {
+
+core::AxisCalibration ParseAxis(const char* szOption, const std::string& text) {
+  std::string why;
+  const std::optional<core::AxisCalibration> axis = core::ParseAxisCalibration(text, &why);
+  if (!axis) throw UsageError(std::string(szOption) + " " + text + ": " + why);
+  return *axis;
+}
+
+}  // namespace
+
+core::AxisCalibration ParseXAxis(const std::string& text) {
+  const core::AxisCalibration axis = ParseAxis("--x-axis", text);
+  if (axis.bLog)
+    throw UsageError("--x-axis " + text +
+                     ": an envelope's time axis is an origin and a step, which a log axis is not; "
+                     "give a linear x axis");
+  if ((axis.dValue2 - axis.dValue1) / (axis.dPixel2 - axis.dPixel1) <= 0.0)
+    throw UsageError("--x-axis " + text + ": the times must grow from left to right");
+  return axis;
+}
+
+core::AxisCalibration ParseYAxis(const std::string& text) { return ParseAxis("--y-axis", text); }
 
 trace::Edge ParseEdge(const std::string& text) {
   if (text == "top") return trace::Edge::kTop;

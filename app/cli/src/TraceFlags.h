@@ -1,10 +1,11 @@
 // The values of the trace command's options: --threshold, --range, --region,
-// --pen, --pen-tolerance and --edge. Each throws UsageError naming the option
+// --pen, --pen-tolerance, --edge, --x-axis and --y-axis. Each throws UsageError naming the option
 // and the problem.
 #pragma once
 
 #include <string>
 
+#include "core/Calibration.h"
 #include "core/TraceOptions.h"
 
 namespace cli {
@@ -24,6 +25,11 @@ void ParseRegion(const std::string& text, trace::TraceOptions& o);
 void ParsePen(const std::string& text, trace::TraceOptions& o);
 // A CIE76 distance 0 .. 100.
 double ParsePenTolerance(const std::string& text);
+// --x-axis's "V1@PX1,V2@PX2": a time axis in seconds growing to the right;
+// a log axis is refused (an envelope's time axis is an origin and a step).
+core::AxisCalibration ParseXAxis(const std::string& text);
+// --y-axis's "V1@PY1,V2@PY2[,log]".
+core::AxisCalibration ParseYAxis(const std::string& text);
 // "top", "centre" (or "center"), "bottom".
 trace::Edge ParseEdge(const std::string& text);
 

@@ -83,7 +83,13 @@ TraceSettings TraceSettingsOf(const char* szFunction, const py::kwargs& kwargs) 
   std::vector<cli::Option> options = {
       {{"--threshold"}, true, [&](auto& v) { given.dThreshold = cli::ParseThreshold(v); }},
       {{"--linear"}, false, [&](auto&) { s.request.shaping.bDecibel = false; }},
-      {{"--range"}, true, [&](auto& v) { s.request.shaping.dRange = cli::ParseRange(v); }},
+      {{"--range"}, true,
+       [&](auto& v) {
+         s.request.shaping.dRange = cli::ParseRange(v);
+         s.request.shaping.bRangeGiven = true;
+       }},
+      {{"--x-axis"}, true, [&](auto& v) { s.request.calibration.x = cli::ParseXAxis(v); }},
+      {{"--y-axis"}, true, [&](auto& v) { s.request.calibration.y = cli::ParseYAxis(v); }},
       {{"--auto"}, false, [&](auto&) { bAuto = true; }},
       {{"--region"}, true, [&](auto& v) { cli::ParseRegion(v, given); }},
       {{"--pen"}, true, [&](auto& v) { cli::ParsePen(v, given); }},
