@@ -62,6 +62,7 @@ struct Job {
   std::string plot;   // empty: no plot
   std::string error;  // set before the run when an output is unusable
   std::string note;   // a plot that was asked for and cannot be drawn
+  bool bUntimed = false;  // its export assumed the time axis
   int nValues = 0;
   std::vector<std::string> warnings;
   std::string used;  // -v: what the trace used
@@ -118,6 +119,7 @@ void CheckCommandLine(const std::vector<std::string>& pictures, Settings& s) {
                      "or -o - for standard output");
   if (!s.out.empty() && s.out.back() == '/')
     throw UsageError("-o " + s.out + ": names a folder; use --outdir");
+  CheckFormatOptions(s.output, OutputFormat(s.output, s.out, true));
   if (const auto f = OutputFormat(s.output, s.out, true); !f || exports::IsBinary(*f))
     RefuseTerminal(s.out, "a binary file");
   RefuseTerminal(s.plot, "a PNG picture");
@@ -153,7 +155,7 @@ std::vector<Job> PlanJobs(const std::vector<std::string>& pictures, const Settin
     return {};
   };
   for (const std::string& picture : pictures) {
-    Job job{picture, picture, OutputOf(picture, s), PlotOf(picture, s), "", "", 0, {}, ""};
+    Job job{picture, picture, OutputOf(picture, s), PlotOf(picture, s), "", "", false, 0, {}, ""};
     job.error = claim(job.output, "envelope", picture);
     if (job.error.empty() && !job.plot.empty()) job.error = claim(job.plot, "plot", picture);
     jobs.push_back(std::move(job));
@@ -172,6 +174,7 @@ void RunJob(Job& job, const Settings& s) {
   if (job.error.empty()) job.warnings = std::move(outcome.warnings);
   if (s.bVerbose && job.error.empty()) job.used = std::move(outcome.used);
   job.note = std::move(outcome.note);
+  job.bUntimed = outcome.bUntimed;
   job.nValues = outcome.nValues;
 }
 
@@ -198,6 +201,10 @@ public:
       if (!message->empty())
         std::fprintf(stderr, "%simgenv trace: %s\n", m_bTerminal ? "\r\033[K" : "",
                      message->c_str());
+    if (job.bUntimed && job.error.empty()) {
+      if (m_bTerminal) std::fputs("\r\033[K", stderr);
+      NoteUntimed("trace", "the envelope of " + job.picture);
+    }
     if (m_bTerminal)
       std::fprintf(stderr, "\r%d/%d pictures, %d failed", m_nDone, m_nTotal, m_nFailed);
   }

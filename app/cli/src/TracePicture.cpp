@@ -74,6 +74,7 @@ TraceOutcome TracePicture(const std::string& picture, const std::string& shown,
         ApplyTime(heights, s.out);
         WriteExport(heights, *format, choice, envelopeFile);
       } else {
+        outcome.bUntimed = exports::AssumesDuration(envelope, *format, choice);
         WriteExport(envelope, *format, choice, envelopeFile);
       }
     } else

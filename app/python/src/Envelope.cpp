@@ -83,6 +83,7 @@ void Export(const Envelope& e, py::handle target, py::handle format, py::kwargs 
   py::gil_scoped_release unlocked;
   Filed([&] {
     const std::optional<exports::Format> f = cli::OutputFormat(choice, path, false);
+    cli::CheckFormatOptions(choice, f);
     exports::ApplyTime(b, choice);
     io::Output output(path);
     if (f)
