@@ -81,6 +81,9 @@ USAGE_FAILURES = [
     ({"edge": "middle"}, ["--edge", "middle"]),
     ({"points": 1}, ["--points", "1"]),
     ({"duration": "-2s"}, ["--duration", "-2s"]),
+    ({"x_axis": "1@0,10@3,log"}, ["--x-axis", "1@0,10@3,log"]),
+    ({"y_axis": "1@0"}, ["--y-axis", "1@0"]),
+    ({"x_axis": "0@0,1@1", "duration": 2}, ["--x-axis", "0@0,1@1", "--duration", "2"]),
 ]
 
 

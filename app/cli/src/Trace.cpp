@@ -352,10 +352,9 @@ int Trace(const std::vector<std::string>& args) {
         if (bAuto && !s.curve && !given.region && !given.pen && !given.bRegionAuto && !given.bPenAuto && !edge)
           s.curve = CurveChoice{0, std::nullopt, false, true};  // curve 1 of the curve finder
         given = core::FromCommandLine(given, bAuto, edge);
+        CheckTimeAxis(s.request.calibration, s.output.duration);
         // Read once for every picture; its size is checked against each.
         if (!mask.empty()) given.mask = std::make_shared<const trace::Mask>(trace::ReadMask(mask));
-        if (s.request.calibration.x && s.output.duration)
-          throw UsageError("--duration and --x-axis both give the time axis: give one");
         return TraceAll(pictures, s);
       });
 }

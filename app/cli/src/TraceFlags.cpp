@@ -95,6 +95,10 @@ core::AxisCalibration ParseXAxis(const std::string& text) {
 
 core::AxisCalibration ParseYAxis(const std::string& text) { return ParseAxis("--y-axis", text); }
 
+void CheckTimeAxis(const core::Calibration& calibration, const std::optional<double>& duration) {
+  if (calibration.x && duration) throw UsageError("--duration and --x-axis both give the time axis: give one");
+}
+
 trace::Edge ParseEdge(const std::string& text) {
   if (text == "top") return trace::Edge::kTop;
   if (text == "centre" || text == "center") return trace::Edge::kCentre;

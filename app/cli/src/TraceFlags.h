@@ -3,6 +3,7 @@
 // and the problem.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/Calibration.h"
@@ -30,6 +31,8 @@ double ParsePenTolerance(const std::string& text);
 core::AxisCalibration ParseXAxis(const std::string& text);
 // --y-axis's "V1@PY1,V2@PY2[,log]".
 core::AxisCalibration ParseYAxis(const std::string& text);
+// Refuses an x axis given with a duration: both would set the time axis.
+void CheckTimeAxis(const core::Calibration& calibration, const std::optional<double>& duration);
 // "top", "centre" (or "center"), "bottom".
 trace::Edge ParseEdge(const std::string& text);
 

@@ -98,6 +98,11 @@ TraceSettings TraceSettingsOf(const char* szFunction, const py::kwargs& kwargs) 
       {{"--trim"}, false, [&](auto&) { given.bTrim = true; }}};
   for (cli::Option& o : cli::TimeOptions(s.time)) options.push_back(std::move(o));
   Apply(szFunction, kwargs, options);
+  try {
+    cli::CheckTimeAxis(s.request.calibration, s.time.duration);
+  } catch (const cli::UsageError& e) {
+    throw Failure(FailureType::kUsage, e.what());
+  }
   given = core::FromCommandLine(given, bAuto, edge);
   return s;
 }
