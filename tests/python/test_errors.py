@@ -138,4 +138,7 @@ def test_files_that_fail(tmp_path):
     assert raised(imgenv.UsageError, imgenv.export, envelope, tmp_path / "x.wav", format="wavetable",
                   size=300) == cli_message("export", str(saved), "-o", str(tmp_path / "x.wav"),
                                            "--format", "wavetable", "--size", "300")
+    # An option the format does not take.
+    assert raised(imgenv.UsageError, imgenv.export, envelope, tmp_path / "x.csv", rate=8000) == \
+        cli_message("export", str(saved), "-o", str(tmp_path / "x.csv"), "--rate", "8000")
     assert not any(p.name.startswith(".imgenv-") for p in tmp_path.iterdir())  # no temporary file left

@@ -87,6 +87,9 @@ EXPORTS = [
      ["--format", "breakpoints", "--max-error", "2%", "--style", "csound"]),
     ("out.txt", {"format": "breakpoints", "segments": 5, "style": "pd", "duration": "300ms"},
      ["--format", "breakpoints", "--segments", "5", "--style", "pd", "--duration", "300ms"]),
+    ("out.csv", {"levels": "db", "duration": 1}, ["--levels", "db", "--duration", "1"]),
+    ("out.json", {"y_unit": "V"}, ["--y-unit", "V"]),
+    ("out.wav", {"raw": True, "levels": "unit"}, ["--raw", "--levels", "unit"]),
     ("out.env", {"points": 10}, ["--points", "10"]),
     ("out.bin", {"format": "env"}, ["--format", "env"]),
 ]
