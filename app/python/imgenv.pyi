@@ -51,6 +51,8 @@ def trace(
     pen_tolerance: float | str | None = 20.0,
     edge: Edge | None = None,
     trim: bool = False,
+    x_axis: str | None = None,
+    y_axis: str | None = None,
     duration: Seconds | None = None,
     points: int | None = None,
 ) -> Envelope:
@@ -72,6 +74,8 @@ def trace_many(
     pen_tolerance: float | str | None = 20.0,
     edge: Edge | None = None,
     trim: bool = False,
+    x_axis: str | None = None,
+    y_axis: str | None = None,
     duration: Seconds | None = None,
     points: int | None = None,
 ) -> list[Envelope]: ...
@@ -91,6 +95,8 @@ def trace_many(
     pen_tolerance: float | str | None = 20.0,
     edge: Edge | None = None,
     trim: bool = False,
+    x_axis: str | None = None,
+    y_axis: str | None = None,
     duration: Seconds | None = None,
     points: int | None = None,
 ) -> list[Envelope | Error]: ...
@@ -120,7 +126,10 @@ def export(
     points: int | None = None,
     rate: int | None = None,
     normalise: bool = False,
+    raw: bool = False,
     amplitude: bool = False,
+    levels: Literal["power", "amplitude", "db", "unit"] | None = None,
+    y_unit: str | None = None,
     size: int | None = None,
     max_error: float | str | None = None,
     segments: int | None = None,

@@ -12,20 +12,20 @@ TEST_F(Cli, ExportTextFormats) {
     const char* file;
     const char* text;
   } cases[] = {
-      {"-o e.csv", "e.csv", "time,value\n0,1\n0.25,0.5\n0.5,1e+06\n"},
+      {"-o e.csv", "e.csv", "time_s,value\n0,1\n0.25,0.5\n0.5,1e+06\n"},
       {"-o e.txt", "e.txt", "1\n0.5\n1e+06\n"},
-      {"-o e.json", "e.json", "{\"origin\":0,\"step\":0.25,\"values\":[1,0.5,1e+06]}\n"},
-      {"-o E.CSV", "E.CSV", "time,value\n0,1\n0.25,0.5\n0.5,1e+06\n"},
-      {"-o e.data --format csv", "e.data", "time,value\n0,1\n0.25,0.5\n0.5,1e+06\n"},
+      {"-o e.json", "e.json", "{\"origin\":0,\"step\":0.25,\"x_unit\":\"s\",\"y_unit\":null,\"values\":[1,0.5,1e+06]}\n"},
+      {"-o E.CSV", "E.CSV", "time_s,value\n0,1\n0.25,0.5\n0.5,1e+06\n"},
+      {"-o e.data --format csv", "e.data", "time_s,value\n0,1\n0.25,0.5\n0.5,1e+06\n"},
       {"-o e.csv --format txt", "e.csv", "1\n0.5\n1e+06\n"},
-      {"-o e.csv --duration 2", "e.csv", "time,value\n0,1\n1,0.5\n2,1e+06\n"},
+      {"-o e.csv --duration 2", "e.csv", "time_s,value\n0,1\n1,0.5\n2,1e+06\n"},
       {"-o e.csv --duration 500ms --points 5", "e.csv",
-       "time,value\n0,1\n0.125,0.75\n0.25,0.5\n0.375,500000.25\n0.5,1e+06\n"},
-      {"-o e.csv --decimal comma", "e.csv", "time;value\n0;1\n0,25;0,5\n0,5;1e+06\n"},
+       "time_s,value\n0,1\n0.125,0.75\n0.25,0.5\n0.375,500000.25\n0.5,1e+06\n"},
+      {"-o e.csv --decimal comma", "e.csv", "time_s;value\n0;1\n0,25;0,5\n0,5;1e+06\n"},
       {"-o e.txt --decimal comma", "e.txt", "1\n0,5\n1e+06\n"},
-      {"-o e.csv --decimal point", "e.csv", "time,value\n0,1\n0.25,0.5\n0.5,1e+06\n"},
+      {"-o e.csv --decimal point", "e.csv", "time_s,value\n0,1\n0.25,0.5\n0.5,1e+06\n"},
       // 0.35 * 2 is 0.7 and the last time too, though 0.7 / 2 * 2 is not.
-      {"-o e.csv --duration 0.7", "e.csv", "time,value\n0,1\n0.35,0.5\n0.7,1e+06\n"},
+      {"-o e.csv --duration 0.7", "e.csv", "time_s,value\n0,1\n0.35,0.5\n0.7,1e+06\n"},
       {"-o e.bp --format breakpoints --max-error 0", "e.bp", "0 1\n0.25 0.5\n0.5 1e+06\n"},
       {"-o e.bp --format breakpoints --style supercollider --segments 1", "e.bp",
        "Env([1, 1e+06], [0.5], \\exp)\n"},
@@ -100,7 +100,8 @@ TEST_F(Cli, WavFilesReadByScipy) {
                             .c_str()),
             0);
   EXPECT_EQ(Slurp(out),
-            "48000 float32 4 1.0 10000.0 1.0\n"
+            // No time axis: 2 s at 48 kHz, normalised to a peak of 1.
+            "48000 float32 96000 0.0001 1.0 0.0001\n"
             // The polyline 1, 100, 10^4, 1 less its mean 3367: 6633 is 1.
             "48000 float32 2048 -0.5075 1.0 -0.5075\n"
             "48000 float32 24000 -1.0 1.0 0.0\n");
@@ -139,7 +140,8 @@ TEST_F(Cli, TraceTimeAndFormats) {
   ASSERT_TRUE(w.bValid) << w.problem;
   EXPECT_EQ(w.samples.size(), 50u);
   ASSERT_EQ(Run("trace curve.bmp --format json").code, 0);
-  EXPECT_EQ(Slurp(Path("curve.json")).rfind("{\"origin\":0,\"step\":1,\"values\":[", 0), 0u);
+  // Without a time axis the 5 columns are taken to last 2 s.
+  EXPECT_EQ(Slurp(Path("curve.json")).rfind("{\"origin\":0,\"step\":0.5,\"x_unit\":\"s\",\"y_unit\":null,\"values\":[", 0), 0u);
 }
 
 TEST_F(Cli, TheLastTimeIsTheDuration) {
@@ -372,7 +374,7 @@ TEST_F(Cli, ExportToStandardOutput) {
   SaveEnvelope(Path("e.env"), {1, 0.5}, 0, 0.5);
   Result r = Run("export e.env -o - --format csv");
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out, "time,value\n0,1\n0.5,0.5\n");
+  EXPECT_EQ(r.out, "time_s,value\n0,1\n0.5,0.5\n");
   r = Run("render e.env -o - --duration 10ms --rate 1000");
   EXPECT_EQ(r.code, 0) << r.err;
   const WavFile w = ReadWav(r.out);

@@ -57,7 +57,7 @@ Timed Retime(const D& v, double origin, double step, std::size_t points, double 
 }
 
 std::string CsvOf(const Timed& t, bool bComma) {
-  std::string s = bComma ? "time;value\n" : "time,value\n";
+  std::string s = bComma ? "time_s;value\n" : "time_s,value\n";
   const std::size_t n = t.values.size();
   for (std::size_t k = 0; k < n; ++k) {
     const double time = k + 1 == n ? t.origin + double(n - 1) * t.step : t.origin + double(k) * t.step;
@@ -73,7 +73,7 @@ std::string TxtOf(const Timed& t, bool bComma) {
 }
 
 std::string JsonOf(const Timed& t) {
-  std::string s = "{\"origin\":" + Number(t.origin) + ",\"step\":" + Number(t.step) + ",\"values\":[";
+  std::string s = "{\"origin\":" + Number(t.origin) + ",\"step\":" + Number(t.step) + ",\"x_unit\":\"s\",\"y_unit\":null,\"values\":[";
   for (std::size_t k = 0; k < t.values.size(); ++k) s += (k ? "," : "") + Number(t.values[k]);
   return s + "]}\n";
 }
@@ -134,10 +134,10 @@ TEST_F(CliStream, StreamedFormatsTakeNoBudget) {
   b.Step() = t.step;
   ASSERT_TRUE(b.Save(Path("expected.env").c_str()));
   EXPECT_TRUE(Slurp(Path("r.env")) == Slurp(Path("expected.env")));
-  // A WAV of one sample per value (300.007 s at 1000 Hz), and one of the
-  // amplitudes normalised.
+  // A WAV of one sample per value (300.007 s at 1000 Hz) as they are, and
+  // one of the amplitudes normalised.
   ASSERT_EQ(Run("export " + Path("long.env") + " -o " + Path("v.wav") +
-                " --duration 300.007 --rate 1000 --memory 1M").code, 0);
+                " --duration 300.007 --rate 1000 --raw --memory 1M").code, 0);
   ASSERT_EQ(Run("export " + Path("long.env") + " -o " + Path("w.wav") +
                 " --duration 2 --rate 8000 --amplitude --normalise --memory 1M").code, 0);
   const WavFile plain = ReadWav(Slurp(Path("v.wav"))), shaped = ReadWav(Slurp(Path("w.wav")));

@@ -111,10 +111,10 @@ TEST(TextFormats, ShortestNumbersThatReadBack) {
   EXPECT_EQ(exports::Encode(s, As(Format::kTxt)),
             "0.1\n0.3333333333333333\n1e+06\n-2.5\n5e-324\n1.7976931348623157e+308\n0\n");
   EXPECT_EQ(exports::Encode(s, As(Format::kCsv)),
-            "time,value\n0,0.1\n0.25,0.3333333333333333\n0.5,1e+06\n0.75,-2.5\n1,5e-324\n"
+            "time_s,value\n0,0.1\n0.25,0.3333333333333333\n0.5,1e+06\n0.75,-2.5\n1,5e-324\n"
             "1.25,1.7976931348623157e+308\n1.5,0\n");
   EXPECT_EQ(exports::Encode({{1, 0.5}, -3, 0.1}, As(Format::kJson)),
-            "{\"origin\":-3,\"step\":0.1,\"values\":[1,0.5]}\n");
+            "{\"origin\":-3,\"step\":0.1,\"x_unit\":\"s\",\"y_unit\":null,\"values\":[1,0.5]}\n");
 }
 
 TEST(TextFormats, ManyValuesReadBackExactly) {
@@ -128,7 +128,7 @@ TEST(TextFormats, ManyValuesReadBackExactly) {
   const std::vector<std::string> txt = Lines(exports::Encode(s, As(Format::kTxt)));
   ASSERT_EQ(csv.size(), s.values.size() + 1);
   ASSERT_EQ(txt.size(), s.values.size());
-  EXPECT_EQ(csv[0], "time,value");
+  EXPECT_EQ(csv[0], "time_s,value");
   for (std::size_t k = 0; k < s.values.size(); ++k) {
     const std::size_t comma = csv[k + 1].find(',');
     ASSERT_NE(comma, std::string::npos);
@@ -139,7 +139,7 @@ TEST(TextFormats, ManyValuesReadBackExactly) {
   }
   // JSON: the values between the brackets, split at the commas.
   const std::string json = exports::Encode(s, As(Format::kJson));
-  const std::string head = "{\"origin\":0.125,\"step\":2.0833333333333333e-05,\"values\":[";
+  const std::string head = "{\"origin\":0.125,\"step\":2.0833333333333333e-05,\"x_unit\":\"s\",\"y_unit\":null,\"values\":[";
   ASSERT_EQ(json.compare(0, head.size(), head), 0) << json.substr(0, 80);
   ASSERT_EQ(json.substr(json.size() - 3), "]}\n");
   std::istringstream list(json.substr(head.size(), json.size() - head.size() - 3));

@@ -81,6 +81,9 @@ USAGE_FAILURES = [
     ({"edge": "middle"}, ["--edge", "middle"]),
     ({"points": 1}, ["--points", "1"]),
     ({"duration": "-2s"}, ["--duration", "-2s"]),
+    ({"x_axis": "1@0,10@3,log"}, ["--x-axis", "1@0,10@3,log"]),
+    ({"y_axis": "1@0"}, ["--y-axis", "1@0"]),
+    ({"x_axis": "0@0,1@1", "duration": 2}, ["--x-axis", "0@0,1@1", "--duration", "2"]),
 ]
 
 
@@ -135,4 +138,7 @@ def test_files_that_fail(tmp_path):
     assert raised(imgenv.UsageError, imgenv.export, envelope, tmp_path / "x.wav", format="wavetable",
                   size=300) == cli_message("export", str(saved), "-o", str(tmp_path / "x.wav"),
                                            "--format", "wavetable", "--size", "300")
+    # An option the format does not take.
+    assert raised(imgenv.UsageError, imgenv.export, envelope, tmp_path / "x.csv", rate=8000) == \
+        cli_message("export", str(saved), "-o", str(tmp_path / "x.csv"), "--rate", "8000")
     assert not any(p.name.startswith(".imgenv-") for p in tmp_path.iterdir())  # no temporary file left

@@ -32,6 +32,9 @@ OPTION_SETS = [
     ({"duration": "250ms", "points": 40}, ["--duration", "250ms", "--points", "40"]),
     ({"points": 64, "auto": True}, ["--points", "64", "--auto"]),
     ({"threshold": None, "pen": None}, []),
+    ({"x_axis": "0@40,2@240", "y_axis": "1@150,1e3@10,log"},
+     ["--x-axis", "0@40,2@240", "--y-axis", "1@150,1e3@10,log"]),
+    ({"y_axis": "-1@100,1@20", "range": 30}, ["--y-axis", "-1@100,1@20", "--range", "30"]),
 ]
 IDS = [" ".join(args) or "plain" for _, args in OPTION_SETS]
 
@@ -84,6 +87,9 @@ EXPORTS = [
      ["--format", "breakpoints", "--max-error", "2%", "--style", "csound"]),
     ("out.txt", {"format": "breakpoints", "segments": 5, "style": "pd", "duration": "300ms"},
      ["--format", "breakpoints", "--segments", "5", "--style", "pd", "--duration", "300ms"]),
+    ("out.csv", {"levels": "db", "duration": 1}, ["--levels", "db", "--duration", "1"]),
+    ("out.json", {"y_unit": "V"}, ["--y-unit", "V"]),
+    ("out.wav", {"raw": True, "levels": "unit"}, ["--raw", "--levels", "unit"]),
     ("out.env", {"points": 10}, ["--points", "10"]),
     ("out.bin", {"format": "env"}, ["--format", "env"]),
 ]

@@ -506,6 +506,10 @@ TEST_F(MainWindowTest, ExportChecksTheChoiceBeforeAskingForAFile) {
   EXPECT_EQ(d.Choice().nPoints, 0);
   d.PointsBox->setValue(2);
   EXPECT_EQ(d.Choice().nPoints, 2);
+  // A WAV is normalised, as a player takes it, unless the box is cleared.
+  EXPECT_FALSE(d.Choice().bRaw);
+  d.NormaliseCheck->setChecked(false);
+  EXPECT_TRUE(d.Choice().bRaw);
 }
 
 // Save and Export refuse a read-only file, naming it, and keep it; a device

@@ -4,14 +4,14 @@
 _imgenv_options() {
   case $1 in
     trace) echo "-o --outdir --threshold --linear --range --plot -j --jobs --memory --region --pen
-                 --pen-tolerance --edge --trim --sheet --curve --branch --mask --auto -v --verbose --duration --points --format
-                 --decimal --rate --normalise --amplitude --size --keep-dc --seamless --values
+                 --pen-tolerance --edge --trim --sheet --curve --branch --mask --auto -v --verbose --x-axis --y-axis --duration --points --format
+                 --decimal --rate --normalise --raw --amplitude --levels --y-unit --size --keep-dc --seamless --values
                  --max-error --floor --segments --style --sustain --loop --cc --tempo --ppq -h --help" ;;
     curves) echo "--json -h --help" ;;
     info) echo "-h --help" ;;
     dump) echo "--start --count -h --help" ;;
     plot) echo "-o --size --scale --grid -h --help" ;;
-    export) echo "-o --format --decimal --rate --normalise --amplitude --size --keep-dc --seamless
+    export) echo "-o --format --decimal --rate --normalise --raw --amplitude --levels --y-unit --size --keep-dc --seamless
                   --values --max-error --floor --segments --style --sustain --loop --cc --tempo --ppq
                   --duration --points --memory -h --help" ;;
     render) echo "-o --tone --duration --rate -h --help" ;;
@@ -44,10 +44,11 @@ _imgenv() {
     --decimal) COMPREPLY=($(compgen -W "point comma" -- "$cur")); return ;;
     --sustain) COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
     --values) COMPREPLY=($(compgen -W "power amplitude linear" -- "$cur")); return ;;
+    --levels) COMPREPLY=($(compgen -W "power amplitude db unit" -- "$cur")); return ;;
     -o | --plot | --mask) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     --threshold | --range | -j | --jobs | --memory | --start | --count | --size | --scale | --grid | \
       --pen-tolerance | --duration | --points | --rate | --max-error | --floor | --segments | --tone | \
-      --cc | --tempo | --ppq | --loop)
+      --cc | --tempo | --ppq | --loop | --x-axis | --y-axis | --y-unit)
       return ;;  # a number: nothing to offer
   esac
   if [[ $cur == -* ]]; then

@@ -115,8 +115,9 @@ void ExportFrames(const std::vector<std::string>& files, const std::string& out,
 }
 
 // The envelope file at path as an envelope file (no format) or in a format
-// that Streams, from its values read piece by piece: none is held.
-void ExportStreamed(const io::EnvelopeReader& reader, const std::string& out,
+// that Streams, from its values read piece by piece: none is held. Whether
+// the format took it as lasting exports::kUntimedSeconds.
+bool ExportStreamed(const io::EnvelopeReader& reader, const std::string& out,
                     std::optional<exports::Format> format, const exports::ExportChoice& choice) {
   const FileValues values(reader);
   const blk::BlockFileHeader& header = reader.Header();
@@ -127,11 +128,13 @@ void ExportStreamed(const io::EnvelopeReader& reader, const std::string& out,
   else
     WriteEnvelope(timed, header, output);
   output.Commit();
+  return format && exports::AssumesDuration(timed.Values().Size(), timed.Step(), *format, choice);
 }
 
 // The envelope file at path in a format that needs every value at hand,
-// refused before it is read when it would not fit the budget.
-void ExportHeld(const std::string& path, const std::string& out, exports::Format eFormat,
+// refused before it is read when it would not fit the budget. Whether it
+// took it as lasting exports::kUntimedSeconds.
+bool ExportHeld(const std::string& path, const std::string& out, exports::Format eFormat,
                 const exports::ExportChoice& choice, std::uint64_t nBudget) {
   CheckHeld(path, exports::HeldBytes(CountOf(path), eFormat, choice), nBudget, eFormat);
   io::EnvelopeFile file = io::ReadEnvelopeFile(path);
@@ -139,6 +142,7 @@ void ExportHeld(const std::string& path, const std::string& out, exports::Format
   io::Output output(out);
   WriteExport(file.values, eFormat, choice, output);
   output.Commit();
+  return exports::AssumesDuration(file.values, eFormat, choice);
 }
 
 int ExportFile(const std::vector<std::string>& files, const std::string& out,
@@ -148,6 +152,7 @@ int ExportFile(const std::vector<std::string>& files, const std::string& out,
   if (out == io::kStandardStream && !choice.format)
     throw UsageError("-o - has no extension to tell the format; give --format");
   const auto format = OutputFormat(choice, out, false);
+  CheckFormatOptions(choice, format);
   if (files.size() > 1 && !(format && exports::HoldsFrames(*format)))
     throw UsageError("takes one envelope file, " + std::to_string(files.size()) +
                      " given; several are the frames of a wavetable (--format wavetable or wt)");
@@ -163,10 +168,10 @@ int ExportFile(const std::vector<std::string>& files, const std::string& out,
   const EnvelopeInput input(files[0]);
   return input.Run([&](const std::string& path) {
     try {
-      if (!format || exports::Streams(*format))
-        ExportStreamed(io::EnvelopeReader(path), out, format, choice);
-      else
-        ExportHeld(path, out, *format, choice, nBudget);
+      const bool bUntimed = !format || exports::Streams(*format)
+                                ? ExportStreamed(io::EnvelopeReader(path), out, format, choice)
+                                : ExportHeld(path, out, *format, choice, nBudget);
+      if (bUntimed) NoteUntimed("export", input.Name());
     } catch (const imgenv::Error& e) {
       // The values that cannot be written are the input's.
       throw e.Named(path);

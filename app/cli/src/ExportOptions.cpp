@@ -1,5 +1,7 @@
 #include "ExportOptions.h"
 
+#include <algorithm>
+#include <cstdio>
 
 namespace cli {
 
@@ -103,15 +105,24 @@ const char kFormatHelp[] =
     "                   spreadsheets that read decimal commas (csv's fields\n"
     "                   then separated by \";\")\n"
     "  --rate HZ        wav, wavetable: samples per second (default 48000)\n"
-    "  --normalise      wav: scale so that the largest value is 1\n"
-    "  --amplitude      wav: the square roots of the values (power ratios to\n"
-    "                   amplitudes), before --normalise\n"
+    "  --levels L       csv, txt, json, wav: the values as a player takes them:\n"
+    "                   power (power ratios, as stored), amplitude (their\n"
+    "                   square roots), db (10 log10 of a power ratio), or unit\n"
+    "                   (0 .. 1 as drawn, from the lowest to the highest);\n"
+    "                   --values says what the stored values are\n"
+    "  --amplitude      the same as --levels amplitude\n"
+    "  --normalise      wav: scale so that the largest value is 1 (the default)\n"
+    "  --raw            wav: the values as they are, not normalised\n"
+    "  --y-unit U       csv, json: the unit of the values, such as V or Pa (the\n"
+    "                   CSV header \"time_s,value_U\", JSON's \"y_unit\"); times\n"
+    "                   are in seconds\n"
     "  --size N         wavetable, wt: samples in a cycle, a power of two from\n"
     "                   256 to 4096 (default 2048)\n"
     "  --keep-dc        wavetable, wt: keep the mean of each cycle\n"
     "  --seamless       wavetable, wt: crossfade each cycle's end into its start\n"
-    "  --values V       breakpoints: what the values are: power (power ratios,\n"
-    "                   the default), amplitude, or linear (no decibels)\n"
+    "  --values V       breakpoints, midi, sfz, vitallfo, and --levels: what\n"
+    "                   the values are: power (power ratios, the default),\n"
+    "                   amplitude, or linear (no decibels)\n"
     "  --max-error E    breakpoints: no level further than E from the\n"
     "                   segments: EdB in decibels of the level heard (default\n"
     "                   0.5dB for power and amplitude), E% in percent of the\n"
@@ -136,7 +147,19 @@ const char kFormatHelp[] =
     "  --cc N           midi: the controller, 0 .. 127 (default 11, expression),\n"
     "                   set to 127 times the level\n"
     "  --tempo BPM      midi: quarter notes a minute (default 120)\n"
-    "  --ppq N          midi: ticks a quarter note (default 480)\n";
+    "  --ppq N          midi: ticks a quarter note (default 480)\n"
+    "An option that the format written does not take is refused. An envelope\n"
+    "without a time axis (a step of 1: one value a column, as traced) is taken\n"
+    "to last 2 s by every format that writes times, as by imgenv render, with\n"
+    "a note on standard error; --duration gives it another.\n";
+static_assert(exports::kUntimedSeconds == 2.0, "the help says 2 s");
+
+void NoteUntimed(const char* szCommand, const std::string& shown) {
+  std::fprintf(stderr,
+               "imgenv %s: %s has no time axis (a step of 1, one value a column): 2 s assumed; give "
+               "--duration for another\n",
+               szCommand, shown.c_str());
+}
 
 std::vector<Option> TimeOptions(exports::ExportChoice& c) {
   return {{{"--duration"}, true, [&c](auto& v) { c.duration = ParseDuration(v); }},
@@ -145,7 +168,7 @@ std::vector<Option> TimeOptions(exports::ExportChoice& c) {
 
 std::vector<Option> FormatOptions(exports::ExportChoice& c) {
   exports::ExportSettings& s = c.settings;
-  return {
+  std::vector<Option> options = {
       {{"--format"},
        true,
        [&c](auto& v) {
@@ -161,8 +184,25 @@ std::vector<Option> FormatOptions(exports::ExportChoice& c) {
          s.bDecimalComma = v == "comma";
        }},
       {{"--rate"}, true, [&s](auto& v) { s.iRate = ParseAtLeast("--rate", v, 1); }},
-      {{"--normalise"}, false, [&s](auto&) { s.bNormalise = true; }},
-      {{"--amplitude"}, false, [&s](auto&) { s.bAmplitude = true; }},
+      {{"--normalise"}, false, [](auto&) {}},  // a WAV's default, unless --raw
+      {{"--raw"}, false, [&c](auto&) { c.bRaw = true; }},
+      {{"--amplitude"}, false, [&c](auto&) { c.levels = exports::Levels::kAmplitude; }},
+      {{"--levels"},
+       true,
+       [&c](auto& v) {
+         c.levels = exports::LevelsNamed(v);
+         if (!c.levels)
+           throw UsageError("--levels: unknown levels \"" + v + "\"; one of power, amplitude, db or unit");
+       }},
+      {{"--y-unit"},
+       true,
+       [&s](auto& v) {
+         if (!exports::IsPlainUnit(v))
+           throw UsageError("--y-unit: \"" + v +
+                            "\" is not a unit of 1 to 16 printable ASCII characters without spaces, "
+                            "commas, semicolons, quotes or backslashes");
+         s.yUnit = v;
+       }},
       {{"--size"}, true, [&s](auto& v) { s.iTableSize = ParseTableSize(v); }},
       {{"--keep-dc"}, false, [&s](auto&) { s.bKeepDc = true; }},
       {{"--seamless"}, false, [&s](auto&) { s.bSeamless = true; }},
@@ -217,6 +257,92 @@ std::vector<Option> FormatOptions(exports::ExportChoice& c) {
          s.eStyle = *style;
        }},
   };
+  for (Option& o : options)
+    o.set = [&c, name = o.names[0], set = std::move(o.set)](const std::string& v) {
+      set(v);
+      c.given.push_back(name);
+    };
+  return options;
+}
+
+namespace {
+
+using exports::Format;
+
+// The formats that take each format option; --format goes with every one.
+const struct {
+  const char* szOption;
+  std::vector<Format> formats;
+} kTakenBy[] = {
+    {"--decimal", {Format::kCsv, Format::kTxt}},
+    {"--rate", {Format::kWav, Format::kWavetable}},
+    {"--normalise", {Format::kWav}},
+    {"--raw", {Format::kWav}},
+    {"--amplitude", {Format::kCsv, Format::kTxt, Format::kJson, Format::kWav}},
+    {"--levels", {Format::kCsv, Format::kTxt, Format::kJson, Format::kWav}},
+    {"--y-unit", {Format::kCsv, Format::kJson}},
+    {"--size", {Format::kWavetable, Format::kWt}},
+    {"--keep-dc", {Format::kWavetable, Format::kWt}},
+    {"--seamless", {Format::kWavetable, Format::kWt}},
+    {"--values", {Format::kBreakpoints, Format::kMidi, Format::kSfz, Format::kVitalLfo, Format::kCsv,
+                  Format::kTxt, Format::kJson, Format::kWav}},
+    {"--max-error", {Format::kBreakpoints}},
+    {"--floor", {Format::kBreakpoints, Format::kSfz}},
+    {"--segments", {Format::kBreakpoints}},
+    {"--style", {Format::kBreakpoints}},
+    {"--sustain", {Format::kBreakpoints, Format::kSfz}},
+    {"--loop", {Format::kBreakpoints, Format::kWav}},
+    {"--cc", {Format::kMidi}},
+    {"--tempo", {Format::kMidi}},
+    {"--ppq", {Format::kMidi}},
+};
+
+std::string Names(const std::vector<Format>& formats) {
+  std::string names;
+  for (std::size_t k = 0; k < formats.size(); ++k)
+    names += std::string(k == 0 ? "" : k + 1 == formats.size() ? " and " : ", ") + exports::FormatName(formats[k]);
+  return names;
+}
+
+bool Given(const exports::ExportChoice& c, const char* szOption) {
+  return std::find(c.given.begin(), c.given.end(), szOption) != c.given.end();
+}
+
+// The options that a format takes only with another.
+void CheckPairs(const exports::ExportChoice& c, Format f) {
+  const char* const szFormat = exports::FormatName(f);
+  const bool bLevels = Given(c, "--levels") || Given(c, "--amplitude");
+  if (Given(c, "--values") && !bLevels &&
+      (f == Format::kCsv || f == Format::kTxt || f == Format::kJson || f == Format::kWav))
+    throw UsageError(std::string("--values: ") + szFormat +
+                     " writes the values as they are; --values tells --levels what they are: give "
+                     "--levels too");
+  if (f == Format::kBreakpoints && c.settings.eStyle != exports::Style::kSuperCollider)
+    for (const char* szOption : {"--sustain", "--loop"})
+      if (Given(c, szOption))
+        throw UsageError(std::string(szOption) +
+                         ": only supercollider breakpoints hold a note; give --style supercollider");
+  if (Given(c, "--raw") && Given(c, "--normalise"))
+    throw UsageError("--raw and --normalise exclude each other");
+  if (Given(c, "--levels") && Given(c, "--amplitude"))
+    throw UsageError("--amplitude is --levels amplitude: give one");
+  if (bLevels && Given(c, "--y-unit"))
+    throw UsageError("--y-unit names the values as they are, and --levels gives them a unit of its own: give one");
+}
+
+}  // namespace
+
+void CheckFormatOptions(const exports::ExportChoice& c, std::optional<exports::Format> format) {
+  for (const auto& option : kTakenBy) {
+    if (!Given(c, option.szOption)) continue;
+    const bool bTaken =
+        format && std::find(option.formats.begin(), option.formats.end(), *format) != option.formats.end();
+    if (!bTaken)
+      throw UsageError(std::string(option.szOption) + " does not apply to " +
+                       (format ? std::string(exports::FormatName(*format)) : "an envelope file (env)") +
+                       ": only to " + Names(option.formats));
+  }
+  if (format) CheckPairs(c, *format);
 }
 
 std::optional<exports::Format> OutputFormat(const exports::ExportChoice& c, const std::string& output,

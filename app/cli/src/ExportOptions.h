@@ -21,8 +21,18 @@ exports::Scale ParseScale(const std::string& text);
 
 // --duration and --points.
 std::vector<Option> TimeOptions(exports::ExportChoice& choice);
-// --format and the settings of the formats.
+// --format and the settings of the formats; each records its name in
+// choice.given when it is given.
 std::vector<Option> FormatOptions(exports::ExportChoice& choice);
+
+// Refuses an option of choice.given that format (none: an envelope file)
+// does not take, and options that exclude each other: no option is taken and
+// then left unused. Throws UsageError naming the option and the format.
+void CheckFormatOptions(const exports::ExportChoice& choice, std::optional<exports::Format> format);
+
+// Says on standard error that the envelope shown, which has no time axis,
+// is taken to last exports::kUntimedSeconds: "imgenv COMMAND: SHOWN has ...".
+void NoteUntimed(const char* szCommand, const std::string& shown);
 
 // The lines of the help text for the options above.
 extern const char kTimeHelp[];

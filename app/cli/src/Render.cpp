@@ -60,18 +60,20 @@ void CheckRates(const exports::ToneSettings& tone, bool bToneGiven) {
 
 // The tone of the envelope file at path into out, its samples made as they
 // are written from the values read piece by piece.
-int WriteTone(const std::string& path, const std::string& out, exports::ToneSettings tone,
-              std::optional<double> duration) {
+int WriteTone(const std::string& path, const std::string& shown, const std::string& out,
+              exports::ToneSettings tone, std::optional<double> duration) {
   const io::EnvelopeReader reader(path);
   const FileValues values(reader);
+  const double dStep = reader.Header().GetStep();
   tone.dDuration = duration ? *duration
-                            : exports::DurationOf(values.Size(), reader.Header().GetStep()).value_or(2.0);
+                            : exports::DurationOf(values.Size(), dStep).value_or(exports::kUntimedSeconds);
   try {
     exports::ToneWav wav(values, tone);
     io::Output output(out);
     exports::OutputSink sink(output);
     wav.Write(sink);
     output.Commit();
+    if (!duration && dStep == 1.0) NoteUntimed("render", shown);
   } catch (const imgenv::Error& e) {
     throw e.Named(path);  // the values that cannot be written are the input's
   }
@@ -85,7 +87,7 @@ int RenderFile(const std::vector<std::string>& files, const std::string& out,
   CheckRates(tone, bToneGiven);
   RefuseTerminal(out, "a WAV file");
   const EnvelopeInput input(operand);
-  return input.Run([&](const std::string& path) { return WriteTone(path, out, tone, duration); });
+  return input.Run([&](const std::string& path) { return WriteTone(path, input.Name(), out, tone, duration); });
 }
 
 }  // namespace

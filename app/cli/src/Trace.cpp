@@ -62,6 +62,7 @@ struct Job {
   std::string plot;   // empty: no plot
   std::string error;  // set before the run when an output is unusable
   std::string note;   // a plot that was asked for and cannot be drawn
+  bool bUntimed = false;  // its export assumed the time axis
   int nValues = 0;
   std::vector<std::string> warnings;
   std::string used;  // -v: what the trace used
@@ -112,6 +113,7 @@ void CheckCommandLine(const std::vector<std::string>& pictures, Settings& s) {
                      "or -o - for standard output");
   if (!s.out.empty() && s.out.back() == '/')
     throw UsageError("-o " + s.out + ": names a folder; use --outdir");
+  CheckFormatOptions(s.output, OutputFormat(s.output, s.out, true));
   if (const auto f = OutputFormat(s.output, s.out, true); !f || exports::IsBinary(*f))
     RefuseTerminal(s.out, "a binary file");
   RefuseTerminal(s.plot, "a PNG picture");
@@ -147,6 +149,7 @@ void RunJob(Job& job, const Settings& s) {
   if (job.error.empty()) job.warnings = std::move(outcome.warnings);
   if (s.bVerbose && job.error.empty()) job.used = std::move(outcome.used);
   job.note = std::move(outcome.note);
+  job.bUntimed = outcome.bUntimed;
   job.nValues = outcome.nValues;
 }
 
@@ -173,6 +176,10 @@ public:
       if (!message->empty())
         std::fprintf(stderr, "%simgenv trace: %s\n", m_bTerminal ? "\r\033[K" : "",
                      message->c_str());
+    if (job.bUntimed && job.error.empty()) {
+      if (m_bTerminal) std::fputs("\r\033[K", stderr);
+      NoteUntimed("trace", "the envelope of " + job.picture);
+    }
     if (m_bTerminal)
       std::fprintf(stderr, "\r%d/%d pictures, %d failed", m_nDone, m_nTotal, m_nFailed);
   }
@@ -280,7 +287,7 @@ int TraceAll(const std::vector<std::string>& pictures, Settings& s) {
   if (s.bPlotFolder) io::MakeFolder("--plot", s.plot);
   std::vector<Job> jobs;
   jobs.reserve(pictures.size());
-  for (const std::string& picture : pictures) jobs.push_back(Job{picture, picture, "", "", "", "", 0, {}, ""});
+  for (const std::string& picture : pictures) jobs.push_back(Job{picture, picture, "", "", "", "", false, 0, {}, ""});
   std::optional<io::AnonymousFile> input;
   if (bStdin) {
     input.emplace();
@@ -307,7 +314,13 @@ int Trace(const std::vector<std::string>& args) {
       {{"--outdir"}, true, [&](auto& v) { s.outdir = v; }},
       {{"--threshold"}, true, [&](auto& v) { given.dThreshold = ParseThreshold(v); }},
       {{"--linear"}, false, [&](auto&) { s.request.shaping.bDecibel = false; }},
-      {{"--range"}, true, [&](auto& v) { s.request.shaping.dRange = ParseRange(v); }},
+      {{"--range"}, true,
+       [&](auto& v) {
+         s.request.shaping.dRange = ParseRange(v);
+         s.request.shaping.bRangeGiven = true;
+       }},
+      {{"--x-axis"}, true, [&](auto& v) { s.request.calibration.x = ParseXAxis(v); }},
+      {{"--y-axis"}, true, [&](auto& v) { s.request.calibration.y = ParseYAxis(v); }},
       {{"-j", "--jobs"}, true, [&](auto& v) { s.nJobs = ParseCount("--jobs", v, 1, kMaxJobs); }},
       {{"--memory"}, true, [&](auto& v) { s.nMemory = ParseMemorySize("--memory", v); }},
       {{"--plot"}, true, [&](auto& v) { s.plot = v; }},
@@ -335,6 +348,7 @@ int Trace(const std::vector<std::string>& args) {
           s.curve->branch = *branch;
         }
         given = core::FromCommandLine(given, bAuto, edge);
+        CheckTimeAxis(s.request.calibration, s.output.duration);
         // Read once for every picture; its size is checked against each.
         if (!mask.empty()) given.mask = std::make_shared<const trace::Mask>(trace::ReadMask(mask));
         if (sheet) given = WithSheetChoice(given, *sheet);

@@ -1,5 +1,5 @@
-// The values of --threshold, --range, --region, --pen, --pen-tolerance, --edge
-// and --sheet.
+// The values of --threshold, --range, --region, --pen, --pen-tolerance, --edge,
+// --sheet, --x-axis and --y-axis.
 #include "TraceFlags.h"
 
 #include <cmath>
@@ -90,6 +90,34 @@ SheetChoice ParseSheet(const std::string& text) {
 trace::TraceOptions WithSheetChoice(trace::TraceOptions options, const SheetChoice& choice) {
   if (choice.corners) return core::WithSheet(options, *choice.corners);
   return choice.bAuto ? core::WithSheetAuto(options) : core::WithoutSheet(options);
+}
+
+namespace {
+
+core::AxisCalibration ParseAxis(const char* szOption, const std::string& text) {
+  std::string why;
+  const std::optional<core::AxisCalibration> axis = core::ParseAxisCalibration(text, &why);
+  if (!axis) throw UsageError(std::string(szOption) + " " + text + ": " + why);
+  return *axis;
+}
+
+}  // namespace
+
+core::AxisCalibration ParseXAxis(const std::string& text) {
+  const core::AxisCalibration axis = ParseAxis("--x-axis", text);
+  if (axis.bLog)
+    throw UsageError("--x-axis " + text +
+                     ": an envelope's time axis is an origin and a step, which a log axis is not; "
+                     "give a linear x axis");
+  if ((axis.dValue2 - axis.dValue1) / (axis.dPixel2 - axis.dPixel1) <= 0.0)
+    throw UsageError("--x-axis " + text + ": the times must grow from left to right");
+  return axis;
+}
+
+core::AxisCalibration ParseYAxis(const std::string& text) { return ParseAxis("--y-axis", text); }
+
+void CheckTimeAxis(const core::Calibration& calibration, const std::optional<double>& duration) {
+  if (calibration.x && duration) throw UsageError("--duration and --x-axis both give the time axis: give one");
 }
 
 trace::Edge ParseEdge(const std::string& text) {

@@ -1,11 +1,12 @@
 // The values of the trace command's options: --threshold, --range, --region,
-// --pen, --pen-tolerance, --edge and --sheet. Each throws UsageError naming the option
+// --pen, --pen-tolerance, --edge, --sheet, --x-axis and --y-axis. Each throws UsageError naming the option
 // and the problem.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "core/Calibration.h"
 #include "core/TraceOptions.h"
 
 namespace cli {
@@ -34,6 +35,13 @@ struct SheetChoice {
 SheetChoice ParseSheet(const std::string& text);
 // The options with the sheet chosen: given wins over what --auto implies.
 trace::TraceOptions WithSheetChoice(trace::TraceOptions options, const SheetChoice& choice);
+// --x-axis's "V1@PX1,V2@PX2": a time axis in seconds growing to the right;
+// a log axis is refused (an envelope's time axis is an origin and a step).
+core::AxisCalibration ParseXAxis(const std::string& text);
+// --y-axis's "V1@PY1,V2@PY2[,log]".
+core::AxisCalibration ParseYAxis(const std::string& text);
+// Refuses an x axis given with a duration: both would set the time axis.
+void CheckTimeAxis(const core::Calibration& calibration, const std::optional<double>& duration);
 // "top", "centre" (or "center"), "bottom".
 trace::Edge ParseEdge(const std::string& text);
 

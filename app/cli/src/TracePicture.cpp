@@ -26,14 +26,13 @@ void CommitAfter(io::Output& plotFile, const std::string& envelope) {
 }
 
 // The export's choice with the values heard as what the trace made of them:
-// heights in pixels (no decibels, a range of 0, a flat trace) are no power
-// ratios.
+// heights in pixels or a y axis's values (no decibels, a range of 0, a flat
+// trace) are no power ratios.
 exports::ExportChoice ScaleOfTrace(const TraceSettings& s, const blk::Block& trace) {
   exports::ExportChoice c = s.out;
   const double* v = trace.Data();
   const bool bFlat = std::all_of(v, v + trace.GetSize(), [&](double d) { return d == v[0]; });
-  const core::Shaping& shaping = s.request.shaping;
-  if (!c.scale && (!shaping.bDecibel || shaping.dRange == 0.0 || bFlat))
+  if (!c.scale && (!core::InDecibels(s.request.shaping, s.request.calibration) || bFlat))
     c.scale = exports::Scale::kLinear;
   return c;
 }
@@ -48,7 +47,7 @@ TraceOutcome TracePicture(const std::string& picture, const std::string& shown,
     core::Result result;
     if (s.tracer) {  // a found curve
       result.traced = s.tracer(picture);
-      core::Shape(result.envelope, result.traced.trace, result.traced.iOrigin, s.request.options, s.request.shaping);
+      core::Shape(result.envelope, result.traced, s.request);
     } else {
       result = core::Run(picture, s.request);
     }
@@ -75,6 +74,7 @@ TraceOutcome TracePicture(const std::string& picture, const std::string& shown,
         ApplyTime(heights, s.out);
         WriteExport(heights, *format, choice, envelopeFile);
       } else {
+        outcome.bUntimed = exports::AssumesDuration(envelope, *format, choice);
         WriteExport(envelope, *format, choice, envelopeFile);
       }
     } else

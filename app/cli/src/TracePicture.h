@@ -24,6 +24,7 @@ struct TraceOutcome {
   int nValues = 0;    // values saved
   std::string error;  // empty on success; else names the picture and the reason
   std::string note;   // a plot that was asked for and cannot be drawn
+  bool bUntimed = false;  // the export took the envelope as lasting exports::kUntimedSeconds
   std::vector<std::string> warnings;  // each names the picture and the likely cause
   std::string used;   // what the trace used: region, pen, edge, origin
 };

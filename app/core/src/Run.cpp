@@ -1,6 +1,7 @@
 #include "core/Run.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "core/Curves.h"
 #include "core/Envelope.h"
@@ -33,8 +34,7 @@ trace::TraceOptions Unmasked(trace::TraceOptions options) {
 template <class Source>
 Result RunOn(Source& source, const Request& request) {
   Result result{blk::Block(), Trace(source, request.options)};
-  const trace::TraceResult& t = result.traced;
-  Shape(result.envelope, t.trace, t.iOrigin, request.options, request.shaping);
+  Shape(result.envelope, result.traced, request);
   return result;
 }
 
@@ -115,6 +115,31 @@ bool Shape(blk::Block& bEnvelope, const blk::Block& bTrace, int iOrigin, const t
            const Shaping& shaping) {
   if (!ShapeEnvelope(bEnvelope, bTrace, shaping.dRange, shaping.bDecibel)) return false;
   if (options.MovesOrigin()) bEnvelope.Origin() = iOrigin;
+  return true;
+}
+
+bool InDecibels(const Shaping& shaping, const Calibration& calibration) {
+  return shaping.bDecibel && shaping.dRange != 0.0 && (!calibration.y || shaping.bRangeGiven);
+}
+
+bool Shape(blk::Block& bEnvelope, const trace::TraceResult& traced, const Request& request) {
+  const Calibration& c = request.calibration;
+  if (!c.x && !c.y) return Shape(bEnvelope, traced.trace, traced.iOrigin, request.options, request.shaping);
+  blk::Block values(traced.trace);
+  if (c.y) {
+    // Heights count up from the traced region's bottom edge, rows down from
+    // the picture's top.
+    const double dBottom = double(traced.region.y) + double(traced.region.height);
+    for (int k = 0; k < values.GetSize(); ++k) values[k] = c.y->ValueAt(dBottom - values[k]);
+  }
+  if (!ShapeEnvelope(bEnvelope, values, request.shaping.dRange, InDecibels(request.shaping, c))) return false;
+  if (c.x) {
+    assert(!c.x->bLog && "an origin and a step make a linear time axis");
+    bEnvelope.Origin() = c.x->ValueAt(traced.iOrigin);
+    bEnvelope.Step() = (c.x->dValue2 - c.x->dValue1) / (c.x->dPixel2 - c.x->dPixel1);
+  } else if (request.options.MovesOrigin()) {
+    bEnvelope.Origin() = traced.iOrigin;
+  }
   return true;
 }
 

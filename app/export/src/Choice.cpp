@@ -26,13 +26,41 @@ void ApplyTime(blk::Block& bEnvelope, const ExportChoice& c) {
   bEnvelope.Step() = s.dStep;
 }
 
+namespace {
+
+// The formats whose output tells the time of the values.
+bool WritesTimes(Format f) {
+  return f == Format::kCsv || f == Format::kJson || f == Format::kWav || f == Format::kBreakpoints ||
+         f == Format::kMidi || f == Format::kSfz;
+}
+
+}  // namespace
+
+bool AssumesDuration(std::uint64_t nValues, double dStep, Format eFormat, const ExportChoice& c) {
+  // A step of 1 is the trace's axis (DurationOf): any other, even one that
+  // leads nowhere, is the envelope's own.
+  return WritesTimes(eFormat) && !c.duration && nValues >= 2 && dStep == 1.0;
+}
+
+bool AssumesDuration(blk::Block& bEnvelope, Format eFormat, const ExportChoice& c) {
+  return AssumesDuration(static_cast<std::uint64_t>(bEnvelope.GetSize()), bEnvelope.Step(), eFormat, c);
+}
+
 void WriteExport(blk::Block& bEnvelope, Format eFormat, const ExportChoice& c, ByteSink& out) {
-  const Series s = SeriesOf(bEnvelope);
+  Series s = SeriesOf(bEnvelope);
   ExportSettings settings = c.settings;
   settings.eFormat = eFormat;
   if (c.scale) settings.eScale = *c.scale;
-  // The duration given now counts even where the axis would not tell it.
-  settings.duration = c.duration ? c.duration : DurationOf(s);
+  if (c.levels) {
+    ConvertLevels(s.values, settings.eScale, *c.levels);
+    if (settings.yUnit.empty()) settings.yUnit = UnitOf(*c.levels);
+  }
+  if (eFormat == Format::kWav && !c.bRaw) settings.bNormalise = true;
+  const bool bAssumed = AssumesDuration(bEnvelope, eFormat, c);
+  if (bAssumed) SetDuration(s, kUntimedSeconds);
+  // The duration given now counts even where the axis would not tell it
+  // (nor the assumed one, whose step may be 1).
+  settings.duration = c.duration ? c.duration : bAssumed ? kUntimedSeconds : DurationOf(s);
   Encode(s, settings, out);
 }
 
@@ -66,9 +94,20 @@ void WriteExport(const TimedValues& values, Format eFormat, const ExportChoice& 
   ExportSettings settings = c.settings;
   settings.eFormat = eFormat;
   if (c.scale) settings.eScale = *c.scale;
-  settings.duration = c.duration ? c.duration : DurationOf(values.Values().Size(), values.Step());
+  std::optional<LevelledValues> levelled;
+  if (c.levels) {
+    levelled.emplace(values.Values(), settings.eScale, *c.levels);
+    if (settings.yUnit.empty()) settings.yUnit = UnitOf(*c.levels);
+  }
+  const ValueSource& v = levelled ? static_cast<const ValueSource&>(*levelled) : values.Values();
+  if (eFormat == Format::kWav && !c.bRaw) settings.bNormalise = true;
+  double dOrigin = values.Origin(), dStep = values.Step();
+  const bool bAssumed = AssumesDuration(v.Size(), dStep, eFormat, c);
+  if (bAssumed) SetDuration(v.Size(), kUntimedSeconds, dOrigin, dStep);
+  // The assumed duration counts too, whose step may be 1.
+  settings.duration = c.duration ? c.duration : bAssumed ? kUntimedSeconds : DurationOf(v.Size(), dStep);
   OutputSink sink(output);
-  Encode(values.Values(), values.Origin(), values.Step(), settings, sink);
+  Encode(v, dOrigin, dStep, settings, sink);
 }
 
 void WriteEnvelope(const TimedValues& values, const blk::BlockFileHeader& header,

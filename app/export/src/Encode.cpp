@@ -140,11 +140,11 @@ void WriteStreamed(const ValueSource& values, double dOrigin, double dStep,
       // The duration's end exactly: 0.7, not the 0.6999999999999998 of 7 * 0.1.
       const double dLast = settings.duration ? dOrigin + *settings.duration
                                              : dOrigin + double(values.Size() - 1) * dStep;
-      WriteCsv(values, dOrigin, dStep, dLast, settings.bDecimalComma, out);
+      WriteCsv(values, dOrigin, dStep, dLast, settings.bDecimalComma, settings.yUnit, out);
       break;
     }
     case Format::kTxt: WriteTxt(values, settings.bDecimalComma, out); break;
-    case Format::kJson: WriteJson(values, dOrigin, dStep, out); break;
+    case Format::kJson: WriteJson(values, dOrigin, dStep, settings.yUnit, out); break;
     case Format::kWav:
       WriteEnvelopeWav(values, Axis{static_cast<std::size_t>(values.Size()), dOrigin, dStep},
                        settings, out);

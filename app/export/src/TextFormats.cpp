@@ -1,7 +1,10 @@
 // The envelope as text: CSV with times, bare values, JSON.
 #include "TextFormats.h"
 
+#include <cassert>
+
 #include "Output.h"
+#include "export/Levels.h"
 
 namespace exports {
 
@@ -41,9 +44,10 @@ void CsvLines(const ValueSource& values, double dOrigin, double dStep, Output& o
 }  // namespace
 
 void WriteCsv(const ValueSource& values, double dOrigin, double dStep, double dLast, bool bComma,
-              ByteSink& sink) {
+              const std::string& yUnit, ByteSink& sink) {
+  assert(yUnit.empty() || IsPlainUnit(yUnit));
   Output out(sink);
-  out.Text(bComma ? "time;value\n" : "time,value\n");
+  out.Text(std::string("time_s") + (bComma ? ";" : ",") + "value" + (yUnit.empty() ? "" : "_" + yUnit) + "\n");
   if (bComma)
     CsvLines<true>(values, dOrigin, dStep, out);
   else
@@ -70,12 +74,15 @@ void WriteTxt(const ValueSource& values, bool bComma, ByteSink& sink) {
   out.Flush();
 }
 
-void WriteJson(const ValueSource& values, double dOrigin, double dStep, ByteSink& sink) {
+void WriteJson(const ValueSource& values, double dOrigin, double dStep, const std::string& yUnit,
+               ByteSink& sink) {
   Output out(sink);
   out.Text("{\"origin\":");
   out.Number(dOrigin);
   out.Text(",\"step\":");
   out.Number(dStep);
+  assert(yUnit.empty() || IsPlainUnit(yUnit));  // no character that needs an escape
+  out.Text(",\"x_unit\":\"s\",\"y_unit\":" + (yUnit.empty() ? std::string("null") : "\"" + yUnit + "\""));
   out.Text(",\"values\":[");
   bool bFirst = true;
   values.ForEachPiece([&](const double* v, std::size_t n) {

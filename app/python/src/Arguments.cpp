@@ -83,7 +83,13 @@ TraceSettings TraceSettingsOf(const char* szFunction, const py::kwargs& kwargs) 
   std::vector<cli::Option> options = {
       {{"--threshold"}, true, [&](auto& v) { given.dThreshold = cli::ParseThreshold(v); }},
       {{"--linear"}, false, [&](auto&) { s.request.shaping.bDecibel = false; }},
-      {{"--range"}, true, [&](auto& v) { s.request.shaping.dRange = cli::ParseRange(v); }},
+      {{"--range"}, true,
+       [&](auto& v) {
+         s.request.shaping.dRange = cli::ParseRange(v);
+         s.request.shaping.bRangeGiven = true;
+       }},
+      {{"--x-axis"}, true, [&](auto& v) { s.request.calibration.x = cli::ParseXAxis(v); }},
+      {{"--y-axis"}, true, [&](auto& v) { s.request.calibration.y = cli::ParseYAxis(v); }},
       {{"--auto"}, false, [&](auto&) { bAuto = true; }},
       {{"--region"}, true, [&](auto& v) { cli::ParseRegion(v, given); }},
       {{"--pen"}, true, [&](auto& v) { cli::ParsePen(v, given); }},
@@ -92,6 +98,11 @@ TraceSettings TraceSettingsOf(const char* szFunction, const py::kwargs& kwargs) 
       {{"--trim"}, false, [&](auto&) { given.bTrim = true; }}};
   for (cli::Option& o : cli::TimeOptions(s.time)) options.push_back(std::move(o));
   Apply(szFunction, kwargs, options);
+  try {
+    cli::CheckTimeAxis(s.request.calibration, s.time.duration);
+  } catch (const cli::UsageError& e) {
+    throw Failure(FailureType::kUsage, e.what());
+  }
   given = core::FromCommandLine(given, bAuto, edge);
   return s;
 }

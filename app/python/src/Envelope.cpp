@@ -83,6 +83,7 @@ void Export(const Envelope& e, py::handle target, py::handle format, py::kwargs 
   py::gil_scoped_release unlocked;
   Filed([&] {
     const std::optional<exports::Format> f = cli::OutputFormat(choice, path, false);
+    cli::CheckFormatOptions(choice, f);
     exports::ApplyTime(b, choice);
     io::Output output(path);
     if (f)
@@ -147,16 +148,19 @@ Reads an envelope file (.env), checked against its own header as the command
 line checks it. Raises imgenv.Error with the command line's message.)");
 
   m.def("export", &Export, py::arg("envelope"), py::arg("path"), py::kw_only(),
-        py::arg("format") = py::none(), R"(export(envelope, path, *, format=None, duration=None, points=None, rate=None, normalise=False, amplitude=False, size=None, max_error=None, segments=None, style=None) -> None
+        py::arg("format") = py::none(), R"(export(envelope, path, *, format=None, duration=None, points=None, rate=None, normalise=False, raw=False, amplitude=False, levels=None, y_unit=None, size=None, max_error=None, segments=None, style=None) -> None
 
 Writes the envelope as `imgenv export FILE.env -o PATH` writes it, in the
 format that format names (env, csv, txt, json, wav, wavetable or breakpoints)
 or else the extension of path. The keyword arguments are the command line's
 options of the same names (max_error for --max-error), checked by its rules:
 duration (seconds, or text such as "250ms"), points (resample to N values),
-rate (wav, wavetable), normalise and amplitude (wav), size (wavetable),
+rate (wav, wavetable), normalise (the default) and raw (wav), levels
+("power", "amplitude", "db" or "unit"; amplitude=True is "amplitude") (csv,
+txt, json, wav), y_unit (csv, json), size (wavetable),
 max_error (a number, or text such as "0.5%"), segments, style (plain, csound,
-supercollider, pd). The envelope itself is left as it is. Written through a
+supercollider, pd); an option the format does not take is refused. The
+envelope itself is left as it is. Written through a
 temporary file beside path, renamed into place. Raises imgenv.UsageError for
 an argument the command line refuses, imgenv.Error when the file cannot be
 written.)");

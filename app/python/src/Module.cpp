@@ -35,6 +35,10 @@ const char kTraceOptions[] = R"(The keyword arguments are the options of `imgenv
                  (default 20)
   edge           "top", "centre" or "bottom": which pixel of the stroke
   trim           True: the empty columns at both ends dropped
+  x_axis         "V1@PX1,V2@PX2": the time axis, V1 seconds at picture
+                 column PX1 and V2 at PX2 (not with duration)
+  y_axis         "V1@PY1,V2@PY2" or "...,log": the values of the picture
+                 rows PY1 and PY2 (from the top); decibels only with range
   duration       the time axis from 0 to this many seconds (or text such as
                  "250ms")
   points         resample to this many values (at least 2)
@@ -101,7 +105,7 @@ threads trace in parallel; trace_many() runs the command line's worker pool.)";
 
   // pybind11 keeps a copy of each docstring.
   m.def("trace", &TraceSource, py::arg("source"),
-        (std::string(R"(trace(source, *, threshold=0.5, linear=False, range=60.0, auto=False, region=None, pen=None, pen_tolerance=20.0, edge=None, trim=False, duration=None, points=None) -> Envelope
+        (std::string(R"(trace(source, *, threshold=0.5, linear=False, range=60.0, auto=False, region=None, pen=None, pen_tolerance=20.0, edge=None, trim=False, x_axis=None, y_axis=None, duration=None, points=None) -> Envelope
 
 Traces the curve in a picture into its envelope, as `imgenv trace` does: the
 same values, the same file from save(). source is

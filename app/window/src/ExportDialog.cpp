@@ -63,6 +63,7 @@ TExportDialog::TExportDialog(QWidget* parent) : QDialog(parent) {
   RateBox->setValue(defaults.iRate);
   RateBox->setSuffix(" Hz");
   NormaliseCheck = new QCheckBox("&Normalise to 1", this);
+  NormaliseCheck->setChecked(true);  // as a player takes a WAV file
   AmplitudeCheck = new QCheckBox("&Amplitudes (square roots of the power ratios)", this);
   TableSizeBox = new QComboBox(this);
   for (int size = 256; size <= 4096; size *= 2) TableSizeBox->addItem(QString::number(size), size);
@@ -121,7 +122,7 @@ exports::ExportChoice TExportDialog::Choice() const {
   exports::ExportSettings& s = c.settings;
   s.eFormat = Format();
   s.iRate = RateBox->value();
-  s.bNormalise = NormaliseCheck->isChecked();
+  c.bRaw = !NormaliseCheck->isChecked();
   s.bAmplitude = AmplitudeCheck->isChecked();
   s.iTableSize = TableSizeBox->currentData().toInt();
   s.dMaxError = MaxErrorBox->value();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "block/Block.h"
+#include "core/Calibration.h"
 #include "core/TraceOptions.h"
 #include "picture/Picture.h"
 
@@ -15,11 +16,18 @@ namespace core {
 struct Shaping {
   bool bDecibel = true;  // map onto decibels and convert to power ratios
   double dRange = 60.0;  // the decibel range; 0 keeps the heights in pixels
+  // The range was asked for: with a y axis calibrated the values are the
+  // axis's own, mapped onto decibels only then.
+  bool bRangeGiven = false;
 };
 
 struct Request {
   trace::TraceOptions options;  // the threshold, region, pen, edge, trim
   Shaping shaping;
+  // The chart's axes: the envelope's values those of the y axis at the traced
+  // rows, its origin and step those of the x axis (never a log one) at the
+  // traced columns.
+  Calibration calibration;
 };
 
 struct Result {
@@ -42,6 +50,18 @@ trace::TraceResult Trace(trace::PictureRows& rows, const trace::TraceOptions& op
 // Throws blk::FloatingPointError when a power lies beyond the double range.
 bool Shape(blk::Block& bEnvelope, const blk::Block& bTrace, int iOrigin, const trace::TraceOptions& options,
            const Shaping& shaping);
+
+// The envelope of traced as the request shapes it: without a calibration as
+// above; with a y axis the values are the axis's at the traced rows (picture
+// rows from the top, sub-pixel heights included), mapped onto decibels only
+// when InDecibels; with an x axis the origin is the axis's value at the
+// first traced column and the step its value per column. The x axis must
+// not be a log one. False, leaving bEnvelope as it was, when the trace is
+// empty. Throws blk::FloatingPointError as Shape above.
+bool Shape(blk::Block& bEnvelope, const trace::TraceResult& traced, const Request& request);
+
+// Whether Shape maps the values onto decibels and so makes power ratios.
+bool InDecibels(const Shaping& shaping, const Calibration& calibration);
 
 // Why a trace found nothing (traced.bNothing), for the user: what the curve
 // finder found, or the options' hint (trace::NothingToTrace).

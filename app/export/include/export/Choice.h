@@ -13,6 +13,7 @@
 #include "block/Block.h"
 #include "block/BlockFileHeader.h"
 #include "export/Export.h"
+#include "export/Levels.h"
 #include "io/Output.h"
 #include "io/PendingFile.h"
 
@@ -23,8 +24,24 @@ struct ExportChoice {
   std::optional<double> duration;     // --duration, in seconds
   int nPoints = 0;                    // --points; 0 keeps every value
   std::optional<Scale> scale;         // --values; none: the settings' own
+  std::optional<Levels> levels;       // --levels: csv, txt, json, wav; none: as stored
+  bool bRaw = false;                  // --raw: a WAV of the values as they are, not normalised
   ExportSettings settings;
+  // The options chosen, as the command line names them, each to be checked
+  // against the format written.
+  std::vector<std::string> given;
 };
+
+// The seconds that an envelope without a time axis (a step of 1: one value
+// a column, as a trace leaves it) is taken to last, by every export that
+// writes times and by render alike.
+inline constexpr double kUntimedSeconds = 2.0;
+
+// Whether WriteExport takes bEnvelope as lasting kUntimedSeconds: eFormat
+// writes times, and neither the choice nor the envelope's axis gives them.
+bool AssumesDuration(blk::Block& bEnvelope, Format eFormat, const ExportChoice& choice);
+// The same of nValues on an axis of step dStep.
+bool AssumesDuration(std::uint64_t nValues, double dStep, Format eFormat, const ExportChoice& choice);
 
 // Encoded bytes into a file's temporary file, or into an Output.
 template <class File>
@@ -47,8 +64,9 @@ std::string ExtensionOf(const ExportChoice& choice);
 // imgenv::Error.
 void ApplyTime(blk::Block& bEnvelope, const ExportChoice& choice);
 
-// Writes bEnvelope (already through ApplyTime) in eFormat into out. Throws
-// what out throws, or imgenv::Error.
+// Writes bEnvelope (already through ApplyTime) in eFormat into out: in the
+// levels chosen, a WAV normalised unless raw, over kUntimedSeconds when
+// AssumesDuration. Throws what out throws, or imgenv::Error.
 void WriteExport(blk::Block& bEnvelope, Format eFormat, const ExportChoice& choice, ByteSink& out);
 // The same into output's temporary file, or to output.
 void WriteExport(blk::Block& bEnvelope, Format eFormat, const ExportChoice& choice,

@@ -86,6 +86,9 @@ struct ExportSettings {
   std::optional<double> duration;
   // csv, txt: a decimal comma, csv's fields then separated by ";".
   bool bDecimalComma = false;
+  // csv, json: the unit of the values ("dB", "V"); empty when not known. The
+  // time is in seconds.
+  std::string yUnit;
   bool bNormalise = false;
   bool bAmplitude = false;
   // wavetable, wt: samples in a cycle, a power of two 256 .. 4096; the
