@@ -27,6 +27,7 @@
 #include "Options.h"
 #include "StandardStreams.h"
 #include "io/Output.h"
+#include "TraceAxes.h"
 #include "TraceFlags.h"
 #include "TraceHelp.h"
 #include "TraceCurves.h"
@@ -51,6 +52,7 @@ struct Settings {
   int nJobs = 0;       // 0: one per core
   std::uint64_t nMemory = 0;  // 0: from the machine's memory
   bool bVerbose = false;
+  bool bAxesAuto = false;  // --axes auto: the calibration read from each picture
   std::optional<CurveChoice> curve;  // --curve, or --auto alone: the curve finder's
 };
 
@@ -164,12 +166,18 @@ std::vector<Job> PlanJobs(const std::vector<std::string>& pictures, const Settin
 // nothing has been written.
 void RunJob(Job& job, const Settings& s) {
   const std::string& shown = job.source != job.picture ? std::string(kStandardInput) : job.picture;
-  const TraceSettings settings{s.request, s.output, {}};
+  TraceSettings settings{s.request, s.output, {}};
+  std::string axes;  // -v: the calibration read
+  if (s.bAxesAuto) {
+    job.error = ReadAxesOf(job.source, shown, settings.request.calibration);
+    if (!job.error.empty()) return;
+    axes = shown + ": " + AxesOptions(settings.request.calibration);
+  }
   TraceOutcome outcome = s.curve ? TraceCurves(job.source, shown, job.output, job.plot, settings, *s.curve)
                                  : TracePicture(job.source, shown, job.output, job.plot, settings);
   job.error = std::move(outcome.error);
   if (job.error.empty()) job.warnings = std::move(outcome.warnings);
-  if (s.bVerbose && job.error.empty()) job.used = std::move(outcome.used);
+  if (s.bVerbose && job.error.empty()) job.used = axes.empty() ? std::move(outcome.used) : outcome.used + "\n" + axes;
   job.note = std::move(outcome.note);
   job.nValues = outcome.nValues;
 }
@@ -327,12 +335,17 @@ int Trace(const std::vector<std::string>& args) {
       {{"--edge"}, true, [&](auto& v) { edge = ParseEdge(v); }},
       {{"--trim"}, false, [&](auto&) { given.bTrim = true; }},
       {{"--curve"}, true, [&](auto& v) { s.curve = ParseCurve(v); }},
+      {{"--axes"}, true, [&](auto& v) { s.bAxesAuto = ParseAxes(v); }},
       {{"-v", "--verbose"}, false, [&](auto&) { s.bVerbose = true; }}};
   for (auto* more : {&TimeOptions, &FormatOptions})
     for (Option& o : more(s.output)) options.push_back(std::move(o));
   return RunCommand(
       {"trace", TraceHelp(RangeLimit())}, args, std::move(options),
       [&](const std::vector<std::string>& pictures) {
+        // --axes auto alone traces the chart's curve as --auto alone does.
+        if (s.bAxesAuto && !bAuto && !s.curve && !given.region && !given.pen && !given.bRegionAuto &&
+            !given.bPenAuto && !edge && !given.bTrim)
+          bAuto = true;
         if (bAuto && !s.curve && !given.region && !given.pen && !given.bRegionAuto && !given.bPenAuto && !edge)
           s.curve = CurveChoice{0, std::nullopt, false, true};  // curve 1 of the curve finder
         given = core::FromCommandLine(given, bAuto, edge);

@@ -49,6 +49,7 @@ TraceOutcome TracePicture(const std::string& picture, const std::string& shown,
     if (s.tracer) {  // a found curve
       result.traced = s.tracer(picture);
       core::Shape(result.envelope, result.traced.trace, result.traced.iOrigin, s.request.options, s.request.shaping);
+      if (!result.traced.bNothing) core::Calibrate(result.envelope, result.traced, s.request.calibration);
     } else {
       result = core::Run(picture, s.request);
     }

@@ -1,6 +1,7 @@
 #include "core/Run.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "core/Curves.h"
 #include "core/Envelope.h"
@@ -27,6 +28,7 @@ Result RunOn(Source& source, const Request& request) {
   Result result{blk::Block(), Trace(source, request.options)};
   const trace::TraceResult& t = result.traced;
   Shape(result.envelope, t.trace, t.iOrigin, request.options, request.shaping);
+  if (!t.bNothing) Calibrate(result.envelope, t, request.calibration);
   return result;
 }
 
@@ -56,6 +58,21 @@ bool Shape(blk::Block& bEnvelope, const blk::Block& bTrace, int iOrigin, const t
   if (!ShapeEnvelope(bEnvelope, bTrace, shaping.dRange, shaping.bDecibel)) return false;
   if (options.MovesOrigin()) bEnvelope.Origin() = iOrigin;
   return true;
+}
+
+void Calibrate(blk::Block& bEnvelope, const trace::TraceResult& traced, const Calibration& calibration) {
+  const blk::Block& heights = traced.trace;
+  if (const auto& y = calibration.y) {
+    // Heights count from the region's bottom edge, rows from the top.
+    const double bottom = traced.region.y + traced.region.height;
+    bEnvelope.SetSize(heights.GetSize());
+    for (int i = 0; i < heights.GetSize(); ++i) bEnvelope[i] = y->ValueAt(bottom - heights[i]);
+  }
+  if (const auto& x = calibration.x) {
+    assert(!x->bLog);
+    bEnvelope.Origin() = x->ValueAt(traced.iOrigin);
+    bEnvelope.Step() = x->ValueAt(traced.iOrigin + 1) - bEnvelope.Origin();
+  }
 }
 
 std::string WhyNothing(const trace::TraceResult& traced, const trace::TraceOptions& options) {

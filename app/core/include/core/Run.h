@@ -6,6 +6,7 @@
 #include <string>
 
 #include "block/Block.h"
+#include "core/Calibration.h"
 #include "core/TraceOptions.h"
 #include "picture/Picture.h"
 
@@ -20,6 +21,10 @@ struct Shaping {
 struct Request {
   trace::TraceOptions options;  // the threshold, region, pen, edge, trim
   Shaping shaping;
+  // The chart's axes: with a y axis the envelope's values are its values at
+  // the traced rows, with an x axis its origin and step its values at the
+  // traced columns.
+  Calibration calibration;
 };
 
 struct Result {
@@ -41,6 +46,11 @@ trace::TraceResult Trace(trace::PictureRows& rows, const trace::TraceOptions& op
 // Throws blk::FloatingPointError when a power lies beyond the double range.
 bool Shape(blk::Block& bEnvelope, const blk::Block& bTrace, int iOrigin, const trace::TraceOptions& options,
            const Shaping& shaping);
+
+// The envelope of traced, shaped, given the calibration's values: each
+// height's picture row through the y axis, the origin and step through the
+// x axis (which must be linear). Leaves an uncalibrated axis as it is.
+void Calibrate(blk::Block& bEnvelope, const trace::TraceResult& traced, const Calibration& calibration);
 
 // Why a trace found nothing (traced.bNothing), for the user: what the curve
 // finder found, or the options' hint (trace::NothingToTrace).

@@ -1,0 +1,44 @@
+#include "Ocr.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <tesseract/baseapi.h>
+
+#include "axes/ReadAxes.h"
+
+namespace axes {
+
+namespace {
+
+// Digits, signs (the Unicode minus too), separators, exponents and powers.
+const char kNumberCharacters[] = "0123456789-+.,eEx^\u2212\u00d7\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076\u2077\u2078\u2079\u207b";
+
+}  // namespace
+
+Ocr::Ocr() : m_api(std::make_unique<tesseract::TessBaseAPI>()) {
+  // Where TESSDATA_PREFIX names a folder, the data must be in it; saying so
+  // before Tesseract tries keeps its own complaint off standard error.
+  const char* prefix = std::getenv("TESSDATA_PREFIX");
+  std::error_code ec;
+  if (prefix && *prefix && !std::filesystem::exists(std::filesystem::path(prefix) / "eng.traineddata", ec))
+    throw MissingData();
+  if (m_api->Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) throw MissingData();
+  m_api->SetVariable("debug_file", "/dev/null");
+  m_api->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+}
+
+Ocr::~Ocr() {
+  if (m_api) m_api->End();
+}
+
+std::string Ocr::Line(const Grey& text, bool bNumber) {
+  m_api->SetVariable("tessedit_char_whitelist", bNumber ? kNumberCharacters : "");
+  m_api->SetImage(text.v.data(), text.width, text.height, 1, text.width);
+  std::unique_ptr<char[]> utf8(m_api->GetUTF8Text());
+  std::string line = utf8 ? utf8.get() : "";
+  while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
+  return line;
+}
+
+}  // namespace axes

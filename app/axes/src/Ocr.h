@@ -1,0 +1,31 @@
+// Tesseract reading one line of text with its English data.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Grey.h"
+
+namespace tesseract {
+class TessBaseAPI;
+}
+
+namespace axes {
+
+class Ocr {
+public:
+  // Throws axes::MissingData when Tesseract's English data cannot be loaded.
+  Ocr();
+  ~Ocr();
+  Ocr(const Ocr&) = delete;
+  Ocr& operator=(const Ocr&) = delete;
+
+  // The one line of text in the picture (dark on light); bNumber limits it to
+  // the characters numbers are written with.
+  std::string Line(const Grey& text, bool bNumber);
+
+private:
+  std::unique_ptr<tesseract::TessBaseAPI> m_api;
+};
+
+}  // namespace axes
