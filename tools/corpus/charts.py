@@ -127,7 +127,10 @@ def hand_axes(ax, rng, f, xticks, yticks):
     """Wavering axis lines and ticks drawn as by hand; the labels typed."""
     for side in ax.spines.values():
         side.set_visible(False)
-    ax.tick_params(length=0)
+    # The labels clear of the ticks drawn, as the usual tick pad.
+    box = ax.get_position()
+    ax.tick_params(axis="x", length=0, pad=0.025 * box.height * ax.figure.get_figheight() * 72 + 3.5)
+    ax.tick_params(axis="y", length=0, pad=0.02 * box.width * ax.figure.get_figwidth() * 72 + 3.5)
     n = 60
     s = np.linspace(0, 1, n)
     wob = lambda: 0.004 * np.cumsum(rng.normal(0, 0.3, n)) / math.sqrt(n)  # noqa: E731
@@ -137,9 +140,9 @@ def hand_axes(ax, rng, f, xticks, yticks):
     xt = ax.get_xaxis_transform()
     yt = ax.get_yaxis_transform()
     for v in xticks:
-        ax.plot([v, v], [0, -0.02 - 0.005 * rng.random()], transform=xt, clip_on=False, color="#222222", lw=1.1)
+        ax.plot([v, v], [0, -0.015 - 0.008 * rng.random()], transform=xt, clip_on=False, color="#222222", lw=1.1)
     for v in yticks:
-        ax.plot([0, -0.015 - 0.005 * rng.random()], [v, v], transform=yt, clip_on=False, color="#222222", lw=1.1)
+        ax.plot([0, -0.01 - 0.008 * rng.random()], [v, v], transform=yt, clip_on=False, color="#222222", lw=1.1)
 
 
 def draw(seed, folder):
@@ -195,7 +198,9 @@ def draw(seed, folder):
             ax.spines["bottom"].set_color("#bfbfbf")
             ax.yaxis.grid(True, color="#d9d9d9", lw=0.8)
             ax.tick_params(length=0, pad=8, colors="#595959")
-        elif f["look"] == "hand":
+        # Titles and labels inside the picture, as a chart tool lays them out.
+        fig.tight_layout()
+        if f["look"] == "hand":
             hand_axes(ax, rng, f, xticks, yticks)
         fig.canvas.draw()
         width, height = fig.canvas.get_width_height()

@@ -26,7 +26,7 @@ double Tolerance(const std::vector<Tick>& ticks) {
     if (at[i] - at[i - 1] > 0.5) steps.push_back(at[i] - at[i - 1]);
   if (steps.empty()) return 1.5;
   std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2), steps.end());
-  return std::max(1.5, 0.03 * steps[steps.size() / 2]);
+  return std::max(1.5, 0.01 * steps[steps.size() / 2]);
 }
 
 void Measure(const std::vector<double>& f, const std::vector<Tick>& ticks, double tol, Line& line) {
@@ -79,7 +79,7 @@ Line BestLine(const std::vector<double>& f, const std::vector<Tick>& ticks, doub
 
 }  // namespace
 
-std::optional<core::AxisCalibration> FitAxis(const std::vector<Tick>& ticks, std::string* pWhy) {
+std::optional<core::AxisCalibration> FitAxis(const std::vector<Tick>& ticks, bool bRising, std::string* pWhy) {
   auto fail = [&](std::string why) {
     if (pWhy) *pWhy = std::move(why);
     return std::nullopt;
@@ -105,6 +105,7 @@ std::optional<core::AxisCalibration> FitAxis(const std::vector<Tick>& ticks, std
   if (n < static_cast<std::size_t>(kLeastTicks) || static_cast<double>(n) < kLeastShare * static_cast<double>(ticks.size()))
     return fail("the tick labels read do not lie on one scale (" + std::to_string(n) + " of " +
                 std::to_string(ticks.size()) + " agree)");
+  if ((line.b > 0) != bRising) return fail("the tick labels read run the wrong way");
   // The two inliers farthest apart are the calibration's points.
   auto [lo, hi] = std::minmax_element(line.inliers.begin(), line.inliers.end(), [&](std::size_t p, std::size_t q) {
     return ticks[p].pixel < ticks[q].pixel;

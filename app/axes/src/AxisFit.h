@@ -21,10 +21,13 @@ struct Tick {
 // At least this many ticks lie on the fitted line, and at least this share
 // of the ticks given.
 inline constexpr int kLeastTicks = 3;
-inline constexpr double kLeastShare = 0.6;
+inline constexpr double kLeastShare = 0.7;
 
+// Values rise to the right on an x axis (bRising: pixels and values grow
+// together) and up the page on a y axis; labels read that run the other way
+// are misread.
 // The calibration through the ticks' line, its points two of the ticks'
 // values at their fitted pixels. Nullopt with the reason in *pWhy.
-std::optional<core::AxisCalibration> FitAxis(const std::vector<Tick>& ticks, std::string* pWhy);
+std::optional<core::AxisCalibration> FitAxis(const std::vector<Tick>& ticks, bool bRising, std::string* pWhy);
 
 }  // namespace axes

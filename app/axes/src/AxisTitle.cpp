@@ -8,8 +8,6 @@ namespace axes {
 
 namespace {
 
-int Overlap(int a0, int a1, int b0, int b1) { return std::min(a1, b1) - std::max(a0, b0) + 1; }
-
 // The parts as one word, left to right.
 Word AsWord(const Components& c, std::vector<int> parts) {
   std::sort(parts.begin(), parts.end(), [&](int a, int b) {
@@ -34,17 +32,10 @@ std::string XTitle(Ocr& ocr, const Grey& g, const Components& c, const std::vect
     const Box& b = c.boxes[static_cast<std::size_t>(i)];
     if (b.top > below + 1 && b.CentreX() >= plot.left && b.CentreX() <= plot.right) under.push_back(i);
   }
-  if (under.empty()) return {};
-  const Box seed = c.boxes[static_cast<std::size_t>(*std::min_element(under.begin(), under.end(), [&](int a, int b) {
-    return c.boxes[static_cast<std::size_t>(a)].top < c.boxes[static_cast<std::size_t>(b)].top;
-  }))];
-  std::vector<int> line;
-  for (int i : under) {
-    const Box& b = c.boxes[static_cast<std::size_t>(i)];
-    if (Overlap(b.top, b.bottom, seed.top, seed.bottom) > 0) line.push_back(i);
-  }
+  const std::vector<int> line = FirstLine(c, under, false);
+  if (line.empty()) return {};
   const Word w = AsWord(c, line);
-  return ocr.Line(WordPicture(g, c, w, 0, w.parts.size()), false);
+  return ocr.Line(WordPicture(g, c, w, 0, w.parts.size()), Ocr::kText);
 }
 
 std::string YTitle(Ocr& ocr, const Grey& g, const Components& c, const std::vector<int>& glyphs, const Box& plot,
@@ -57,17 +48,10 @@ std::string YTitle(Ocr& ocr, const Grey& g, const Components& c, const std::vect
     const Box& b = c.boxes[static_cast<std::size_t>(i)];
     if (b.right < left - 1 && b.CentreY() >= plot.top && b.CentreY() <= plot.bottom) beside.push_back(i);
   }
-  if (beside.empty()) return {};
-  const Box seed = c.boxes[static_cast<std::size_t>(*std::max_element(beside.begin(), beside.end(), [&](int a, int b) {
-    return c.boxes[static_cast<std::size_t>(a)].right < c.boxes[static_cast<std::size_t>(b)].right;
-  }))];
-  std::vector<int> column;
-  for (int i : beside) {
-    const Box& b = c.boxes[static_cast<std::size_t>(i)];
-    if (Overlap(b.left, b.right, seed.left, seed.right) > 0) column.push_back(i);
-  }
+  const std::vector<int> column = FirstLine(c, beside, true);
+  if (column.empty()) return {};
   const Word w = AsWord(c, column);
-  return ocr.Line(TurnedClockwise(WordPicture(g, c, w, 0, w.parts.size(), true)), false);
+  return ocr.Line(TurnedClockwise(WordPicture(g, c, w, 0, w.parts.size(), true)), Ocr::kText);
 }
 
 }  // namespace axes

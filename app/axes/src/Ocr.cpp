@@ -32,8 +32,9 @@ Ocr::~Ocr() {
   if (m_api) m_api->End();
 }
 
-std::string Ocr::Line(const Grey& text, bool bNumber) {
-  m_api->SetVariable("tessedit_char_whitelist", bNumber ? kNumberCharacters : "");
+std::string Ocr::Line(const Grey& text, Characters characters) {
+  m_api->SetVariable("tessedit_char_whitelist",
+                     characters == kNumber ? kNumberCharacters : characters == kDigits ? "0123456789" : "");
   m_api->SetImage(text.v.data(), text.width, text.height, 1, text.width);
   std::unique_ptr<char[]> utf8(m_api->GetUTF8Text());
   std::string line = utf8 ? utf8.get() : "";

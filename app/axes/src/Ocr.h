@@ -20,9 +20,12 @@ public:
   Ocr(const Ocr&) = delete;
   Ocr& operator=(const Ocr&) = delete;
 
-  // The one line of text in the picture (dark on light); bNumber limits it to
-  // the characters numbers are written with.
-  std::string Line(const Grey& text, bool bNumber);
+  // What a line may hold: any text, the characters numbers are written
+  // with, digits alone.
+  enum Characters { kText, kNumber, kDigits };
+
+  // The one line of text in the picture (dark on light).
+  std::string Line(const Grey& text, Characters characters);
 
 private:
   std::unique_ptr<tesseract::TessBaseAPI> m_api;

@@ -11,64 +11,95 @@ namespace {
 constexpr std::uint8_t kMark = 245;
 // A line reaches across this share of the picture.
 constexpr double kLong = 0.3;
-// A drawn line may waver by this many pixels and gaps this long are bridged.
+// A drawn line may waver by this many pixels, and gaps of this share of
+// the picture (white grid lines across a tinted plot area), at least
+// kGap pixels, are bridged.
 constexpr int kWaver = 1;
 constexpr int kGap = 2;
+constexpr double kGapShare = 1.0 / 150;
+
+struct Run {
+  int length = 0, from = 0, to = -1;
+};
 
 // For each row (bRows) or column: the longest run of marks within kWaver of
 // it, and how many marks lie on it itself.
-void Runs(const Grey& g, bool bRows, std::vector<int>& longest, std::vector<int>& count) {
+void Runs(const Grey& g, bool bRows, std::vector<Run>& longest, std::vector<int>& count) {
   const int n = bRows ? g.height : g.width, across = bRows ? g.width : g.height;
-  longest.assign(static_cast<std::size_t>(n), 0);
+  longest.assign(static_cast<std::size_t>(n), Run{});
   count.assign(static_cast<std::size_t>(n), 0);
   auto mark = [&](int i, int j) { return (bRows ? g.At(j, i) : g.At(i, j)) < kMark; };
   for (int i = 0; i < n; ++i) {
-    int run = 0, gap = kGap + 1, best = 0, own = 0;
+    const int bridged = std::max(kGap, static_cast<int>(kGapShare * across));
+    int run = 0, gap = bridged + 1, own = 0;
+    Run& best = longest[static_cast<std::size_t>(i)];
     for (int j = 0; j < across; ++j) {
       bool bOn = false;
       for (int k = std::max(0, i - kWaver); k <= std::min(n - 1, i + kWaver) && !bOn; ++k) bOn = mark(k, j);
       own += mark(i, j);
       if (bOn) {
-        run = gap <= kGap ? run + gap + 1 : 1;
+        run = gap <= bridged ? run + gap + 1 : 1;
         gap = 0;
-        best = std::max(best, run);
+        if (run > best.length) best = Run{run, j - run + 1, j};
       } else {
         ++gap;
       }
     }
-    longest[static_cast<std::size_t>(i)] = best;
     count[static_cast<std::size_t>(i)] = own;
   }
 }
 
-// The first (bFirst) or last line: the outermost row whose runs reach far
-// enough, then the one of most marks beside it (the line itself, not the
-// rows of its waver).
-std::optional<int> Edge(const Grey& g, bool bRows, bool bFirst) {
-  std::vector<int> longest, count;
+// The lines one way: the first and last rows (columns) whose runs reach far
+// enough, each moved to the one of most marks beside it (the line itself,
+// not the rows of its waver), and how far their runs reach.
+struct Lines {
+  int first = 0, last = 0;
+  int from = 0, to = 0;  // the runs' extent across
+};
+
+std::optional<Lines> FindLines(const Grey& g, bool bRows) {
+  std::vector<Run> longest;
+  std::vector<int> count;
   Runs(g, bRows, longest, count);
   const int n = static_cast<int>(longest.size());
   const double need = kLong * (bRows ? g.width : g.height);
-  for (int k = 0; k < n; ++k) {
-    const int i = bFirst ? k : n - 1 - k;
-    if (longest[static_cast<std::size_t>(i)] < need) continue;
+  auto settle = [&](int i, int step) {
     int best = i;
     for (int d = 1; d <= 2 * kWaver; ++d) {
-      const int j = bFirst ? i + d : i - d;
+      const int j = i + d * step;
       if (j >= 0 && j < n && count[static_cast<std::size_t>(j)] > count[static_cast<std::size_t>(best)]) best = j;
     }
     return best;
+  };
+  std::optional<Lines> lines;
+  for (int i = 0; i < n; ++i) {
+    const Run& r = longest[static_cast<std::size_t>(i)];
+    if (r.length < need) continue;
+    if (!lines) lines = Lines{settle(i, 1), i, r.from, r.to};
+    lines->last = i;
+    lines->from = std::min(lines->from, r.from), lines->to = std::max(lines->to, r.to);
   }
-  return std::nullopt;
+  if (lines) lines->last = settle(lines->last, -1);
+  return lines;
 }
 
 }  // namespace
 
 std::optional<Box> FindPlotBox(const Grey& g) {
-  const auto top = Edge(g, true, true), bottom = Edge(g, true, false);
-  const auto left = Edge(g, false, true), right = Edge(g, false, false);
-  if (!top || !left || *bottom <= *top || *right <= *left) return std::nullopt;
-  return Box{*left, *top, *right, *bottom};
+  const std::optional<Lines> rows = FindLines(g, true), columns = FindLines(g, false);
+  if (!rows && !columns) return std::nullopt;
+  // Without lines one way (axes of an L, grid lines of one direction, no
+  // axis line drawn), the box's sides there are the ends of the others.
+  Box b;
+  b.top = rows ? rows->first : columns->from;
+  b.bottom = rows ? rows->last : columns->to;
+  b.left = columns ? columns->first : rows->from;
+  b.right = columns ? columns->last : rows->to;
+  // Axes of an L: the top is the y axis's top end, the right the x axis's
+  // right end.
+  if (rows && columns) b.top = std::min(b.top, columns->from), b.right = std::max(b.right, rows->to);
+  if (b.bottom - b.top < 2 || b.right - b.left < 2) return std::nullopt;
+  return b;
 }
 
 }  // namespace axes

@@ -36,8 +36,16 @@ Grey WordPicture(const Grey& g, const Components& c, const Word& w, std::size_t 
 
 std::string ReadNumberLabel(Ocr& ocr, const Grey& g, const Components& c, const Word& w) {
   const std::size_t raised = RaisedFrom(c, w);
-  std::string text = ocr.Line(WordPicture(g, c, w, 0, raised), true);
-  if (raised < w.parts.size()) text += "^" + ocr.Line(WordPicture(g, c, w, raised, w.parts.size()), true);
+  // A minus sign seen is written as one, and the rest read without it.
+  const bool bMinus = raised > 1 && LeadingDash(c, w);
+  std::string text = (bMinus ? "-" : "") + ocr.Line(WordPicture(g, c, w, bMinus ? 1 : 0, raised), Ocr::kNumber);
+  if (raised == w.parts.size()) return text;
+  // The exponent's digits read alone, its minus sign seen.
+  Word exponent{Box{}, std::vector<int>(w.parts.begin() + static_cast<std::ptrdiff_t>(raised), w.parts.end())};
+  for (int i : exponent.parts) exponent.box.Add(c.boxes[static_cast<std::size_t>(i)]);
+  const bool bNegative = LeadingDash(c, exponent);
+  return text + "^" + (bNegative ? "-" : "") +
+         ocr.Line(WordPicture(g, c, exponent, bNegative ? 1 : 0, exponent.parts.size()), Ocr::kDigits);
   return text;
 }
 

@@ -29,7 +29,40 @@ std::vector<Word> SplitLine(const Components& c, std::vector<int> line) {
   return words;
 }
 
+// A word that is one stroke across the axis, no glyph: a tick mark.
+bool IsTick(const Components& c, const Word& w, bool bHorizontal) {
+  if (w.parts.size() != 1) return false;
+  const Box& b = At(c, w.parts[0]);
+  return bHorizontal ? 3 * b.Height() <= 2 * b.Width() : 5 * b.Width() <= 2 * b.Height();
+}
+
 }  // namespace
+
+std::vector<int> FirstLine(const Components& c, const std::vector<int>& glyphs, bool bColumn, std::vector<int>* pRest) {
+  // Along a column (text turned to run up the page) the glyphs' extents
+  // across it are their widths, and the first is the rightmost.
+  auto lo = [&](int i) { return bColumn ? -At(c, i).right : At(c, i).top; };
+  auto hi = [&](int i) { return bColumn ? -At(c, i).left : At(c, i).bottom; };
+  std::vector<int> sizes;
+  for (int i : glyphs) sizes.push_back(hi(i) - lo(i) + 1);
+  if (sizes.empty()) return {};
+  std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2), sizes.end());
+  const int tall = std::max(3, sizes[sizes.size() / 2] * 3 / 5);
+  const int* seed = nullptr;
+  for (const int& i : glyphs)
+    if (hi(i) - lo(i) + 1 >= tall && (!seed || lo(i) < lo(*seed))) seed = &i;
+  if (!seed) return {};
+  int from = lo(*seed), to = hi(*seed);
+  for (int i : glyphs)
+    if (Overlap(lo(i), hi(i), lo(*seed), hi(*seed)) > 0) from = std::min(from, lo(i)), to = std::max(to, hi(i));
+  std::vector<int> line;
+  for (int i : glyphs) {
+    const bool bIn = 3 * Overlap(lo(i), hi(i), from, to) >= hi(i) - lo(i) + 1;
+    if (bIn) line.push_back(i);
+    else if (pRest) pRest->push_back(i);
+  }
+  return line;
+}
 
 std::vector<int> GlyphsOf(const Components& c, int width, int height) {
   std::vector<int> glyphs;
@@ -38,29 +71,31 @@ std::vector<int> GlyphsOf(const Components& c, int width, int height) {
   return glyphs;
 }
 
-std::vector<Word> XLabels(const Components& c, const std::vector<int>& glyphs, const Box& plot, int width) {
-  // Below the axis and its ticks, within the plot's width.
+std::vector<Word> XLabels(const Components& c, const std::vector<int>& glyphs, const Box& plot, int width,
+                          const std::vector<Word>& yLabels) {
+  // Below the axis, within the plot's width, not of a y label.
   const int margin = width / 20;
   std::vector<int> below;
   for (int i : glyphs) {
     const Box& b = At(c, i);
-    if (b.top > plot.bottom + 2 && b.CentreX() >= plot.left - margin && b.CentreX() <= plot.right + margin)
+    const bool bY = std::any_of(yLabels.begin(), yLabels.end(), [&](const Word& w) {
+      return std::find(w.parts.begin(), w.parts.end(), i) != w.parts.end();
+    });
+    // Not a tick mark hanging from the axis.
+    const bool bTick = 5 * b.Width() <= 2 * b.Height() && b.top <= plot.bottom + 3;
+    if (!bY && !bTick && b.top > plot.bottom + 1 && b.CentreX() >= plot.left - margin && b.CentreX() <= plot.right + margin)
       below.push_back(i);
   }
-  // The topmost glyph of some height starts the line; what overlaps it, and
-  // then what overlaps their union by a third of its height, is in it.
-  const int* seed = nullptr;
-  for (const int& i : below)
-    if (At(c, i).Height() >= 3 && (!seed || At(c, i).top < At(c, *seed).top)) seed = &i;
-  if (!seed) return {};
-  int top = At(c, *seed).top, bottom = At(c, *seed).bottom;
-  for (int i : below)
-    if (Overlap(At(c, i).top, At(c, i).bottom, At(c, *seed).top, At(c, *seed).bottom) > 0)
-      top = std::min(top, At(c, i).top), bottom = std::max(bottom, At(c, i).bottom);
-  std::vector<int> line;
-  for (int i : below)
-    if (3 * Overlap(At(c, i).top, At(c, i).bottom, top, bottom) >= At(c, i).Height()) line.push_back(i);
-  return SplitLine(c, line);
+  // The topmost line of words that are not tick marks.
+  while (true) {
+    std::vector<int> rest;
+    const std::vector<int> line = FirstLine(c, below, false, &rest);
+    if (line.empty()) return {};
+    std::vector<Word> words = SplitLine(c, line);
+    std::erase_if(words, [&](const Word& w) { return IsTick(c, w, false); });
+    if (!words.empty()) return words;
+    below = std::move(rest);
+  }
 }
 
 std::vector<Word> YLabels(const Components& c, const std::vector<int>& glyphs, const Box& plot, int height) {
@@ -68,7 +103,7 @@ std::vector<Word> YLabels(const Components& c, const std::vector<int>& glyphs, c
   std::vector<int> left;
   for (int i : glyphs) {
     const Box& b = At(c, i);
-    if (b.right < plot.left - 2 && b.CentreY() >= plot.top - margin && b.CentreY() <= plot.bottom + margin)
+    if (b.right < plot.left - 1 && b.CentreY() >= plot.top - margin && b.CentreY() <= plot.bottom + margin)
       left.push_back(i);
   }
   // Rows of glyphs that overlap one another in height, each split into
@@ -83,10 +118,25 @@ std::vector<Word> YLabels(const Components& c, const std::vector<int>& glyphs, c
     rows.back().push_back(i);
     rowBottom = std::max(rowBottom, b.bottom);
   }
+  // A label's middle lies within the axis's extent (labels of the x axis
+  // beside it lie lower).
   std::vector<Word> nearest;
   for (const std::vector<int>& row : rows) {
     std::vector<Word> words = SplitLine(c, row);
-    if (words.back().box.Height() >= 3) nearest.push_back(words.back());
+    // Flat strokes at the end of a row are tick marks, not glyphs.
+    while (!words.empty() && IsTick(c, Word{At(c, words.back().parts.back()), {words.back().parts.back()}}, true)) {
+      words.back().parts.pop_back();
+      if (words.back().parts.empty()) words.pop_back();
+      else words.back().box = [&] {
+        Box b;
+        for (int i : words.back().parts) b.Add(At(c, i));
+        return b;
+      }();
+    }
+    if (words.empty()) continue;
+    const Box& b = words.back().box;
+    if (b.Height() >= 3 && b.CentreY() <= plot.bottom + 0.3 * b.Height() && b.CentreY() >= plot.top - 0.3 * b.Height())
+      nearest.push_back(words.back());
   }
   if (nearest.empty()) return {};
   int right = 0, tall = 0;
@@ -101,13 +151,25 @@ std::size_t RaisedFrom(const Components& c, const Word& w) {
   int tallest = 0;
   for (int i : w.parts) tallest = std::max(tallest, At(c, i).Height());
   std::size_t from = w.parts.size();
-  while (from > 1 && At(c, w.parts[from - 1]).bottom < w.box.bottom - 0.3 * tallest) --from;
-  if (from == w.parts.size() || from == 0) return w.parts.size();
-  // The tail rises above the rest: an exponent, not a minus sign or a dash.
-  int mainTop = w.box.bottom, tailTop = w.box.bottom;
-  for (std::size_t k = 0; k < w.parts.size(); ++k)
-    (k < from ? mainTop : tailTop) = std::min(k < from ? mainTop : tailTop, At(c, w.parts[k]).top);
-  return tailTop < mainTop - 0.15 * (w.box.bottom - mainTop + 1) ? from : w.parts.size();
+  while (from > 1 && At(c, w.parts[from - 1]).bottom < w.box.bottom - 0.25 * tallest) --from;
+  // The tail holds a digit (not a minus sign alone): an exponent.
+  for (std::size_t k = from; k < w.parts.size(); ++k)
+    if (At(c, w.parts[k]).Height() >= 0.35 * tallest) return from;
+  return w.parts.size();
+}
+
+bool LeadingDash(const Components& c, const Word& w) {
+  if (w.parts.size() < 2) return false;
+  const Box& d = At(c, w.parts[0]);
+  const Box rest = [&] {
+    Box r;
+    for (std::size_t k = 1; k < w.parts.size(); ++k) r.Add(At(c, w.parts[k]));
+    return r;
+  }();
+  // Flat, and level with the middle of the digits after it.
+  const double middle = d.CentreY() - rest.top;
+  return 2 * d.Height() <= d.Width() && middle > 0.3 * rest.Height() && middle < 0.75 * rest.Height() &&
+         d.right < rest.left;
 }
 
 Box MainBox(const Components& c, const Word& w) {
