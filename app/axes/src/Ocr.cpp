@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <omp.h>
 #include <tesseract/baseapi.h>
 
 #include "axes/ReadAxes.h"
@@ -17,6 +18,10 @@ const char kNumberCharacters[] = "0123456789-+.,eEx^\u2212\u00d7\u2070\u00b9\u00
 }  // namespace
 
 Ocr::Ocr() : m_api(std::make_unique<tesseract::TessBaseAPI>()) {
+  // Tesseract's OpenMP threads spin while they wait: on a busy machine a
+  // label takes seconds instead of milliseconds. The program runs pictures
+  // side by side itself; each reads its labels on its own thread.
+  omp_set_max_active_levels(0);
   // Where TESSDATA_PREFIX names a folder, the data must be in it; saying so
   // before Tesseract tries keeps its own complaint off standard error.
   const char* prefix = std::getenv("TESSDATA_PREFIX");
