@@ -4,7 +4,7 @@
 _imgenv_options() {
   case $1 in
     trace) echo "-o --outdir --threshold --linear --range --plot -j --jobs --memory --region --pen
-                 --pen-tolerance --edge --trim --curve --auto -v --verbose --duration --points --format
+                 --pen-tolerance --edge --trim --curve --auto --axes -v --verbose --duration --points --format
                  --decimal --rate --normalise --amplitude --size --keep-dc --seamless --values
                  --max-error --floor --segments --style --sustain --loop --cc --tempo --ppq -h --help" ;;
     curves) echo "--json -h --help" ;;
@@ -35,7 +35,7 @@ _imgenv() {
   case $prev in
     --outdir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
     --edge) COMPREPLY=($(compgen -W "top centre bottom" -- "$cur")); return ;;
-    --region | --pen) COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
+    --region | --pen | --axes) COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
     --curve) COMPREPLY=($(compgen -W "all" -- "$cur")); return ;;
     --format) COMPREPLY=($(compgen -W "env csv txt json wav wavetable wt breakpoints midi sfz vitallfo" -- "$cur")); return ;;
     --style) COMPREPLY=($(compgen -W "plain csound supercollider pd" -- "$cur")); return ;;
