@@ -35,7 +35,7 @@ std::vector<Tick> TicksOf(Ocr& ocr, const Grey& g, const Components& c, const st
   for (const Word& w : labels) {
     const std::optional<LabelNumber> n = ParseLabelNumber(ReadNumberLabel(ocr, g, c, w));
     if (!n) continue;
-    const Box main = bX ? w.box : MainBox(c, w);
+    const Box main = bX ? w.box : TextBox(c, w);
     const std::optional<double> tick = bX ? XTickAt(g, main, plot) : YTickAt(g, main, plot);
     if (tick) marked.push_back({*tick, n->value});
     middles.push_back({bX ? main.CentreX() : main.CentreY(), n->value});

@@ -172,10 +172,13 @@ bool LeadingDash(const Components& c, const Word& w) {
          d.right < rest.left;
 }
 
-Box MainBox(const Components& c, const Word& w) {
-  const std::size_t from = RaisedFrom(c, w);
-  Box b;
-  for (std::size_t k = 0; k < from; ++k) b.Add(At(c, w.parts[k]));
+Box TextBox(const Components& c, const Word& w) {
+  int tallest = 0;
+  for (int i : w.parts) tallest = std::max(tallest, At(c, i).Height());
+  Box b = w.box;
+  b.bottom = b.top;
+  for (int i : w.parts)
+    if (2 * At(c, i).Height() >= tallest) b.bottom = std::max(b.bottom, At(c, i).bottom);
   return b;
 }
 

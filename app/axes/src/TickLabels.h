@@ -38,7 +38,9 @@ std::size_t RaisedFrom(const Components& c, const Word& w);
 // middle of what follows (OCR often misses it alone).
 bool LeadingDash(const Components& c, const Word& w);
 
-// The word's box without its raised tail.
-Box MainBox(const Components& c, const Word& w);
+// The word's box from its top (a raised exponent's) to its baseline (the
+// bottom of its digits, not of a comma): the text's height that a label is
+// centred on its tick by.
+Box TextBox(const Components& c, const Word& w);
 
 }  // namespace axes
