@@ -30,14 +30,18 @@ Ocr::Ocr() : m_api(std::make_unique<tesseract::TessBaseAPI>()) {
     throw MissingData();
   if (m_api->Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) throw MissingData();
   m_api->SetVariable("debug_file", "/dev/null");
-  m_api->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
 }
 
 Ocr::~Ocr() {
   if (m_api) m_api->End();
 }
 
-std::string Ocr::Line(const Grey& text, Characters characters) {
+std::string Ocr::Line(const Grey& text, Characters characters) { return Read(text, characters, false); }
+
+std::string Ocr::Character(const Grey& text, Characters characters) { return Read(text, characters, true); }
+
+std::string Ocr::Read(const Grey& text, Characters characters, bool bCharacter) {
+  m_api->SetPageSegMode(bCharacter ? tesseract::PSM_SINGLE_CHAR : tesseract::PSM_SINGLE_LINE);
   m_api->SetVariable("tessedit_char_whitelist",
                      characters == kNumber ? kNumberCharacters : characters == kDigits ? "0123456789" : "");
   m_api->SetImage(text.v.data(), text.width, text.height, 1, text.width);

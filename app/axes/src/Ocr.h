@@ -26,8 +26,12 @@ public:
 
   // The one line of text in the picture (dark on light).
   std::string Line(const Grey& text, Characters characters);
+  // The one character in it (Tesseract's line reading misses some alone).
+  std::string Character(const Grey& text, Characters characters);
 
 private:
+  std::string Read(const Grey& text, Characters characters, bool bCharacter);
+
   std::unique_ptr<tesseract::TessBaseAPI> m_api;
 };
 

@@ -33,7 +33,8 @@ std::vector<Tick> TicksOf(Ocr& ocr, const Grey& g, const Components& c, const st
                           const Box& plot, bool bX) {
   std::vector<Tick> marked, middles;
   for (const Word& w : labels) {
-    const std::optional<LabelNumber> n = ParseLabelNumber(ReadNumberLabel(ocr, g, c, w));
+    std::optional<LabelNumber> n = ParseLabelNumber(ReadNumberLabel(ocr, g, c, w));
+    if (!n) n = ParseLabelNumber(ReadNumberLabel(ocr, g, c, w, true));  // read again, glyph apart
     if (!n) continue;
     const Box main = bX ? w.box : TextBox(c, w);
     const std::optional<double> tick = bX ? XTickAt(g, main, plot) : YTickAt(g, main, plot);

@@ -34,19 +34,43 @@ Grey WordPicture(const Grey& g, const Components& c, const Word& w, std::size_t 
   return framed;
 }
 
-std::string ReadNumberLabel(Ocr& ocr, const Grey& g, const Components& c, const Word& w) {
+namespace {
+
+std::string ReadParts(Ocr& ocr, const Grey& g, const Components& c, const Word& w, std::size_t from, std::size_t to,
+                      Ocr::Characters characters) {
+  return ocr.Line(WordPicture(g, c, w, from, to), characters);
+}
+
+}  // namespace
+
+std::string ReadNumberLabel(Ocr& ocr, const Grey& g, const Components& c, const Word& w, bool bFirstAlone) {
   const std::size_t raised = RaisedFrom(c, w);
   // A minus sign seen is written as one, and the rest read without it.
   const bool bMinus = raised > 1 && LeadingDash(c, w);
-  std::string text = (bMinus ? "-" : "") + ocr.Line(WordPicture(g, c, w, bMinus ? 1 : 0, raised), Ocr::kNumber);
+  const std::size_t from = bMinus ? 1 : 0;
+  std::string text = bMinus ? "-" : "";
+  if (bFirstAlone && from < raised) {
+    // Its first glyph, which the line reading drops at times ("e-3" for
+    // "1e-3"), read on its own.
+    const Grey first = WordPicture(g, c, w, from, from + 1);
+    std::string glyph = ocr.Line(first, Ocr::kNumber);
+    if (glyph.size() != 1) glyph = ocr.Character(first, Ocr::kNumber);
+    text += glyph;
+    if (from + 1 < raised) text += ReadParts(ocr, g, c, w, from + 1, raised, Ocr::kNumber);
+  } else {
+    text += ReadParts(ocr, g, c, w, from, raised, Ocr::kNumber);
+  }
   if (raised == w.parts.size()) return text;
   // The exponent's digits read alone, its minus sign seen.
   Word exponent{Box{}, std::vector<int>(w.parts.begin() + static_cast<std::ptrdiff_t>(raised), w.parts.end())};
   for (int i : exponent.parts) exponent.box.Add(c.boxes[static_cast<std::size_t>(i)]);
   const bool bNegative = LeadingDash(c, exponent);
-  return text + "^" + (bNegative ? "-" : "") +
-         ocr.Line(WordPicture(g, c, exponent, bNegative ? 1 : 0, exponent.parts.size()), Ocr::kDigits);
-  return text;
+  const std::size_t digits = bNegative ? 1 : 0;
+  std::string power = ReadParts(ocr, g, c, exponent, digits, exponent.parts.size(), Ocr::kDigits);
+  // A lone digit the line reading misses, read as one character.
+  if (bFirstAlone && power.empty() && exponent.parts.size() == digits + 1)
+    power = ocr.Character(WordPicture(g, c, exponent, digits, digits + 1), Ocr::kDigits);
+  return text + "^" + (bNegative ? "-" : "") + power;
 }
 
 }  // namespace axes

@@ -17,7 +17,8 @@ namespace axes {
 Grey WordPicture(const Grey& g, const Components& c, const Word& w, std::size_t from, std::size_t to,
                  bool bTurned = false);
 
-// A tick label's text ("10^-3" for 10 with a raised -3).
-std::string ReadNumberLabel(Ocr& ocr, const Grey& g, const Components& c, const Word& w);
+// A tick label's text ("10^-3" for 10 with a raised -3); bFirstAlone: its
+// first glyph read on its own, for a label the line reading gets wrong.
+std::string ReadNumberLabel(Ocr& ocr, const Grey& g, const Components& c, const Word& w, bool bFirstAlone = false);
 
 }  // namespace axes

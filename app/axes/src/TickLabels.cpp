@@ -123,8 +123,13 @@ std::vector<Word> YLabels(const Components& c, const std::vector<int>& glyphs, c
   std::vector<Word> nearest;
   for (const std::vector<int>& row : rows) {
     std::vector<Word> words = SplitLine(c, row);
-    // Flat strokes at the end of a row are tick marks, not glyphs.
-    while (!words.empty() && IsTick(c, Word{At(c, words.back().parts.back()), {words.back().parts.back()}}, true)) {
+    // Strokes at the end of a row, flat or upright, are tick marks (of this
+    // axis, or of the x axis at the corner), not glyphs.
+    auto lastIsTick = [&] {
+      const Word last{At(c, words.back().parts.back()), {words.back().parts.back()}};
+      return IsTick(c, last, true) || IsTick(c, last, false);
+    };
+    while (!words.empty() && lastIsTick()) {
       words.back().parts.pop_back();
       if (words.back().parts.empty()) words.pop_back();
       else words.back().box = [&] {
@@ -139,11 +144,15 @@ std::vector<Word> YLabels(const Components& c, const std::vector<int>& glyphs, c
       nearest.push_back(words.back());
   }
   if (nearest.empty()) return {};
-  int right = 0, tall = 0;
-  for (const Word& w : nearest) right = std::max(right, w.box.right), tall = std::max(tall, w.box.Height());
+  // Aligned on the right end most of them share.
+  std::vector<int> rights;
+  int tall = 0;
+  for (const Word& w : nearest) rights.push_back(w.box.right), tall = std::max(tall, w.box.Height());
+  std::nth_element(rights.begin(), rights.begin() + static_cast<std::ptrdiff_t>(rights.size() / 2), rights.end());
+  const int right = rights[rights.size() / 2];
   std::vector<Word> labels;
   for (Word& w : nearest)
-    if (w.box.right >= right - std::max(2, tall / 3)) labels.push_back(std::move(w));
+    if (std::abs(w.box.right - right) <= std::max(2, tall / 3)) labels.push_back(std::move(w));
   return labels;
 }
 
