@@ -144,15 +144,22 @@ std::vector<Word> YLabels(const Components& c, const std::vector<int>& glyphs, c
       nearest.push_back(words.back());
   }
   if (nearest.empty()) return {};
-  // Aligned on the right end most of them share.
+  // Aligned on the right end nearest the axis that two or more share (not
+  // a stray mark's, nor that of a title's letters further out).
   std::vector<int> rights;
   int tall = 0;
   for (const Word& w : nearest) rights.push_back(w.box.right), tall = std::max(tall, w.box.Height());
-  std::nth_element(rights.begin(), rights.begin() + static_cast<std::ptrdiff_t>(rights.size() / 2), rights.end());
-  const int right = rights[rights.size() / 2];
+  const int reach = std::max(2, tall / 3);
+  std::sort(rights.rbegin(), rights.rend());
+  int right = rights.front();
+  for (int r : rights)
+    if (std::count_if(rights.begin(), rights.end(), [&](int o) { return std::abs(o - r) <= reach; }) >= 2) {
+      right = r;
+      break;
+    }
   std::vector<Word> labels;
   for (Word& w : nearest)
-    if (std::abs(w.box.right - right) <= std::max(2, tall / 3)) labels.push_back(std::move(w));
+    if (std::abs(w.box.right - right) <= reach) labels.push_back(std::move(w));
   return labels;
 }
 
