@@ -74,7 +74,7 @@ core::Calibration ReadAxes(const pic::TBitmap& bitmap) {
     throw Unreadable("x", "its title names the unit \"" + xUnit.name + "\", not one of time");
   if (xUnit.toSeconds > 0) {
     cal.x->dValue1 *= xUnit.toSeconds, cal.x->dValue2 *= xUnit.toSeconds;
-    cal.xUnit = "s";
+    cal.xUnit = std::string("s");  // not the literal: GCC 12 warns of an overlap that is none
   }
   cal.yUnit = yUnit.name;
   return cal;
