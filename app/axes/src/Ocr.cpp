@@ -3,10 +3,13 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include <omp.h>
 #include <tesseract/baseapi.h>
 
 #include "axes/ReadAxes.h"
+
+// The OpenMP run time Debian's Tesseract is built with: GNU libgomp, linked
+// by name so that it is the one turned off whatever compiles this file.
+extern "C" void omp_set_max_active_levels(int);
 
 namespace axes {
 
