@@ -1,5 +1,6 @@
 #include "axes/ReadAxes.h"
 
+#include <cmath>
 #include <optional>
 
 #include "AxisFit.h"
@@ -24,31 +25,54 @@ Unreadable::Unreadable(const std::string& axis, const std::string& why)
 
 namespace {
 
-// Each label read and placed at its tick; labels that read as no number
-// left out (the fit then asks for enough of the others). The ticks are
-// placed all one way, the label's middle offset from its tick by the same
-// for all: at their tick marks (or grid lines) when enough labels have one,
-// else at the labels' middles.
-std::vector<Tick> TicksOf(Ocr& ocr, const Grey& g, const Components& c, const std::vector<Word>& labels,
-                          const Box& plot, bool bX) {
+// The ticks of an axis placed two ways: at their tick marks (or grid lines)
+// where found, and at their labels' middles, each offset from its tick by
+// about the same for all.
+struct Placed {
   std::vector<Tick> marked, middles;
+};
+
+// Each label read and placed; labels that read as no number left out (the
+// fit then asks for enough of the others).
+Placed TicksOf(Ocr& ocr, const Grey& g, const Components& c, const std::vector<Word>& labels, const Box& plot,
+               bool bX) {
+  Placed placed;
   for (const Word& w : labels) {
     std::optional<LabelNumber> n = ParseLabelNumber(ReadNumberLabel(ocr, g, c, w));
     if (!n) n = ParseLabelNumber(ReadNumberLabel(ocr, g, c, w, true));  // read again, glyph apart
     if (!n) continue;
     const Box main = bX ? w.box : TextBox(c, w);
     const std::optional<double> tick = bX ? XTickAt(g, main, plot) : YTickAt(g, main, plot);
-    if (tick) marked.push_back({*tick, n->value});
-    middles.push_back({bX ? main.CentreX() : main.CentreY(), n->value});
+    if (tick) placed.marked.push_back({*tick, n->value});
+    placed.middles.push_back({bX ? main.CentreX() : main.CentreY(), n->value});
   }
-  return marked.size() >= static_cast<std::size_t>(kLeastTicks) ? marked : middles;
+  return placed;
 }
 
-core::AxisCalibration Fit(const std::vector<Tick>& ticks, const std::string& axis) {
+// The pixel of value on the axis.
+double PixelOf(const core::AxisCalibration& a, double value) {
+  auto f = [&](double v) { return a.bLog ? std::log10(v) : v; };
+  return a.dPixel1 + (f(value) - f(a.dValue1)) / (f(a.dValue2) - f(a.dValue1)) * (a.dPixel2 - a.dPixel1);
+}
+
+// The ticks placed one way for all: at their marks when three or more have
+// one, else at the labels' middles; and with two marks only (the ends of a
+// frame, say) through those two, when the middles' fit puts them within a
+// few pixels of where they are.
+core::AxisCalibration Fit(const Placed& placed, const std::string& axis) {
   std::string why;
   // Pixels count from the top: a y axis's values fall as they grow.
-  const std::optional<core::AxisCalibration> fit = FitAxis(ticks, axis == "x", &why);
+  const bool bRising = axis == "x";
+  const std::vector<Tick>& m = placed.marked;
+  if (m.size() >= static_cast<std::size_t>(kLeastTicks))
+    if (const auto fit = FitAxis(m, bRising, &why)) return *fit;
+  const std::optional<core::AxisCalibration> fit = FitAxis(placed.middles, bRising, &why);
   if (!fit) throw Unreadable(axis, why);
+  if (m.size() == 2 && m[0].value != m[1].value && std::abs(m[1].pixel - m[0].pixel) >= 1 && (!fit->bLog || (m[0].value > 0 && m[1].value > 0))) {
+    const double near = std::max(3.0, 0.05 * std::abs(m[1].pixel - m[0].pixel));
+    if (std::abs(PixelOf(*fit, m[0].value) - m[0].pixel) <= near && std::abs(PixelOf(*fit, m[1].value) - m[1].pixel) <= near)
+      return {m[0].value, m[0].pixel, m[1].value, m[1].pixel, fit->bLog};
+  }
   return *fit;
 }
 
