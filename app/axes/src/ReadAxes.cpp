@@ -68,10 +68,12 @@ core::AxisCalibration Fit(const Placed& placed, const std::string& axis) {
     if (const auto fit = FitAxis(m, bRising, &why)) return *fit;
   const std::optional<core::AxisCalibration> fit = FitAxis(placed.middles, bRising, &why);
   if (!fit) throw Unreadable(axis, why);
-  if (m.size() == 2 && m[0].value != m[1].value && std::abs(m[1].pixel - m[0].pixel) >= 1 && (!fit->bLog || (m[0].value > 0 && m[1].value > 0))) {
+  const bool bTwo = m.size() == 2 && m[0].value != m[1].value && std::abs(m[1].pixel - m[0].pixel) >= 1 &&
+                    (!fit->bLog || (m[0].value > 0 && m[1].value > 0));
+  if (bTwo) {
     const double near = std::max(3.0, 0.05 * std::abs(m[1].pixel - m[0].pixel));
-    if (std::abs(PixelOf(*fit, m[0].value) - m[0].pixel) <= near && std::abs(PixelOf(*fit, m[1].value) - m[1].pixel) <= near)
-      return {m[0].value, m[0].pixel, m[1].value, m[1].pixel, fit->bLog};
+    auto agrees = [&](const Tick& t) { return std::abs(PixelOf(*fit, t.value) - t.pixel) <= near; };
+    if (agrees(m[0]) && agrees(m[1])) return {m[0].value, m[0].pixel, m[1].value, m[1].pixel, fit->bLog};
   }
   return *fit;
 }
