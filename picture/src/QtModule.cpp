@@ -29,26 +29,14 @@ struct Loaded {
   std::string sError;
 };
 
-// The build tree keeps the library beside the program; an installed program
-// finds it in its library folder (IMGENV_QT_PART_DIR, relative to the
-// program's folder).
 Loaded Load() {
-  const std::string folder = ProgramFolder();
-  std::string sErrors;
-  for (const std::string& path :
-       {folder + "imgenv-qt.so", folder + IMGENV_QT_PART_DIR "/imgenv-qt.so"}) {
-    void* pLibrary = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!pLibrary) {
-      if (access(path.c_str(), F_OK) == 0) return {nullptr, dlerror()};
-      continue;
-    }
-    using Entry = const QtPart* (*)();
-    auto entry = reinterpret_cast<Entry>(dlsym(pLibrary, "imgenv_qt_part"));
-    if (!entry) return {nullptr, path + " is not imgenv's Qt part"};
-    return {entry(), {}};
-  }
-  return {nullptr, "imgenv-qt.so is in neither " + folder + " nor " + folder +
-                       IMGENV_QT_PART_DIR};
+  std::string sError;
+  void* pLibrary = OpenProgramPart("imgenv-qt.so", sError);
+  if (!pLibrary) return {nullptr, sError};
+  using Entry = const QtPart* (*)();
+  auto entry = reinterpret_cast<Entry>(dlsym(pLibrary, "imgenv_qt_part"));
+  if (!entry) return {nullptr, "imgenv-qt.so is not imgenv's Qt part"};
+  return {entry(), {}};
 }
 
 const Loaded& Once() {
@@ -134,6 +122,22 @@ QtDecoded DecodeWithQt(const std::uint8_t* pBytes, std::size_t nBytes, const std
 bool PeekWithQt(const std::uint8_t* pBytes, std::size_t nBytes, int* pWidth, int* pHeight) {
   const QtPart* pPart = LoadQtPart();
   return pPart && pPart->pPeek(pBytes, nBytes, pWidth, pHeight);
+}
+
+// The build tree keeps a part beside the program; an installed program finds
+// it in its library folder (IMGENV_QT_PART_DIR, relative to the program's
+// folder).
+void* OpenProgramPart(const std::string& file, std::string& sError) {
+  const std::string folder = ProgramFolder();
+  for (const std::string& path : {folder + file, folder + IMGENV_QT_PART_DIR "/" + file}) {
+    if (void* pLibrary = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return pLibrary;
+    if (access(path.c_str(), F_OK) == 0) {
+      sError = dlerror();
+      return nullptr;
+    }
+  }
+  sError = file + " is in neither " + folder + " nor " + folder + IMGENV_QT_PART_DIR;
+  return nullptr;
 }
 
 }  // namespace pic

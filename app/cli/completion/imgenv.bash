@@ -4,7 +4,7 @@
 _imgenv_options() {
   case $1 in
     trace) echo "-o --outdir --threshold --linear --range --plot -j --jobs --memory --region --pen
-                 --pen-tolerance --edge --trim --sheet --curve --branch --mask --auto -v --verbose --x-axis --y-axis --duration --points --format
+                 --pen-tolerance --edge --trim --sheet --curve --branch --mask --auto --axes -v --verbose --x-axis --y-axis --duration --points --format
                  --decimal --rate --normalise --raw --amplitude --levels --y-unit --size --keep-dc --seamless --values
                  --max-error --floor --segments --style --sustain --loop --cc --tempo --ppq -h --help" ;;
     curves) echo "--json -h --help" ;;
@@ -35,7 +35,7 @@ _imgenv() {
   case $prev in
     --outdir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
     --edge) COMPREPLY=($(compgen -W "top centre bottom" -- "$cur")); return ;;
-    --region | --pen) COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
+    --region | --pen | --axes) COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
     --curve) COMPREPLY=($(compgen -W "all" -- "$cur")); return ;;
     --sheet) COMPREPLY=($(compgen -W "auto off" -- "$cur")); return ;;
     --branch) COMPREPLY=($(compgen -W "upper lower" -- "$cur")); return ;;

@@ -28,6 +28,7 @@
 #include "OutputClaims.h"
 #include "StandardStreams.h"
 #include "io/Output.h"
+#include "TraceAxes.h"
 #include "TraceFlags.h"
 #include "TraceHelp.h"
 #include "TraceCurves.h"
@@ -52,6 +53,7 @@ struct Settings {
   int nJobs = 0;       // 0: one per core
   std::uint64_t nMemory = 0;  // 0: from the machine's memory
   bool bVerbose = false;
+  bool bAxesAuto = false;  // --axes auto: the calibration read from each picture
   std::optional<CurveChoice> curve;  // --curve, or --auto alone: the curve finder's
 };
 
@@ -142,12 +144,18 @@ void PlanJob(Job& job, std::size_t i, const Settings& s, OutputClaims& claims) {
 // nothing has been written.
 void RunJob(Job& job, const Settings& s) {
   const std::string& shown = job.source != job.picture ? std::string(kStandardInput) : job.picture;
-  const TraceSettings settings{s.request, s.output, {}};
+  TraceSettings settings{s.request, s.output, {}};
+  std::string axes;  // -v: the calibration read
+  if (s.bAxesAuto) {
+    job.error = ReadAxesOf(job.source, shown, settings.request.calibration);
+    if (!job.error.empty()) return;
+    axes = shown + ": " + AxesOptions(settings.request.calibration);
+  }
   TraceOutcome outcome = s.curve ? TraceCurves(job.source, shown, job.output, job.plot, settings, *s.curve)
                                  : TracePicture(job.source, shown, job.output, job.plot, settings);
   job.error = std::move(outcome.error);
   if (job.error.empty()) job.warnings = std::move(outcome.warnings);
-  if (s.bVerbose && job.error.empty()) job.used = std::move(outcome.used);
+  if (s.bVerbose && job.error.empty()) job.used = axes.empty() ? std::move(outcome.used) : outcome.used + "\n" + axes;
   job.note = std::move(outcome.note);
   job.bUntimed = outcome.bUntimed;
   job.nValues = outcome.nValues;
@@ -335,12 +343,17 @@ int Trace(const std::vector<std::string>& args) {
       {{"--mask"}, true, [&](auto& v) { mask = v; }},
       {{"--sheet"}, true, [&](auto& v) { sheet = ParseSheet(v); }},
       {{"--branch"}, true, [&](auto& v) { branch = ParseBranch(v); }},
+      {{"--axes"}, true, [&](auto& v) { s.bAxesAuto = ParseAxes(v); }},
       {{"-v", "--verbose"}, false, [&](auto&) { s.bVerbose = true; }}};
   for (auto* more : {&TimeOptions, &FormatOptions})
     for (Option& o : more(s.output)) options.push_back(std::move(o));
   return RunCommand(
       {"trace", TraceHelp(RangeLimit())}, args, std::move(options),
       [&](const std::vector<std::string>& pictures) {
+        // --axes auto alone traces the chart's curve as --auto alone does.
+        if (s.bAxesAuto && !bAuto && !s.curve && !given.region && !given.pen && !given.bRegionAuto &&
+            !given.bPenAuto && !edge && !given.bTrim)
+          bAuto = true;
         if (bAuto && !s.curve && !given.region && !given.pen && !given.bRegionAuto && !given.bPenAuto && !edge)
           s.curve = CurveChoice{0, std::nullopt, false, true};  // curve 1 of the curve finder
         if (branch) {
@@ -352,6 +365,14 @@ int Trace(const std::vector<std::string>& args) {
         // Read once for every picture; its size is checked against each.
         if (!mask.empty()) given.mask = std::make_shared<const trace::Mask>(trace::ReadMask(mask));
         if (sheet) given = WithSheetChoice(given, *sheet);
+        // The axes are read in the picture's own pixels: a sheet flattened
+        // would trace other columns and rows than they calibrate.
+        if (s.bAxesAuto) {
+          if (sheet && (sheet->bAuto || sheet->corners))
+            throw UsageError("--axes auto reads the axes of the picture as it is: not with --sheet " +
+                             std::string(sheet->bAuto ? "auto" : "corners"));
+          given = core::WithoutSheet(given);
+        }
         return TraceAll(pictures, s);
       });
 }

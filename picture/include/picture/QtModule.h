@@ -38,6 +38,11 @@ struct QtPart {
 const QtPart* LoadQtPart();
 const std::string& QtPartError();
 
+// A library of the program's own parts (imgenv-qt.so, imgenv-ocr.so) opened
+// from beside the program or its library folder; null with the reason in
+// sError when it is in neither or cannot be loaded.
+void* OpenProgramPart(const std::string& file, std::string& sError);
+
 // Loads the Qt part on this thread when one of the files is in a format only
 // Qt reads (judged from its first bytes, as the reader judges);
 // nothing to do in a program that links the Qt side. For the main thread,
