@@ -85,7 +85,8 @@ std::shared_ptr<const trace::Mask> MiddleMask(int width, int height) {
 // whole gives, the same description, and the same trace; held whole only
 // where the stage changes the picture or may.
 TEST(PreparedPicture, GivesThePictureThatTheWholePictureGives) {
-  const pic::TBitmap drawing = Render(200, 120, Drawing);
+  // Large enough that its rows are kept in little room.
+  const pic::TBitmap drawing = Render(400, 240, Drawing);
   const struct {
     const char* what;
     pic::TBitmap picture;
@@ -103,11 +104,17 @@ TEST(PreparedPicture, GivesThePictureThatTheWholePictureGives) {
       {"drawing on clean paper, masked", drawing, true, false},
       // Only the left side's scans start dark: one edge alone is no sheet.
       {"shadow along the left side",
-       Render(200, 120, [](double x, double y) { return x < 20 && y > 10 && y < 110 ? kBed : Drawing(x, y); }), false,
+       Render(400, 240, [](double x, double y) { return x < 20 && y > 10 && y < 230 ? kBed : Drawing(x, y); }), false,
        false},
+      // Rows too varied to keep in little room: the picture held whole, as it is.
+      {"drawing on noisy paper", Render(400, 240, [](double x, double y) {
+         const auto i = static_cast<std::uint32_t>(std::lround(4 * x) * 7919 + std::lround(4 * y) * 104729);
+         return Drawing(x, y) == kBlack ? kBlack : 0xD0D0D0 + (i * 2654435761u >> 28) * 0x010101;
+       }),
+       false, true},
       // Every side's scans start dark: a sheet may be found, and none is.
       {"frame at the picture's edge",
-       Render(200, 120, [](double x, double y) { return x < 1.5 || y < 1.5 || x > 198.5 || y > 118.5 ? kBlack : Drawing(x, y); }),
+       Render(400, 240, [](double x, double y) { return x < 1.5 || y < 1.5 || x > 398.5 || y > 238.5 ? kBlack : Drawing(x, y); }),
        false, true},
   };
   for (const auto& c : cases) {
