@@ -10,7 +10,8 @@ Times whole processes, run in alternation, median of N runs (default 5):
   column, gaps filled, decibels, the .env file);
 - an 8000 x 4000 drawing (24-bit bitmap and PNG): the plain trace beside
   --region 0,0,W,H, --trim and --edge centre, which give the same envelope
-  here, and the numpy+PIL plain job;
+  here, and the numpy+PIL plain job; --auto beside --auto --sheet off: the
+  sheet stage's cost on a picture without a sheet;
 - the same curve on a noisy 8000 x 4000 PNG scan, plain and --auto.
 --before DIR adds a column for the imgenv of another build (say, the commit
 before), so that both are measured in the same run.
@@ -139,6 +140,7 @@ def main(argv):
             ("--trim", [drawing, "--trim"], None),
             ("--edge centre", [drawing, "--edge", "centre"], None),
             ("--auto", [drawing, "--auto"], None),
+            ("--auto --sheet off", [drawing, "--auto", "--sheet", "off"], None),
         ], imgenvs, ["peer"], work, runs)
         os.remove(drawing)
 

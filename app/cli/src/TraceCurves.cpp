@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "core/Colour.h"
 #include "core/Curves.h"
@@ -103,10 +104,13 @@ TraceOutcome TraceCurves(const std::string& picture, const std::string& shown, c
     // A picture prepared first (a sheet flattened, after the mask) is searched
     // and traced as prepared.
     const trace::Mask* mask = s.request.options.mask.get();
-    pic::TBitmap prepared;
-    const bool bPrepared = s.request.options.PreparesPicture();
-    const std::string how = bPrepared ? sheet::Prepare(picture, s.request.options, prepared) : std::string();
-    const curves::Found found = bPrepared ? curves::FindCurves(prepared) : Find(picture, mask);
+    std::optional<sheet::PreparedPicture> prepared;
+    if (s.request.options.PreparesPicture()) prepared.emplace(picture, s.request.options);
+    const pic::TBitmap* whole = prepared ? prepared->Whole() : nullptr;
+    const std::string how = prepared ? prepared->How() : std::string();
+    const curves::Found found = whole     ? curves::FindCurves(*whole)
+                                : prepared ? curves::FindCurves(prepared->Rows())
+                                           : Find(picture, mask);
     std::string list;
     for (const std::string& line : curves::ListCurves(found)) list += shown + ": curve " + line + "\n";
     list += shown + ": " + curves::DescribeSetAside(found.aside);
@@ -123,8 +127,9 @@ TraceOutcome TraceCurves(const std::string& picture, const std::string& shown, c
       one.request.options.bTrim = true;  // the curve's own columns: the origin moves
       one.request.options = sheet::Unprepared(one.request.options);
       one.tracer = [&](const std::string& file) {
-        if (!bPrepared) return TraceOne(file, mask, found, i, choice.branch);
-        trace::TraceResult traced = curves::TraceFound(prepared, found, i, choice.branch);
+        if (!prepared) return TraceOne(file, mask, found, i, choice.branch);
+        trace::TraceResult traced = whole ? curves::TraceFound(*whole, found, i, choice.branch)
+                                          : curves::TraceFound(prepared->Rows(), found, i, choice.branch);
         traced.prepared = how;
         return traced;
       };

@@ -62,9 +62,9 @@ pic::TBitmap Whole(trace::PictureRows& rows) {
 
 trace::TraceResult Trace(const std::string& picture, const trace::TraceOptions& options) {
   if (options.PreparesPicture()) {
-    pic::TBitmap bitmap;
-    const std::string how = sheet::Prepare(picture, options, bitmap);
-    return TracePrepared(bitmap, how, options);
+    sheet::PreparedPicture prepared(picture, options);
+    if (const pic::TBitmap* bitmap = prepared.Whole()) return TracePrepared(*bitmap, prepared.How(), options);
+    return Trace(prepared.Rows(), sheet::Unprepared(options));
   }
   if (options.mask) {
     trace::MaskedRows masked(picture, *options.mask);

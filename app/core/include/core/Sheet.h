@@ -5,9 +5,11 @@
 // The columns traced are then those of the flattened sheet.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "core/PictureRows.h"
 #include "core/TraceOptions.h"
 #include "picture/Picture.h"
 
@@ -46,6 +48,36 @@ std::string Prepare(pic::TBitmap& bitmap, const trace::TraceOptions& options);
 // picture is read for its opacity when the options ask (bOpacityInk).
 // Throws imgenv::Error as the reader does.
 std::string Prepare(const std::string& picture, const trace::TraceOptions& options, pic::TBitmap& bitmap);
+
+// A picture file prepared as the options ask (TraceOptions::PreparesPicture),
+// read once: held whole only when the sheet stage changes it (or its rows
+// are too varied to keep); a picture the stage leaves as it is, as most
+// are, is kept as its rows, in little room for a drawing on clean paper.
+// The same as Prepare(picture, options, bitmap) gives, without the whole
+// picture in memory nor a pass over it for the sheet stage alone. Throws
+// imgenv::Error as the reader does.
+class PreparedPicture {
+public:
+  PreparedPicture(const std::string& picture, const trace::TraceOptions& options);
+  ~PreparedPicture();
+  PreparedPicture(const PreparedPicture&) = delete;
+  PreparedPicture& operator=(const PreparedPicture&) = delete;
+
+  // What was done, empty when the picture stays as it is.
+  const std::string& How() const { return m_how; }
+  // The picture prepared, when it is held whole; else null, and Rows()
+  // gives it (the mask's pixels made paper), from the top.
+  const pic::TBitmap* Whole() const { return m_bWhole ? &m_bitmap : nullptr; }
+  trace::PictureRows& Rows();
+
+  class KeptRows;
+
+private:
+  std::string m_how;
+  bool m_bWhole = false;
+  pic::TBitmap m_bitmap;
+  std::unique_ptr<KeptRows> m_rows;
+};
 
 // The options without the preparation (and the mask it applied), for the
 // trace of a prepared picture.

@@ -68,7 +68,7 @@ std::optional<trace::Corners> FindCorners(const pic::TBitmap& bitmap) {
   const int w = bitmap.Width(), h = bitmap.Height();
   if (w < 16 || h < 16) return std::nullopt;
   const float level = DarkLevel(bitmap);
-  const int step = std::max(1, std::max(w, h) / 800);
+  const int step = ScanStep(w, h);
   std::array<Line, 4> lines{};
   int nFound = 0;
   for (const Side side : {Side::kLeft, Side::kRight, Side::kTop, Side::kBottom}) {

@@ -9,6 +9,7 @@
 
 #include "core/Sheet.h"
 #include "sheet/Grey.h"
+#include "sheet/Skew.h"
 
 namespace sheet {
 
@@ -29,42 +30,45 @@ constexpr int kCells = 1000;
 // A picture darker than this share is no line drawing on paper.
 constexpr double kMostDark = 0.3;
 
-struct Dark {
-  std::vector<float> x, y;
-  int width = 0, height = 0;  // of the grid
-};
+}  // namespace
 
-// The cells of the grid that hold a dark pixel.
-Dark DarkCells(const pic::TBitmap& bitmap) {
-  const int step = std::max(1, (std::max(bitmap.Width(), bitmap.Height()) + kCells - 1) / kCells);
-  // Grey's weights in thousandths, whole numbers: a pixel is dark below the
-  // limit.
-  const auto limit = static_cast<std::uint32_t>(std::min(0.5f, DarkLevel(bitmap)) * 255000.0f);
-  Dark dark;
-  dark.width = (bitmap.Width() + step - 1) / step, dark.height = (bitmap.Height() + step - 1) / step;
-  std::vector<std::uint8_t> cell(static_cast<std::size_t>(dark.width) * static_cast<std::size_t>(dark.height));
-  // A row's dark pixels first, in a loop without branches, then the cells.
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(bitmap.Width()));
-  for (int y = 0; y < bitmap.Height(); ++y) {
-    const std::uint32_t* pixels = bitmap.ScanLine(y);
-    for (std::size_t x = 0; x < row.size(); ++x) {
-      const std::uint32_t c = pixels[x];
-      row[x] = 299 * (c & 255) + 587 * (c >> 8 & 255) + 114 * (c >> 16 & 255) < limit;
-    }
-    std::uint8_t* cells = cell.data() + static_cast<std::size_t>(y / step) * static_cast<std::size_t>(dark.width);
-    for (std::size_t cx = 0, x = 0; cx < static_cast<std::size_t>(dark.width); ++cx) {
-      const std::size_t end = std::min(row.size(), x + static_cast<std::size_t>(step));
-      std::uint8_t any = 0;
-      for (; x < end; ++x) any |= row[x];
-      cells[cx] |= any;
-    }
+DarkGrid::DarkGrid(int width, int height)
+    : m_iStep(std::max(1, (std::max(width, height) + kCells - 1) / kCells)),
+      m_iCellsAcross((width + m_iStep - 1) / m_iStep),
+      m_iCellsDown((height + m_iStep - 1) / m_iStep),
+      m_least(static_cast<std::size_t>(m_iCellsAcross) * static_cast<std::size_t>(m_iCellsDown), UINT32_MAX),
+      m_row(static_cast<std::size_t>(width)) {}
+
+void DarkGrid::Add(const std::uint32_t* pixels, int y) {
+  // Grey's weights in thousandths, whole numbers: a row's greys first, in a
+  // loop without branches, then the cells' least.
+  for (std::size_t x = 0; x < m_row.size(); ++x) {
+    const std::uint32_t c = pixels[x];
+    m_row[x] = 299 * (c & 255) + 587 * (c >> 8 & 255) + 114 * (c >> 16 & 255);
   }
+  std::uint32_t* cells = m_least.data() + static_cast<std::size_t>(y / m_iStep) * static_cast<std::size_t>(m_iCellsAcross);
+  const std::size_t step = static_cast<std::size_t>(m_iStep);
+  for (std::size_t cx = 0, x = 0; cx < static_cast<std::size_t>(m_iCellsAcross); ++cx) {
+    const std::size_t end = std::min(m_row.size(), x + step);
+    std::uint32_t least = cells[cx];
+    for (; x < end; ++x) least = std::min(least, m_row[x]);
+    cells[cx] = least;
+  }
+}
+
+Dark DarkGrid::Cells(float level) const {
+  // A pixel is dark below the limit.
+  const auto limit = static_cast<std::uint32_t>(std::min(0.5f, level) * 255000.0f);
+  Dark dark;
+  dark.width = m_iCellsAcross, dark.height = m_iCellsDown;
   for (int y = 0; y < dark.height; ++y)
     for (int x = 0; x < dark.width; ++x)
-      if (cell[static_cast<std::size_t>(y) * static_cast<std::size_t>(dark.width) + static_cast<std::size_t>(x)])
+      if (m_least[static_cast<std::size_t>(y) * static_cast<std::size_t>(dark.width) + static_cast<std::size_t>(x)] < limit)
         dark.x.push_back(static_cast<float>(x)), dark.y.push_back(static_cast<float>(y));
   return dark;
 }
+
+namespace {
 
 // The counts of dark cells in bins across the angle (rows: lines along it)
 // and along it (columns: lines square to it), each cell shared between the
@@ -117,7 +121,12 @@ int Lines(const std::vector<double>& bins, double least, int thin) {
 }  // namespace
 
 std::optional<double> FindSkew(const pic::TBitmap& bitmap) {
-  const Dark dark = DarkCells(bitmap);
+  DarkGrid grid(bitmap.Width(), bitmap.Height());
+  for (int y = 0; y < bitmap.Height(); ++y) grid.Add(bitmap.ScanLine(y), y);
+  return FindSkew(grid.Cells(DarkLevel(bitmap)));
+}
+
+std::optional<double> FindSkew(const Dark& dark) {
   if (dark.x.empty() || static_cast<double>(dark.x.size()) > kMostDark * dark.width * dark.height) return std::nullopt;
   double best = 0, bestScore = -1;
   auto search = [&](double from, double to, double step) {

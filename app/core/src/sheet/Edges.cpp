@@ -94,6 +94,10 @@ bool Leans(const Line& line, Side side) {
 
 }  // namespace
 
+int ScanStep(int width, int height) { return std::max(1, std::max(width, height) / 800); }
+
+std::size_t LeastPoints(int nScans) { return static_cast<std::size_t>(std::max(8, nScans / 20)); }
+
 std::vector<Point> EdgePoints(const pic::TBitmap& bitmap, Side side, float level, int step) {
   std::vector<Point> points;
   const int n = Across(side) ? bitmap.Height() : bitmap.Width();
@@ -105,7 +109,7 @@ std::vector<Point> EdgePoints(const pic::TBitmap& bitmap, Side side, float level
 }
 
 std::optional<Line> EdgeLine(const std::vector<Point>& points, Side side, int nScans, const pic::TBitmap& bitmap) {
-  const std::size_t nLeast = static_cast<std::size_t>(std::max(8, nScans / 20));
+  const std::size_t nLeast = LeastPoints(nScans);
   if (points.size() < nLeast) return std::nullopt;
   // The pair of points whose line most points lie on, by a fixed sequence of
   // tries: the same picture gives the same sheet.

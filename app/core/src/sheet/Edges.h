@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,13 @@ struct Line {
   double a, b, c;
   double Distance(Point p) const { return std::abs(a * p.x + b * p.y - c); }
 };
+
+// The scans from each side of a picture of width x height run along every
+// step-th row or column.
+int ScanStep(int width, int height);
+
+// The fewest points an edge is fitted to, of nScans scans.
+std::size_t LeastPoints(int nScans);
 
 // Where the scans from side inward (every step-th row or column) leave a
 // dark surround (below level) for at least a few bright pixels, to a

@@ -1,19 +1,23 @@
 #include "sheet/Grey.h"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 
 namespace sheet {
 
-float DarkLevel(const pic::TBitmap& bitmap) {
-  const double pixels = static_cast<double>(bitmap.Width()) * bitmap.Height();
-  const int step = std::max(1, static_cast<int>(std::sqrt(pixels / 1e6)));
-  std::array<double, 256> histogram{};
-  for (int y = 0; y < bitmap.Height(); y += step) {
-    const std::uint32_t* row = bitmap.ScanLine(y);
-    for (int x = 0; x < bitmap.Width(); x += step)
-      histogram[static_cast<std::size_t>(std::lround(Grey(row[x]) * 255.0f))] += 1;
-  }
+DarkLevelOf::DarkLevelOf(int width, int height) : m_iWidth(width) {
+  const double pixels = static_cast<double>(width) * height;
+  m_iStep = std::max(1, static_cast<int>(std::sqrt(pixels / 1e6)));
+}
+
+void DarkLevelOf::Add(const std::uint32_t* row, int y) {
+  if (y % m_iStep != 0) return;
+  for (int x = 0; x < m_iWidth; x += m_iStep)
+    m_histogram[static_cast<std::size_t>(std::lround(Grey(row[x]) * 255.0f))] += 1;
+}
+
+float DarkLevelOf::Level() const {
+  const std::array<double, 256>& histogram = m_histogram;
   // The level that gives the two classes the largest variance between them.
   double total = 0, sum = 0;
   for (std::size_t i = 0; i < 256; ++i) total += histogram[i], sum += static_cast<double>(i) * histogram[i];
@@ -28,6 +32,12 @@ float DarkLevel(const pic::TBitmap& bitmap) {
     if (const double between = below * above * d * d; between > best) best = between, level = i;
   }
   return (static_cast<float>(level) + 0.5f) / 255.0f;
+}
+
+float DarkLevel(const pic::TBitmap& bitmap) {
+  DarkLevelOf level(bitmap.Width(), bitmap.Height());
+  for (int y = 0; y < bitmap.Height(); ++y) level.Add(bitmap.ScanLine(y), y);
+  return level.Level();
 }
 
 }  // namespace sheet

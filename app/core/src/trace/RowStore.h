@@ -25,6 +25,8 @@ public:
   int Width() const { return m_iWidth; }
   // Every row is kept.
   bool Complete() const { return !m_bSpent && m_nRows == m_iHeight; }
+  // The rows from some row on are kept as they are: the picture is varied.
+  bool Plain() const { return m_iPlainFrom >= 0; }
   // Row y, whole, into out (width pixels, 0x00BBGGRR).
   void Row(int y, std::uint32_t* out) const;
 
