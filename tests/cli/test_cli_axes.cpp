@@ -30,6 +30,11 @@ TEST_F(Cli, TraceAxesAutoGivesTheAxesValues) {
     EXPECT_GE(v, -20.0);
     EXPECT_LE(v, 10.0);
   }
+  // The y axis's title names the values' unit in a CSV, unless told another.
+  ASSERT_EQ(Run("trace chart.png --axes auto -o out.csv").code, 0);
+  EXPECT_EQ(Slurp(Path("out.csv")).substr(0, 15), "time_s,value_dB");
+  ASSERT_EQ(Run("trace chart.png --axes auto -o out.csv --y-unit V").code, 0);
+  EXPECT_EQ(Slurp(Path("out.csv")).substr(0, 14), "time_s,value_V");
 }
 
 TEST_F(Cli, TraceAxesAutoRefusesWhatItCannotRead) {

@@ -34,6 +34,12 @@ exports::ExportChoice ScaleOfTrace(const TraceSettings& s, const blk::Block& tra
   const bool bFlat = std::all_of(v, v + trace.GetSize(), [&](double d) { return d == v[0]; });
   if (!c.scale && (!core::InDecibels(s.request.shaping, s.request.calibration) || bFlat))
     c.scale = exports::Scale::kLinear;
+  // The values are the y axis's: its title's unit names them, unless the
+  // export was told another or converts them.
+  const std::string& yUnit = s.request.calibration.yUnit;
+  if (s.request.calibration.y && !core::InDecibels(s.request.shaping, s.request.calibration) && !c.levels &&
+      c.settings.yUnit.empty() && exports::IsPlainUnit(yUnit))
+    c.settings.yUnit = yUnit;
   return c;
 }
 
