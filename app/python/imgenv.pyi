@@ -13,6 +13,9 @@ Source = Union[StrPath, bytes, bytearray, memoryview, npt.NDArray[np.uint8]]
 Region = Union[tuple[int, int, int, int], Sequence[int], str]
 Edge = Literal["top", "centre", "center", "bottom"]
 Seconds = Union[float, str]
+# auto, off, or the corners X1,Y1,...,X4,Y4: top-left, top-right, bottom-right, bottom-left.
+Sheet = Union[Literal["auto", "off"], Sequence[float], str]
+Branch = Literal["upper", "lower"]
 
 class Error(Exception):
     """A failure of imgenv, with the command line's message."""
@@ -55,6 +58,10 @@ def trace(
     y_axis: str | None = None,
     duration: Seconds | None = None,
     points: int | None = None,
+    curve: int | str | None = None,
+    branch: Branch | None = None,
+    mask: StrPath | None = None,
+    sheet: Sheet | None = None,
 ) -> Envelope:
     """Traces the curve in a picture into its envelope, as `imgenv trace` does."""
 
@@ -78,6 +85,10 @@ def trace_many(
     y_axis: str | None = None,
     duration: Seconds | None = None,
     points: int | None = None,
+    curve: int | str | None = None,
+    branch: Branch | None = None,
+    mask: StrPath | None = None,
+    sheet: Sheet | None = None,
 ) -> list[Envelope]: ...
 @overload
 def trace_many(
@@ -99,6 +110,10 @@ def trace_many(
     y_axis: str | None = None,
     duration: Seconds | None = None,
     points: int | None = None,
+    curve: int | str | None = None,
+    branch: Branch | None = None,
+    mask: StrPath | None = None,
+    sheet: Sheet | None = None,
 ) -> list[Envelope | Error]: ...
 
 class Curve:

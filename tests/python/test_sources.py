@@ -167,6 +167,6 @@ def test_stubs_and_help_name_what_the_module_has():
     public = {n for n in dir(imgenv) if not n.startswith("_")}
     assert stubbed == public
     for option in ("threshold", "linear", "range", "auto", "region", "pen", "pen_tolerance", "edge",
-                   "trim", "duration", "points"):
+                   "trim", "duration", "points", "curve", "branch", "mask", "sheet"):
         assert option in imgenv.trace.__doc__ and option in imgenv.trace_many.__doc__
     assert imgenv.trace.__doc__.startswith("trace(source, *, threshold=0.5")

@@ -21,33 +21,6 @@ constexpr double kLikely = 0.7;
 // --curve COLOUR: the nearest curve within this colour distance (CIE76).
 constexpr double kColourReach = 25.0;
 
-
-// The curves to trace, by index into found.curves; throws std::invalid_argument
-// (the message names what was found) when the choice fits none.
-std::vector<std::size_t> Chosen(const curves::Found& found, const CurveChoice& choice) {
-  const std::size_t n = found.curves.size();
-  std::vector<std::size_t> out;
-  if (choice.bAll) {
-    for (std::size_t i = 0; i < n; ++i)
-      if (i == 0 || found.curves[i].confidence >= kLikely) out.push_back(i);
-  } else if (choice.colour) {
-    const colour::Lab want = colour::ToLab(*choice.colour);
-    double best = kColourReach;
-    for (std::size_t i = 0; i < n; ++i)
-      if (const double d = colour::DeltaE76(want, colour::ToLab(found.curves[i].colour)); d <= best) best = d, out = {i};
-    if (out.empty())
-      throw std::invalid_argument("no curve of a colour near " + colour::Format(*choice.colour) + ": " +
-                                  std::to_string(n) + (n == 1 ? " curve" : " curves") + " found; see imgenv curves");
-  } else {
-    const std::size_t k = static_cast<std::size_t>(choice.bAuto ? 1 : choice.number);
-    if (k > n)
-      throw std::invalid_argument("curve " + std::to_string(k) + " asked for, " + std::to_string(n) +
-                                  (n == 1 ? " curve" : " curves") + " found; see imgenv curves");
-    out.push_back(k - 1);
-  }
-  return out;
-}
-
 // The curves of the picture with the mask's pixels taken for paper.
 curves::Found Find(const std::string& picture, const trace::Mask* mask) {
   if (!mask) return curves::FindCurves(picture);
@@ -84,6 +57,30 @@ curves::Branch ParseBranch(const std::string& text) {
   if (text == "upper") return curves::Branch::kUpper;
   if (text == "lower") return curves::Branch::kLower;
   throw UsageError("--branch " + text + ": give upper or lower");
+}
+
+std::vector<std::size_t> Chosen(const curves::Found& found, const CurveChoice& choice) {
+  const std::size_t n = found.curves.size();
+  std::vector<std::size_t> out;
+  if (choice.bAll) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (i == 0 || found.curves[i].confidence >= kLikely) out.push_back(i);
+  } else if (choice.colour) {
+    const colour::Lab want = colour::ToLab(*choice.colour);
+    double best = kColourReach;
+    for (std::size_t i = 0; i < n; ++i)
+      if (const double d = colour::DeltaE76(want, colour::ToLab(found.curves[i].colour)); d <= best) best = d, out = {i};
+    if (out.empty())
+      throw std::invalid_argument("no curve of a colour near " + colour::Format(*choice.colour) + ": " +
+                                  std::to_string(n) + (n == 1 ? " curve" : " curves") + " found; see imgenv curves");
+  } else {
+    const std::size_t k = static_cast<std::size_t>(choice.bAuto ? 1 : choice.number);
+    if (k > n)
+      throw std::invalid_argument("curve " + std::to_string(k) + " asked for, " + std::to_string(n) +
+                                  (n == 1 ? " curve" : " curves") + " found; see imgenv curves");
+    out.push_back(k - 1);
+  }
+  return out;
 }
 
 std::string Numbered(const std::string& path, std::size_t k) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Curves.h"
 #include "TracePicture.h"
@@ -22,6 +23,10 @@ struct CurveChoice {
 
 // "N" (1 or more), "all" or a colour as --pen takes it. Throws UsageError.
 CurveChoice ParseCurve(const std::string& text);
+
+// The curves to trace, by index into found.curves; throws std::invalid_argument
+// (the message names what was found) when the choice fits none.
+std::vector<std::size_t> Chosen(const curves::Found& found, const CurveChoice& choice);
 
 // Finds the curves of picture and traces the chosen one into output (or
 // every one into output's name with -1, -2, ... before its extension), as

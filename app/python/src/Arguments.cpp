@@ -1,5 +1,6 @@
 #include "Arguments.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,7 +11,9 @@
 #include "Options.h"
 #include "TraceFlags.h"
 #include "WorkPool.h"
+#include "core/Mask.h"
 #include "core/OptionRules.h"
+#include "picture/Error.h"
 
 namespace py = pybind11;
 
@@ -72,6 +75,18 @@ void Apply(const char* szFunction, const py::dict& kwargs, const std::vector<cli
   }
 }
 
+// --branch as the command line takes it: of the curve given, or of curve 1
+// that --auto alone traces. Throws cli::UsageError with its message.
+void CheckBranch(bool bAuto, const std::optional<trace::Edge>& edge, const std::optional<curves::Branch>& branch,
+                 TraceSettings& s) {
+  if (!branch) return;
+  const trace::TraceOptions& given = s.request.options;
+  if (bAuto && !s.curve && !given.region && !given.pen && !given.bRegionAuto && !given.bPenAuto && !edge)
+    s.curve = cli::CurveChoice{0, std::nullopt, false, true};
+  if (!s.curve) throw cli::UsageError("--branch chooses a branch of a loop the curve finder found: give --curve or --auto");
+  s.curve->branch = *branch;
+}
+
 }  // namespace
 
 TraceSettings TraceSettingsOf(const char* szFunction, const py::kwargs& kwargs) {
@@ -79,6 +94,9 @@ TraceSettings TraceSettingsOf(const char* szFunction, const py::kwargs& kwargs) 
   trace::TraceOptions& given = s.request.options;
   bool bAuto = false;
   std::optional<trace::Edge> edge;
+  std::string mask;
+  std::optional<cli::SheetChoice> sheet;
+  std::optional<curves::Branch> branch;
   // The trace command's options that shape one envelope, with its parsers.
   std::vector<cli::Option> options = {
       {{"--threshold"}, true, [&](auto& v) { given.dThreshold = cli::ParseThreshold(v); }},
@@ -95,15 +113,32 @@ TraceSettings TraceSettingsOf(const char* szFunction, const py::kwargs& kwargs) 
       {{"--pen"}, true, [&](auto& v) { cli::ParsePen(v, given); }},
       {{"--pen-tolerance"}, true, [&](auto& v) { given.dPenTolerance = cli::ParsePenTolerance(v); }},
       {{"--edge"}, true, [&](auto& v) { edge = cli::ParseEdge(v); }},
-      {{"--trim"}, false, [&](auto&) { given.bTrim = true; }}};
+      {{"--trim"}, false, [&](auto&) { given.bTrim = true; }},
+      {{"--mask"}, true, [&](auto& v) { mask = v; }},
+      {{"--sheet"}, true, [&](auto& v) { sheet = cli::ParseSheet(v); }},
+      {{"--curve"}, true, [&](auto& v) { s.curve = cli::ParseCurve(v); }},
+      {{"--branch"}, true, [&](auto& v) { branch = cli::ParseBranch(v); }}};
   for (cli::Option& o : cli::TimeOptions(s.time)) options.push_back(std::move(o));
   Apply(szFunction, kwargs, options);
+  if (s.curve && s.curve->bAll)
+    throw Failure(FailureType::kUsage, std::string(szFunction) + "() returns one envelope: not curve=\"all\"; "
+                                       "trace each of curves() with curve=N");
   try {
     cli::CheckTimeAxis(s.request.calibration, s.time.duration);
+    CheckBranch(bAuto, edge, branch, s);
   } catch (const cli::UsageError& e) {
     throw Failure(FailureType::kUsage, e.what());
   }
   given = core::FromCommandLine(given, bAuto, edge);
+  // In the command line's order: the mask read once, then the sheet chosen.
+  if (!mask.empty()) {
+    try {
+      given.mask = std::make_shared<const trace::Mask>(trace::ReadMask(mask));
+    } catch (const imgenv::Error& e) {
+      throw Failure(FailureType::kPicture, e.what());
+    }
+  }
+  if (sheet) given = cli::WithSheetChoice(given, *sheet);
   return s;
 }
 

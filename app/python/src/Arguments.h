@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include <pybind11/pybind11.h>
 
+#include "TraceCurves.h"
 #include "core/Run.h"
 #include "export/Choice.h"
 
@@ -20,6 +22,9 @@ namespace pyimgenv {
 struct TraceSettings {
   core::Request request;
   exports::ExportChoice time;
+  // curve=, or auto=True alone with branch=: the curve finder's curve traced
+  // as --curve traces it.
+  std::optional<cli::CurveChoice> curve;
 };
 
 // trace_many()'s own: -j/--jobs and --memory (0: the command line's default).

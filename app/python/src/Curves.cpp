@@ -56,8 +56,7 @@ void AddCurves(py::module_& m) {
         R"(curves(source) -> list[Curve]
 
 The curves the picture holds, most likely first, as `imgenv curves` lists
-them; source as for trace(). trace(source, curve=...) is not there yet: trace
-one with its colour as the pen (pen=curve.colour).
+them; source as for trace(). trace(source, curve=curve.number) traces one.
 
 Raises imgenv.PictureError when the picture cannot be read.)");
 }

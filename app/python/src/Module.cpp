@@ -42,6 +42,20 @@ const char kTraceOptions[] = R"(The keyword arguments are the options of `imgenv
   duration       the time axis from 0 to this many seconds (or text such as
                  "250ms")
   points         resample to this many values (at least 2)
+  curve          a curve of the curve finder's, traced at full resolution
+                 over its own columns: its number N as `imgenv curves` and
+                 curves() number them, or a colour as pen takes it (the
+                 curve nearest to it); not "all", which gives an envelope per
+                 curve: trace each of curves() with curve=N instead
+  branch         "upper" or "lower": the branch of a loop the curve finder
+                 found (default upper), only with curve or auto alone
+  mask           the path of a mask picture of the picture's size: its
+                 pixels that are not white are taken for paper
+  sheet          "auto" (a photographed sheet or a crooked scan found and
+                 flattened, as auto does), "off" (the picture as it is), or
+                 the sheet's corners (x1, y1, ..., x4, y4) or
+                 "X1,Y1,...,X4,Y4": top-left, top-right, bottom-right,
+                 bottom-left
 None leaves an option out.)";
 
 Envelope TraceSource(py::handle source, py::kwargs kwargs) {
@@ -105,7 +119,7 @@ threads trace in parallel; trace_many() runs the command line's worker pool.)";
 
   // pybind11 keeps a copy of each docstring.
   m.def("trace", &TraceSource, py::arg("source"),
-        (std::string(R"(trace(source, *, threshold=0.5, linear=False, range=60.0, auto=False, region=None, pen=None, pen_tolerance=20.0, edge=None, trim=False, x_axis=None, y_axis=None, duration=None, points=None) -> Envelope
+        (std::string(R"(trace(source, *, threshold=0.5, linear=False, range=60.0, auto=False, region=None, pen=None, pen_tolerance=20.0, edge=None, trim=False, x_axis=None, y_axis=None, duration=None, points=None, curve=None, branch=None, mask=None, sheet=None) -> Envelope
 
 Traces the curve in a picture into its envelope, as `imgenv trace` does: the
 same values, the same file from save(). source is

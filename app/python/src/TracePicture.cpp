@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "Failure.h"
+#include "TraceCurve.h"
 #include "block/Assert.h"
 
 namespace pyimgenv {
@@ -14,7 +15,7 @@ namespace {
 template <class Input>
 Envelope Traced(Input& input, const std::string& path, const std::string& shown, const TraceSettings& s) {
   try {
-    core::Result result = core::Run(input, s.request);
+    core::Result result = s.curve ? RunCurve(input, s.request, *s.curve) : core::Run(input, s.request);
     const trace::TraceResult& traced = result.traced;
     if (traced.region.width == 0)
       throw Failure(FailureType::kPicture, shown + ": the picture has no columns to trace");
