@@ -39,14 +39,18 @@ def blue_covered(rgb):
 
 
 def assert_same_as_cli(tmp_path, pixels, options, args):
-    """Each source of pixels traces as `imgenv trace` traces their PNG."""
+    """Each source of pixels traces as `imgenv trace` traces their PNG, with
+    its warnings."""
     path = write_picture(tmp_path / "picture.png", pixels)
     out = tmp_path / "cli.env"
     code, err = run_cli("trace", str(path), "-o", str(out), *args)
     assert code == 0, err
     expected = out.read_bytes()
     for source in (path, str(path), path.read_bytes(), pixels):
-        assert saved_bytes(tmp_path, imgenv.trace(source, **options)) == expected, type(source)
+        envelope = imgenv.trace(source, **options)
+        assert saved_bytes(tmp_path, envelope) == expected, type(source)
+        if isinstance(source, str):
+            assert [f"imgenv trace: {w}" for w in envelope.warnings] == err.splitlines()
     return expected
 
 
@@ -56,6 +60,7 @@ SAME_BYTES = [
     (two_curves, {"curve": 2, "linear": True}, ["--curve", "2", "--linear"]),
     (two_curves, {"curve": "#d62728"}, ["--curve", "#d62728"]),
     (two_curves, {"curve": "#2a7ab0", "auto": True}, ["--curve", "#2a7ab0", "--auto"]),
+    (two_curves, {"auto": True, "branch": "upper"}, ["--auto", "--branch", "upper"]),
     (loop, {"auto": True, "branch": "lower"}, ["--auto", "--branch", "lower"]),
     (loop, {"curve": 1, "branch": "lower", "linear": True}, ["--curve", "1", "--branch", "lower", "--linear"]),
     (loop, {"curve": 1, "branch": "upper"}, ["--curve", "1", "--branch", "upper"]),
@@ -141,3 +146,14 @@ def test_a_curve_not_in_the_picture_names_what_was_found(tmp_path):
 def test_all_curves_are_refused_for_one_envelope(tmp_path):
     with pytest.raises(imgenv.UsageError, match="trace each of curves\\(\\) with curve=N"):
         imgenv.trace(two_curves(), curve="all")
+
+
+def test_trace_many_takes_them_too(tmp_path):
+    rgb = two_curves()
+    path = write_picture(tmp_path / "picture.png", rgb)
+    mask = write_picture(tmp_path / "mask.png", blue_covered(rgb))
+    for options in [{"curve": 2}, {"mask": mask, "auto": True}]:
+        [envelope] = imgenv.trace_many([path], jobs=1, **options)
+        assert saved_bytes(tmp_path, envelope) == saved_bytes(tmp_path, imgenv.trace(path, **options))
+    with pytest.raises(imgenv.UsageError, match=r"^trace_many\(\) returns one envelope"):
+        imgenv.trace_many([path], curve="all")
