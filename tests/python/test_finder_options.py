@@ -155,5 +155,5 @@ def test_trace_many_takes_them_too(tmp_path):
     for options in [{"curve": 2}, {"mask": mask, "auto": True}]:
         [envelope] = imgenv.trace_many([path], jobs=1, **options)
         assert saved_bytes(tmp_path, envelope) == saved_bytes(tmp_path, imgenv.trace(path, **options))
-    with pytest.raises(imgenv.UsageError, match=r"^trace_many\(\) returns one envelope"):
+    with pytest.raises(imgenv.UsageError, match=r"^trace_many\(\) traces one curve of a picture"):
         imgenv.trace_many([path], curve="all")

@@ -121,7 +121,7 @@ TraceSettings TraceSettingsOf(const char* szFunction, const py::kwargs& kwargs) 
   for (cli::Option& o : cli::TimeOptions(s.time)) options.push_back(std::move(o));
   Apply(szFunction, kwargs, options);
   if (s.curve && s.curve->bAll)
-    throw Failure(FailureType::kUsage, std::string(szFunction) + "() returns one envelope: not curve=\"all\"; "
+    throw Failure(FailureType::kUsage, std::string(szFunction) + "() traces one curve of a picture: not curve=\"all\"; "
                                        "trace each of curves() with curve=N");
   try {
     cli::CheckTimeAxis(s.request.calibration, s.time.duration);
