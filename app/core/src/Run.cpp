@@ -46,18 +46,6 @@ trace::TraceResult TracePrepared(const pic::TBitmap& bitmap, const std::string& 
   return result;
 }
 
-// The rows held, as a picture of their own.
-pic::TBitmap Whole(trace::PictureRows& rows) {
-  const std::size_t width = static_cast<std::size_t>(rows.Width());
-  std::vector<std::uint32_t> pixels(width * static_cast<std::size_t>(rows.Height()));
-  for (std::size_t y = 0; y < static_cast<std::size_t>(rows.Height()); ++y)
-    std::copy_n(rows.NextRow(), width, pixels.data() + y * width);
-  rows.Rewind();
-  pic::TBitmap bitmap;
-  bitmap.Assign(rows.Width(), rows.Height(), std::move(pixels));
-  return bitmap;
-}
-
 }  // namespace
 
 trace::TraceResult Trace(const std::string& picture, const trace::TraceOptions& options) {
@@ -97,7 +85,7 @@ trace::TraceResult Trace(const pic::TBitmap& bitmap, const trace::TraceOptions& 
 
 trace::TraceResult Trace(trace::PictureRows& rows, const trace::TraceOptions& options) {
   if (options.PreparesPicture()) {
-    pic::TBitmap bitmap = Whole(rows);
+    pic::TBitmap bitmap = trace::WholePicture(rows);
     const std::string how = sheet::Prepare(bitmap, options);
     return TracePrepared(bitmap, how, options);
   }

@@ -43,17 +43,6 @@ core::Result Shaped(trace::TraceResult traced, core::Request request) {
   return result;
 }
 
-pic::TBitmap Whole(trace::PictureRows& rows) {
-  const std::size_t width = static_cast<std::size_t>(rows.Width());
-  std::vector<std::uint32_t> pixels(width * static_cast<std::size_t>(rows.Height()));
-  for (std::size_t y = 0; y < static_cast<std::size_t>(rows.Height()); ++y)
-    std::copy_n(rows.NextRow(), width, pixels.data() + y * width);
-  rows.Rewind();
-  pic::TBitmap bitmap;
-  bitmap.Assign(rows.Width(), rows.Height(), std::move(pixels));
-  return bitmap;
-}
-
 }  // namespace
 
 core::Result RunCurve(const std::string& picture, const core::Request& request, const cli::CurveChoice& choice) {
@@ -77,7 +66,7 @@ core::Result RunCurve(const std::string& picture, const core::Request& request, 
 core::Result RunCurve(trace::PictureRows& rows, const core::Request& request, const cli::CurveChoice& choice) {
   const trace::TraceOptions& options = request.options;
   if (options.PreparesPicture()) {
-    pic::TBitmap bitmap = Whole(rows);
+    pic::TBitmap bitmap = trace::WholePicture(rows);
     const std::string how = sheet::Prepare(bitmap, options);
     const pic::TBitmap& prepared = bitmap;
     trace::TraceResult traced = Traced(prepared, choice);

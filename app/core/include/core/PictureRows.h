@@ -28,4 +28,8 @@ public:
   virtual void Rewind() = 0;
 };
 
+// Every row, read from the top, as a picture of its own, and the rows
+// rewound: for a stage that needs the whole picture at once.
+pic::TBitmap WholePicture(PictureRows& rows);
+
 }  // namespace trace

@@ -89,18 +89,6 @@ private:
   std::vector<std::uint32_t> m_pixels;
 };
 
-// The rows kept, as a picture of their own.
-pic::TBitmap WholeOf(trace::PictureRows& rows) {
-  const std::size_t width = static_cast<std::size_t>(rows.Width());
-  std::vector<std::uint32_t> pixels(width * static_cast<std::size_t>(rows.Height()));
-  for (std::size_t y = 0; y < static_cast<std::size_t>(rows.Height()); ++y)
-    std::copy_n(rows.NextRow(), width, pixels.data() + y * width);
-  rows.Rewind();
-  pic::TBitmap bitmap;
-  bitmap.Assign(rows.Width(), rows.Height(), std::move(pixels));
-  return bitmap;
-}
-
 // Every row of source through the probe into the keeper, unpacked where
 // it is kept.
 template <class Source>
@@ -150,7 +138,7 @@ PreparedPicture::PreparedPicture(const std::string& picture, const trace::TraceO
   } else if (std::unique_ptr<trace::RowStore> store = keeper->Store()) {
     m_rows = std::make_unique<KeptRows>(std::move(store), keeper->Height());
     if (bChanges) {
-      m_bitmap = WholeOf(*m_rows);
+      m_bitmap = trace::WholePicture(*m_rows);
       m_rows.reset();
       m_bWhole = true;
     }
