@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "picture/Error.h"
+#include "trace/Rows.h"
 
 namespace trace {
 
@@ -80,95 +81,47 @@ Mask ReadMask(const std::string& path) {
   return mask;
 }
 
-// Where MaskedRows reads its rows from.
-class MaskedRows::Source {
-public:
-  virtual ~Source() = default;
-  virtual int Width() const = 0;
-  virtual int Height() const = 0;
-  virtual const std::uint32_t* Next() = 0;
-  virtual void Rewind() = 0;
-  virtual void Finish() {}
-};
-
 namespace {
 
-class FileSource final : public MaskedRows::Source {
-public:
-  explicit FileSource(const std::string& path) : m_path(path), m_rows(std::make_unique<pic::RowReader>(path)) {}
-  int Width() const override { return m_rows->Width(); }
-  int Height() const override { return m_rows->Height(); }
-  const std::uint32_t* Next() override { return m_rows->NextRow(); }
-  void Rewind() override { m_rows = std::make_unique<pic::RowReader>(m_path); }
-  void Finish() override { m_rows->Finish(); }
-
-private:
-  std::string m_path;
-  std::unique_ptr<pic::RowReader> m_rows;
-};
-
-class BitmapSource final : public MaskedRows::Source {
-public:
-  explicit BitmapSource(const pic::TBitmap& bitmap) : m_bitmap(bitmap) {}
-  int Width() const override { return m_bitmap.Width(); }
-  int Height() const override { return m_bitmap.Height(); }
-  const std::uint32_t* Next() override { return m_bitmap.ScanLine(m_y++); }
-  void Rewind() override { m_y = 0; }
-
-private:
-  const pic::TBitmap& m_bitmap;
-  int m_y = 0;
-};
-
-class CallerSource final : public MaskedRows::Source {
-public:
-  explicit CallerSource(PictureRows& rows) : m_rows(rows) {}
-  int Width() const override { return m_rows.Width(); }
-  int Height() const override { return m_rows.Height(); }
-  const std::uint32_t* Next() override { return m_rows.NextRow(); }
-  void Rewind() override { m_rows.Rewind(); }
-
-private:
-  PictureRows& m_rows;
-};
-
-std::unique_ptr<MaskedRows::Source> Checked(std::unique_ptr<MaskedRows::Source> source, const Mask& mask) {
-  mask.CheckSize(source->Width(), source->Height());
-  return source;
+std::unique_ptr<Rows> Checked(std::unique_ptr<Rows> rows, const Mask& mask) {
+  mask.CheckSize(rows->Width(), rows->Height());
+  return rows;
 }
 
 }  // namespace
 
 MaskedRows::MaskedRows(const std::string& picture, const Mask& mask)
-    : m_source(Checked(std::make_unique<FileSource>(picture), mask)), m_mask(mask),
-      m_row(static_cast<std::size_t>(mask.Width())) {}
+    : m_rows(Checked(std::make_unique<FileRows>(picture), mask)), m_file(static_cast<FileRows*>(m_rows.get())),
+      m_mask(mask), m_row(static_cast<std::size_t>(mask.Width())) {}
 
 MaskedRows::MaskedRows(const pic::TBitmap& bitmap, const Mask& mask)
-    : m_source(Checked(std::make_unique<BitmapSource>(bitmap), mask)), m_mask(mask),
+    : m_rows(Checked(std::make_unique<BitmapRows>(bitmap), mask)), m_mask(mask),
       m_row(static_cast<std::size_t>(mask.Width())) {}
 
 MaskedRows::MaskedRows(PictureRows& rows, const Mask& mask)
-    : m_source(Checked(std::make_unique<CallerSource>(rows), mask)), m_mask(mask),
+    : m_rows(Checked(std::make_unique<CallerRows>(rows), mask)), m_mask(mask),
       m_row(static_cast<std::size_t>(mask.Width())) {}
 
 MaskedRows::~MaskedRows() = default;
 
-int MaskedRows::Width() const { return m_source->Width(); }
+int MaskedRows::Width() const { return m_rows->Width(); }
 
-int MaskedRows::Height() const { return m_source->Height(); }
+int MaskedRows::Height() const { return m_rows->Height(); }
 
 const std::uint32_t* MaskedRows::NextRow() {
-  const std::uint32_t* row = m_source->Next();
+  const std::uint32_t* row = m_rows->Next();
   std::copy(row, row + m_row.size(), m_row.begin());
   m_mask.Apply(m_y++, m_row.data());
   return m_row.data();
 }
 
 void MaskedRows::Rewind() {
-  m_source->Rewind();
+  m_rows->Rewind();
   m_y = 0;
 }
 
-void MaskedRows::Finish() { m_source->Finish(); }
+void MaskedRows::Finish() {
+  if (m_file) m_file->Finish();
+}
 
 }  // namespace trace

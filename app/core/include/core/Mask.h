@@ -57,6 +57,9 @@ Mask ReadMask(const std::string& path);
 // The rows of a picture with the mask's pixels white, for any trace; the
 // mask is the caller's and outlives them. Each constructor throws
 // imgenv::Error (the mask's size, or the picture's file).
+class Rows;
+class FileRows;
+
 class MaskedRows final : public PictureRows {
 public:
   MaskedRows(const std::string& picture, const Mask& mask);
@@ -72,10 +75,9 @@ public:
   // refuses it as an unmasked trace does.
   void Finish();
 
-  class Source;
-
 private:
-  std::unique_ptr<Source> m_source;
+  std::unique_ptr<Rows> m_rows;  // trace/Rows.h: the file, bitmap or caller's rows
+  FileRows* m_file = nullptr;// the same rows when they are a file's
   const Mask& m_mask;
   std::vector<std::uint32_t> m_row;
   int m_y = 0;
