@@ -118,15 +118,18 @@ TEST_F(Cli, PenColourWithTolerance) {
 // without options, and nothing is written.
 TEST_F(Cli, APngDamagedAfterItsRowsFails) {
   const Bytes top(6, 0x00), paper(6, 0xF0);
+  // A mask reads the picture's rows through itself: damage still refuses it.
+  WriteFile(Path("mask.bmp"), Bitmap(6, 4, std::vector<std::uint32_t>(24, W)));
   for (const DamagedPng& c : DamageAfterTheRows({top, paper, paper, paper})) {
     WriteBytes(Path(c.name), c.bytes.data(), c.bytes.size());
-    for (const char* options : {"", " --auto", " --pen black"}) {
+    for (const char* options : {"", " --auto", " --pen black", " --mask mask.bmp"}) {
       const Result r = Run(std::string("trace ") + c.name + options);
       EXPECT_EQ(r.code, 1) << c.name << options;
       EXPECT_EQ(r.err, std::string("imgenv trace: ") + c.name + ": " + c.reason + "\n") << options;
       EXPECT_EQ(r.out, "0 pictures traced, 0 values written, 1 failed\n") << c.name << options;
       std::vector<std::string> left;
-      for (const auto& e : fs::directory_iterator(m_dir)) left.push_back(e.path().filename().string());
+      for (const auto& e : fs::directory_iterator(m_dir))
+        if (e.path().filename() != "mask.bmp") left.push_back(e.path().filename().string());
       EXPECT_EQ(left, std::vector<std::string>{c.name}) << options << ": only the picture stays";
     }
     fs::remove(Path(c.name));
