@@ -214,4 +214,19 @@ TEST_F(Cli, AnEnvelopeWithoutATimeAxisLastsTwoSeconds) {
   std::string times;
   for (const std::string& line : Split(Slurp(Path("curve.csv")))) times += line.substr(0, line.find(',')) + " ";
   EXPECT_EQ(times, "time_s 0 0.5 1 1.5 2 ");
+  // Resampled, it still has none: its points last 2 s too, not a second a column.
+  SaveEnvelope(Path("long.env"), {1, 2, 3, 4, 5, 6, 7, 8, 9}, 7, 1);
+  r = Run("export long.env -o p.csv --points 5");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Slurp(Path("p.csv")), "time_s,value\n0,1\n0.5,3\n1,5\n1.5,7\n2,9\n");
+  EXPECT_EQ(r.err, "imgenv export: long.env " + note);
+  ASSERT_EQ(Run("export long.env -o p.env --points 5").code, 0);
+  r = Run("export p.env -o pp.csv");
+  EXPECT_EQ(Slurp(Path("pp.csv")), Slurp(Path("p.csv")));
+  EXPECT_EQ(r.err, "imgenv export: p.env " + note);
+  r = Run("trace curve.bmp -o curve3.csv --points 3");
+  EXPECT_EQ(r.err, "imgenv trace: the envelope of curve.bmp " + note);
+  times.clear();
+  for (const std::string& line : Split(Slurp(Path("curve3.csv")))) times += line.substr(0, line.find(',')) + " ";
+  EXPECT_EQ(times, "time_s 0 1 2 ");
 }

@@ -57,11 +57,13 @@ TEST(Resample, EndsExactAndTheWidthUnchanged) {
   EXPECT_EQ(same.dOrigin, 4.0);
   EXPECT_EQ(same.dStep, 0.5);
   for (const int n : {2, 3, 5, 13, 1000}) {
-    const Series r = exports::Resample({v, 0.0, 1.0}, n);
+    const Series r = exports::Resample({v, 0.0, 0.25}, n);
     ASSERT_EQ(r.values.size(), std::size_t(n));
     EXPECT_EQ(r.values.front(), v.front()) << n;
     EXPECT_EQ(r.values.back(), v.back()) << n;
-    EXPECT_DOUBLE_EQ(r.dStep * (n - 1), 6.0) << "the axis spans the same time";
+    EXPECT_DOUBLE_EQ(r.dStep * (n - 1), 1.5) << "the axis spans the same time";
+    // A step of 1 is no time axis, and stays none.
+    EXPECT_EQ(exports::Resample({v, 3.0, 1.0}, n).dStep, 1.0) << n;
   }
 }
 

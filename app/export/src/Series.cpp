@@ -16,6 +16,10 @@ double ResampledStep(std::uint64_t n, double dStep, int nPoints) {
   if (nPoints < 2)
     throw imgenv::Error(imgenv::ErrorKind::kValue, "", "resampling to " + std::to_string(nPoints) +
                       " points: the first and the last value need at least 2");
+  // A step of 1 is no time axis (one value a column, DurationOf): the points
+  // keep none, so that every export takes them as lasting what it takes the
+  // envelope to last, not as many seconds as it has columns.
+  if (dStep == 1.0) return 1.0;
   return dStep * double(n - 1) / double(nPoints - 1);
 }
 

@@ -34,7 +34,8 @@ Series SeriesOf(blk::Block& b);
 
 // nPoints values by linear interpolation over s, the first and the last kept
 // exactly (nPoints equal to the size of s gives the values unchanged); the
-// step follows, so that the axis spans the same time. Throws imgenv::Error when
+// step follows, so that the axis spans the same time, but for a step of 1 (no
+// time axis), which stays. Throws imgenv::Error when
 // nPoints is below 2 or s is empty.
 Series Resample(const Series& s, int nPoints);
 // The step that Resample gives n values of step dStep. Throws as Resample.
