@@ -10,13 +10,6 @@
 
 namespace {
 
-std::vector<std::string> Entries(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Each command that writes a file, with OUT where its output is named.
 const char* const kWriters[] = {
     "trace curve.bmp -o OUT",

@@ -9,13 +9,6 @@
 
 namespace {
 
-std::vector<std::string> Entries(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 void Replace(const std::string& path, const std::string& bytes) {
   io::PendingFile file(path);
   file.Write(bytes);
