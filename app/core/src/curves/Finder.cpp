@@ -8,6 +8,7 @@
 #include "core/Curves.h"
 #include "curves/Components.h"
 #include "curves/Detail.h"
+#include "curves/Doubt.h"
 #include "curves/Labels.h"
 #include "curves/Legend.h"
 #include "curves/Loops.h"
@@ -203,6 +204,8 @@ trace::TraceResult TraceWith(Rows& rows, const Found& found, std::size_t index, 
     if (r.warnings.empty() && AlongALine(r, d, c.stroke * d.scale))
       r.warnings.push_back("the trace runs along a straight line of the picture: a frame, axis or grid line? "
                            "see imgenv curves");
+    if (r.warnings.empty())
+      if (std::string doubt = Doubt(r, d, index); !doubt.empty()) r.warnings.push_back(std::move(doubt));
   }
   return r;
 }
