@@ -94,3 +94,21 @@ TEST(CurvesDoubt, APaleOrFaintPenIsWarnedOf) {
     else EXPECT_TRUE(w.empty()) << c.grey << " " << ::testing::PrintToString(w);
   }
 }
+
+TEST(CurvesDoubt, ATraceAcrossLessThanHalfThePlotIsWarnedOf) {
+  struct Case {
+    int last;  // the curve's last column, in a plot area 228 columns wide
+    bool bWarned;
+  };
+  for (const Case c : {Case{125, true}, Case{160, false}}) {
+    Drawing d(240, 140);
+    d.Frame(5, 5, 234, 134, drawing::kBlack);
+    d.Curve(Wave, 20, c.last, 2, drawing::Rgb(31, 119, 180));
+    const curves::Found f = Find(d);
+    ASSERT_EQ(f.curves.size(), 1u);
+    ASSERT_TRUE(curves::Uncertain(f, 0).empty());  // reaching far enough to be certain
+    const std::vector<std::string> w = Warnings(d);
+    if (c.bWarned) EXPECT_TRUE(Says(w, "the trace spans 46% of the plot area's width")) << ::testing::PrintToString(w);
+    else EXPECT_TRUE(w.empty()) << c.last << " " << ::testing::PrintToString(w);
+  }
+}

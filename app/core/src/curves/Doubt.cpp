@@ -9,6 +9,9 @@ namespace curves {
 
 namespace {
 
+// A trace across less than this part of the plot area's width may be a
+// piece of the curve, or of something else.
+constexpr double kPartOfPlot = 0.5;
 // A trace wobbling this many rows a column on average hops between specks.
 constexpr double kWobble = 1.5;
 // With another candidate at least this likely, relative to the traced one,
@@ -47,6 +50,10 @@ double Wobble(const blk::Block& trace) {
 }
 
 std::string Doubt(const trace::TraceResult& r, const Found::Detail& d, std::size_t index) {
+  const int n = r.trace.GetSize();
+  if (n < kPartOfPlot * r.region.width)
+    return Format("the trace spans %.0f%% of the plot area's width: a piece of the curve, or of something else? "
+                  "see imgenv curves", 100.0 * n / r.region.width);
   const double wobble = Wobble(r.trace);
   if (wobble > kWobble)
     return Format("the trace wobbles by %.1f rows a column: dots, dashes or noise followed instead of a stroke? "

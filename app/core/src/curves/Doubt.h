@@ -1,5 +1,5 @@
 // Signs that a trace is not the curve, though its candidate was found as
-// one: a trace that wobbles from column to column (dots, dashes or noise
+// one: a trace across a small part of the plot area; a trace that wobbles from column to column (dots, dashes or noise
 // followed instead of a stroke), the more so with another candidate nearly
 // as likely; a pen that stands out little from the paper (noise, a tint);
 // a pen faint beside the picture's other ink (a fill or tint under a curve
