@@ -78,7 +78,7 @@ TEST(CurvesDoubt, APaleOrFaintPenIsWarnedOf) {
     const char* start;  // empty: no warning
   };
   const Case cases[] = {
-      {232, false, "the curve's pen stands out little from the paper (1.1 times its noise threshold)"},
+      {232, false, "the curve's pen stands out little from the paper (1.1 times the ink threshold)"},
       {215, false, ""},
       // Beside a black frame: faint, as a fill or tint is.
       {205, true, "the curve's pen is faint beside the picture's other ink (17% of its contrast)"},

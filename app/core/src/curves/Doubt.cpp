@@ -63,7 +63,7 @@ std::string Doubt(const trace::TraceResult& r, const Found::Detail& d, std::size
                   "see imgenv curves", wobble);
   const Pen& pen = d.pens[static_cast<std::size_t>(d.candidates[index].chain.pen)];
   if (pen.contrast < kLowContrast * d.ink.threshold)
-    return Format("the curve's pen stands out little from the paper (%.1f times its noise threshold): "
+    return Format("the curve's pen stands out little from the paper (%.1f times the ink threshold): "
                   "noise or a tint? see imgenv curves", pen.contrast / d.ink.threshold);
   float strongest = 0;
   for (const Pen& p : d.pens) strongest = std::max(strongest, p.contrast);
