@@ -18,10 +18,13 @@ Two measures:
   the counts of traces and series; 0 .. 100.
 With --frame sheet, a sheet photographed at an angle or scanned crooked is
 scored in the flattened sheet's columns (the truth's sheet_columns), as
-`--sheet auto` traces it; --only sheets scores those pictures alone.
+`--sheet auto` traces it, or in the picture's own where they fit it better
+(a sheet whose edges the sheet stage does not find is traced as it is);
+--only sheets scores those pictures alone.
 And the honest results: a picture whose `trace --auto` is under 50% right
 (against the series it comes nearest) that exits 0 without a word on
-standard error is counted as silent.
+standard error is counted as silent; and their cost: single-curve pictures
+95% right that get a warning (or exit 1) all the same.
 """
 import argparse
 import glob
@@ -121,11 +124,13 @@ def region_bottom(stderr_or_stdout, default):
 def measure_one(args):
     imgenv, picture, auto_options, frame = args
     truth = json.load(open(os.path.splitext(picture)[0] + ".json"))
-    height = truth["height"]
-    series = truth["series"]
+    # (height, series) in each frame the trace may be in: a sheet the sheet
+    # stage finds no edges of is traced in the picture's own columns
+    frames = [(truth["height"], truth["series"])]
     if frame == "sheet" and "sheet" in truth:
-        height = truth["sheet"]["height"]
-        series = [dict(s, columns=s["sheet_columns"], rows=s["sheet_rows"]) for s in series]
+        frames.insert(0, (truth["sheet"]["height"],
+                          [dict(s, columns=s["sheet_columns"], rows=s["sheet_rows"]) for s in truth["series"]]))
+    series = frames[0][1]
     out = {"seed": truth["seed"], "series": len(series), "factors": truth["factors"]}
     with tempfile.TemporaryDirectory() as tmp:
         env = os.path.join(tmp, "t.env")
@@ -133,7 +138,8 @@ def measure_one(args):
         shares = []
         if os.path.exists(env):
             origin, values = read_env(env)
-            shares = [column_share(origin, values, s["columns"], s["rows"], height) for s in series]
+            shares = [max(column_share(origin, values, f[k]["columns"], f[k]["rows"], h) for h, f in frames)
+                      for k in range(len(series))]
         out["right"] = max(shares) if shares else 0.0
         out["right1"] = shares[0] if shares else 0.0
         out["exit"] = code
@@ -194,6 +200,7 @@ def summary(results):
     passed = sum(r["right"] >= PASS for r in single)
     lines = [r["line"] for r in charts]
     silent = [r for r in results if r["silent"]]
+    good = [r for r in single if r["right"] >= PASS]
     return {
         "pictures": len(results),
         "single": len(single),
@@ -204,6 +211,7 @@ def summary(results):
         "line_score": float(np.mean(lines)) if lines else 0.0,
         "silent": len(silent),
         "silent_seeds": [r["seed"] for r in silent],
+        "good_warned": sum(r["exit"] != 0 or bool(r["said"]) for r in good),
     }
 
 
@@ -236,6 +244,7 @@ def main():
           f"(mean {s['single_mean_right']:.1%})")
     print(f"charts of 2-6 series: {s['charts']}, mean line score {s['line_score']:.2f}")
     print(f"under 50% right, exit 0, no warning: {s['silent']}")
+    print(f"single-curve pictures {PASS:.0%} right with a warning or exit 1: {s['good_warned']} of {s['single_passed']}")
 
 
 if __name__ == "__main__":

@@ -30,7 +30,12 @@ TEST(CurvesMarkers, MarkersFarApartAreOneCurveTheirCentresJoined) {
     const double a = 20 + 38 * std::floor((x - 20) / 38), b = a + 38;
     return Wave(a) + (Wave(b) - Wave(a)) * (x - a) / 38;
   };
-  EXPECT_GE(Right(Trace(d, f, 0), joined, 20, 400), 0.95);
+  const Traced t = Trace(d, f, 0);
+  EXPECT_GE(Right(t, joined, 20, 400), 0.95);
+  // From the first centre to the last: no column of the markers' ends
+  // outside them is left without a value.
+  EXPECT_EQ(t.origin, 20);
+  EXPECT_EQ(t.rows.size(), 381u);
   // Joined, markers are a curve, yet an uncertain one.
   EXPECT_FALSE(curves::Uncertain(f, 0).empty());
 }

@@ -8,6 +8,7 @@
 #include "core/Curves.h"
 #include "curves/Components.h"
 #include "curves/Detail.h"
+#include "curves/Doubt.h"
 #include "curves/Labels.h"
 #include "curves/Legend.h"
 #include "curves/Loops.h"
@@ -185,6 +186,20 @@ bool AlongALine(const trace::TraceResult& r, const Found::Detail& d, double stro
   return false;
 }
 
+// Markers joined leave no value before the first marker's centre and after
+// the last's: the trace runs from the one to the other.
+void TrimToCentres(trace::TraceResult& r) {
+  const int n = r.trace.GetSize();
+  int a = 0, b = n;
+  while (a < b && r.trace[a] == 0.0) ++a;
+  while (b > a && r.trace[b - 1] == 0.0) --b;
+  if (a == 0 && b == n) return;
+  blk::Block kept(b - a);
+  for (int i = a; i < b; ++i) kept[i - a] = r.trace[i];
+  r.trace = std::move(kept);
+  r.iOrigin += a;
+}
+
 trace::TraceResult TraceWith(Rows& rows, const Found& found, std::size_t index, Branch branch) {
   const Found::Detail& d = *found.detail;
   if (index >= d.candidates.size()) throw std::out_of_range("no such curve");
@@ -199,10 +214,14 @@ trace::TraceResult TraceWith(Rows& rows, const Found& found, std::size_t index, 
     r = Refine(rows, d, c);
   }
   if (!r.bNothing) {
+    if (c.bMarkers) TrimToCentres(r);
     r.warnings = trace::CheckTrace(r.trace, r.region.height);
     if (r.warnings.empty() && AlongALine(r, d, c.stroke * d.scale))
       r.warnings.push_back("the trace runs along a straight line of the picture: a frame, axis or grid line? "
                            "see imgenv curves");
+    // A curve below kUncertain is said to be uncertain already.
+    if (r.warnings.empty() && curve.confidence >= kUncertain)
+      if (std::string doubt = Doubt(r, d, index); !doubt.empty()) r.warnings.push_back(std::move(doubt));
   }
   return r;
 }
