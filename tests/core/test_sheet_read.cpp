@@ -112,6 +112,14 @@ TEST(PreparedPicture, GivesThePictureThatTheWholePictureGives) {
          return Drawing(x, y) == kBlack ? kBlack : 0xD0D0D0 + (i * 2654435761u >> 28) * 0x010101;
        }),
        false, true},
+      // Wider than the skew's grid: rows the same as the row above are passed
+      // over there, and here every other row is; the lines in the rows between.
+      {"crooked lines in every other row", Render(1200, 300, [](double x, double y) {
+         const double tilt = std::tan(Degrees(4.0));
+         const bool bLine = std::abs(y - 40 - tilt * x) <= 2 || std::abs(y - 150 - tilt * x) <= 2;
+         return std::lround(y) % 2 == 1 && bLine ? kBlack : kWhite;
+       }),
+       false, true},
       // Every side's scans start dark: a sheet may be found, and none is.
       {"frame at the picture's edge",
        Render(400, 240, [](double x, double y) { return x < 1.5 || y < 1.5 || x > 398.5 || y > 238.5 ? kBlack : Drawing(x, y); }),

@@ -3,6 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
+#include <thread>
+
+#include "trace/BandScan.h"
 
 namespace curves {
 
@@ -24,7 +28,98 @@ int ScaleFor(int width, int height) {
   return longer <= kLargest ? 1 : (longer + kLargest - 1) / kLargest;
 }
 
+namespace {
+
+// The darkest and the lightest pixel of every block; which one is kept is
+// known once the paper's kind is.
+struct Extremes {
+  std::vector<std::uint32_t> dark, light;
+};
+
+// The extremes of the blocks in block rows by0 .. by1 - 1, from row(y) for
+// their picture rows in order. Blocks of other rows are not touched: bands
+// of whole block rows are pooled apart, on threads at once.
+template <class RowOf>
+void PoolBand(RowOf row, int width, int height, const Raster& r, int by0, int by1, Extremes& out) {
+  const int s = r.scale;
+  std::vector<int> lo(static_cast<std::size_t>(r.width)), hi(static_cast<std::size_t>(r.width));
+  std::vector<std::uint32_t> before(static_cast<std::size_t>(width));
+  std::uint32_t* dark = out.dark.data();
+  std::uint32_t* light = out.light.data();
+  for (int y = by0 * s; y < std::min(height, by1 * s); ++y) {
+    const std::uint32_t* pixels = row(y);
+    const std::size_t at = static_cast<std::size_t>(y / s) * static_cast<std::size_t>(r.width);
+    const bool bFirst = y % s == 0;
+    if (bFirst) {
+      std::fill(lo.begin(), lo.end(), 1 << 30);
+      std::fill(hi.begin(), hi.end(), -1);
+    }
+    // Below a block's first row, pixels as in the row above change nothing:
+    // pieces of kPiece blocks that are are passed over.
+    for (int bx = 0; bx < r.width; ++bx) {
+      const int x0 = bx * s, x1 = std::min(width, (bx + 1) * s);
+      if (!bFirst && bx % kPiece == 0) {
+        const int end = std::min(width, (bx + kPiece) * s);
+        if (std::memcmp(pixels + x0, before.data() + x0, static_cast<std::size_t>(end - x0) * sizeof *pixels) == 0) {
+          bx += kPiece - 1;
+          continue;
+        }
+      }
+      int& l = lo[static_cast<std::size_t>(bx)];
+      int& h = hi[static_cast<std::size_t>(bx)];
+      // Paper is mostly pixels of one colour: those take one test.
+      std::uint32_t differ = 0;
+      for (int x = x0 + 1; x < x1; ++x) differ |= (pixels[x] ^ pixels[x0]) & 0xFFFFFF;
+      for (int x = x0; x < (differ ? x1 : x0 + 1); ++x) {
+        const std::uint32_t c = pixels[x] & 0xFFFFFF;
+        const int v = Light(c);
+        if (v < l) l = v, dark[at + static_cast<std::size_t>(bx)] = c;
+        if (v > h) h = v, light[at + static_cast<std::size_t>(bx)] = c;
+      }
+    }
+    std::memcpy(before.data(), pixels, static_cast<std::size_t>(width) * sizeof *pixels);
+  }
+}
+
+bool Held(const Rows& rows) {
+  std::vector<std::uint32_t> scratch(static_cast<std::size_t>(rows.Width()));
+  return rows.Height() > 0 && rows.RowAt(0, scratch.data()) != nullptr;
+}
+
+// The extremes of all blocks, in nBands bands of block rows on as many
+// threads, the first on this one; a band whose thread does not start is
+// pooled here after the first.
+void PoolBands(const Rows& rows, const Raster& r, int nBands, Extremes& out) {
+  const int width = rows.Width(), height = rows.Height();
+  auto band = [&](int k) {
+    std::vector<std::uint32_t> scratch(static_cast<std::size_t>(width));
+    PoolBand([&](int y) { return rows.RowAt(y, scratch.data()); }, width, height, r, r.height * k / nBands,
+             r.height * (k + 1) / nBands, out);
+  };
+  std::vector<int> left;
+  {
+    std::vector<std::jthread> threads;
+    for (int k = 1; k < nBands; ++k) {
+      try {
+        threads.emplace_back(band, k);
+      } catch (const std::system_error&) {
+        left.push_back(k);
+      }
+    }
+    band(0);
+  }
+  for (int k : left) band(k);
+}
+
+}  // namespace
+
 Raster PoolRows(Rows& rows) {
+  const std::uint64_t nPixels = static_cast<std::uint64_t>(rows.Width()) * static_cast<std::uint64_t>(rows.Height());
+  const trace::RunningTrace running;
+  return PoolRows(rows, Held(rows) ? trace::RunningTrace::Threads(nPixels) : 1);
+}
+
+Raster PoolRows(Rows& rows, int nThreads) {
   Raster r;
   const int width = rows.Width(), height = rows.Height();
   r.scale = ScaleFor(width, height);
@@ -39,44 +134,11 @@ Raster PoolRows(Rows& rows) {
     for (std::uint32_t& p : r.pixels) p &= 0xFFFFFF;
     return r;
   }
-  // The darkest and the lightest pixel of every block; which one is kept is
-  // known once the paper's kind is.
-  std::vector<std::uint32_t> dark(r.pixels.size()), light(r.pixels.size());
-  std::vector<int> lo(static_cast<std::size_t>(r.width)), hi(static_cast<std::size_t>(r.width));
-  std::vector<std::uint32_t> before(static_cast<std::size_t>(width));
-  for (int y = 0; y < height; ++y) {
-    const std::uint32_t* row = rows.Next();
-    const std::size_t at = static_cast<std::size_t>(y / s) * static_cast<std::size_t>(r.width);
-    const bool bFirst = y % s == 0;
-    if (bFirst) {
-      std::fill(lo.begin(), lo.end(), 1 << 30);
-      std::fill(hi.begin(), hi.end(), -1);
-    }
-    // Below a block's first row, pixels as in the row above change nothing:
-    // pieces of kPiece blocks that are are passed over.
-    for (int bx = 0; bx < r.width; ++bx) {
-      const int x0 = bx * s, x1 = std::min(width, (bx + 1) * s);
-      if (!bFirst && bx % kPiece == 0) {
-        const int end = std::min(width, (bx + kPiece) * s);
-        if (std::memcmp(row + x0, before.data() + x0, static_cast<std::size_t>(end - x0) * sizeof *row) == 0) {
-          bx += kPiece - 1;
-          continue;
-        }
-      }
-      int& l = lo[static_cast<std::size_t>(bx)];
-      int& h = hi[static_cast<std::size_t>(bx)];
-      // Paper is mostly pixels of one colour: those take one test.
-      std::uint32_t differ = 0;
-      for (int x = x0 + 1; x < x1; ++x) differ |= (row[x] ^ row[x0]) & 0xFFFFFF;
-      for (int x = x0; x < (differ ? x1 : x0 + 1); ++x) {
-        const std::uint32_t c = row[x] & 0xFFFFFF;
-        const int v = Light(c);
-        if (v < l) l = v, dark[at + static_cast<std::size_t>(bx)] = c;
-        if (v > h) h = v, light[at + static_cast<std::size_t>(bx)] = c;
-      }
-    }
-    std::memcpy(before.data(), row, static_cast<std::size_t>(width) * sizeof *row);
-  }
+  Extremes e{std::vector<std::uint32_t>(r.pixels.size()), std::vector<std::uint32_t>(r.pixels.size())};
+  if (nThreads > 1 && Held(rows)) PoolBands(rows, r, std::min(nThreads, r.height), e);
+  else PoolBand([&rows](int) { return rows.Next(); }, width, height, r, 0, r.height, e);
+  std::vector<std::uint32_t>& dark = e.dark;
+  std::vector<std::uint32_t>& light = e.light;
   // Light paper when most blocks' lightest pixels are light.
   std::vector<int> keys;
   for (std::size_t i = 0; i < light.size(); i += 7) keys.push_back(Light(light[i]));

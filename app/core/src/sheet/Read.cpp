@@ -25,6 +25,11 @@ public:
     return m_row.data();
   }
   void Rewind() override { m_y = 0; }
+  const std::uint32_t* RowAt(int y, std::uint32_t* scratch) const override {
+    assert(y >= 0 && y < m_iHeight);
+    m_store->Row(y, scratch);
+    return scratch;
+  }
 
 private:
   int m_iHeight;
@@ -43,17 +48,25 @@ public:
       : m_iWidth(width), m_iHeight(height),
         m_store(std::make_unique<trace::RowStore>(
             width, height, static_cast<std::size_t>(width) * static_cast<std::size_t>(height) / 4)),
-        m_row(static_cast<std::size_t>(width)) {}
+        m_rows{std::vector<std::uint32_t>(static_cast<std::size_t>(width)),
+               std::vector<std::uint32_t>(static_cast<std::size_t>(width))} {}
 
-  // Where the next row goes: the whole picture's row, or one to store.
+  // Where the next row goes: the whole picture's row, or one to store (two
+  // in turn, so that the row before stays at hand).
   std::uint32_t* Next() {
-    if (m_store) return m_row.data();
+    if (m_store) return m_rows[m_y % 2].data();
     return m_pixels.data() + static_cast<std::size_t>(m_y) * static_cast<std::size_t>(m_iWidth);
+  }
+  // The row added before the one written to Next(); null for the first.
+  const std::uint32_t* Above() const {
+    if (m_y == 0) return nullptr;
+    if (m_store) return m_rows[(m_y - 1) % 2].data();
+    return m_pixels.data() + static_cast<std::size_t>(m_y - 1) * static_cast<std::size_t>(m_iWidth);
   }
   // The row written to Next() is done.
   void Add() {
     if (m_store) {
-      m_store->Add(m_row.data());
+      m_store->Add(m_rows[m_y % 2].data());
       if (m_store->Plain()) Unpack();
     }
     ++m_y;
@@ -85,7 +98,7 @@ private:
   int m_iHeight;
   int m_y = 0;
   std::unique_ptr<trace::RowStore> m_store;
-  std::vector<std::uint32_t> m_row;
+  std::vector<std::uint32_t> m_rows[2];
   std::vector<std::uint32_t> m_pixels;
 };
 
@@ -96,7 +109,7 @@ void Read(Source& source, Probe& probe, Keeper& keeper) {
   for (int y = 0; y < source.Height(); ++y) {
     std::uint32_t* row = keeper.Next();
     pic::ExpandPixels(source.NextPixels(), source.Width(), row);
-    probe.Add(row);
+    probe.Add(row, keeper.Above());
     keeper.Add();
   }
 }
