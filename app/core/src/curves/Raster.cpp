@@ -3,10 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
-#include "trace/BandScan.h"
+#include "curves/Bands.h"
 
 namespace curves {
 
@@ -86,37 +84,11 @@ bool Held(const Rows& rows) {
   return rows.Height() > 0 && rows.RowAt(0, scratch.data()) != nullptr;
 }
 
-// The extremes of all blocks, in nBands bands of block rows on as many
-// threads, the first on this one; a band whose thread does not start is
-// pooled here after the first.
-void PoolBands(const Rows& rows, const Raster& r, int nBands, Extremes& out) {
-  const int width = rows.Width(), height = rows.Height();
-  auto band = [&](int k) {
-    std::vector<std::uint32_t> scratch(static_cast<std::size_t>(width));
-    PoolBand([&](int y) { return rows.RowAt(y, scratch.data()); }, width, height, r, r.height * k / nBands,
-             r.height * (k + 1) / nBands, out);
-  };
-  std::vector<int> left;
-  {
-    std::vector<std::jthread> threads;
-    for (int k = 1; k < nBands; ++k) {
-      try {
-        threads.emplace_back(band, k);
-      } catch (const std::system_error&) {
-        left.push_back(k);
-      }
-    }
-    band(0);
-  }
-  for (int k : left) band(k);
-}
-
 }  // namespace
 
 Raster PoolRows(Rows& rows) {
   const std::uint64_t nPixels = static_cast<std::uint64_t>(rows.Width()) * static_cast<std::uint64_t>(rows.Height());
-  const trace::RunningTrace running;
-  return PoolRows(rows, Held(rows) ? trace::RunningTrace::Threads(nPixels) : 1);
+  return PoolRows(rows, Held(rows) ? BandThreads(nPixels) : 1);
 }
 
 Raster PoolRows(Rows& rows, int nThreads) {
@@ -126,17 +98,25 @@ Raster PoolRows(Rows& rows, int nThreads) {
   const int s = r.scale;
   r.width = (width + s - 1) / s;
   r.height = (height + s - 1) / s;
-  r.pixels.resize(static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height));
+  const std::size_t n = static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height);
   if (s == 1) {
+    r.pixels.resize(n);
     for (int y = 0; y < height; ++y)
       std::memcpy(r.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
                   rows.Next(), static_cast<std::size_t>(width) * sizeof(std::uint32_t));
     for (std::uint32_t& p : r.pixels) p &= 0xFFFFFF;
     return r;
   }
-  Extremes e{std::vector<std::uint32_t>(r.pixels.size()), std::vector<std::uint32_t>(r.pixels.size())};
-  if (nThreads > 1 && Held(rows)) PoolBands(rows, r, std::min(nThreads, r.height), e);
-  else PoolBand([&rows](int) { return rows.Next(); }, width, height, r, 0, r.height, e);
+  Extremes e{std::vector<std::uint32_t>(n), std::vector<std::uint32_t>(n)};
+  if (nThreads > 1 && Held(rows)) {
+    // Bands of whole block rows, apart from each other.
+    InBands(height, s, nThreads, [&](int y0, int y1) {
+      std::vector<std::uint32_t> scratch(static_cast<std::size_t>(width));
+      PoolBand([&](int y) { return rows.RowAt(y, scratch.data()); }, width, height, r, y0 / s, (y1 + s - 1) / s, e);
+    });
+  } else {
+    PoolBand([&rows](int) { return rows.Next(); }, width, height, r, 0, r.height, e);
+  }
   std::vector<std::uint32_t>& dark = e.dark;
   std::vector<std::uint32_t>& light = e.light;
   // Light paper when most blocks' lightest pixels are light.
