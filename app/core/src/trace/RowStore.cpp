@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <new>
+#include <stdexcept>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -32,7 +33,18 @@ bool Same(const std::uint32_t* p, int n, std::uint32_t c) {
 }  // namespace
 
 RowStore::RowStore(int width, int height, std::size_t budget)
-    : m_iWidth(width), m_iHeight(height), m_budget(budget) {}
+    : m_iWidth(width), m_iHeight(height), m_budget(budget) {
+  // The most words kept, the budget and the row that goes past it, in one
+  // block: no copy as they grow, and only the pages written to are touched.
+  const std::size_t nRow = static_cast<std::size_t>(width) + static_cast<std::size_t>(width) / kSpan + 1;
+  try {
+    m_words.reserve(budget + nRow);
+  } catch (const std::bad_alloc&) {
+    // grown as needed instead
+  } catch (const std::length_error&) {
+  }
+  m_starts.reserve(static_cast<std::size_t>(height));
+}
 
 void RowStore::Add(const std::uint32_t* row) {
   if (m_bSpent) return;
