@@ -152,3 +152,30 @@ TEST(PreparedPicture, GivesThePictureThatTheWholePictureGives) {
     std::filesystem::remove(path);
   }
 }
+
+// Large enough that the rows are probed and kept on a second thread while
+// the next are decoded (where the machine has cores to spare): the same
+// picture, kept in little room or, when the rows turn varied part way
+// down, held whole from there on.
+TEST(PreparedPicture, ALargePictureReadAheadGivesThePictureItself) {
+  constexpr int kW = 2600, kH = 1620;
+  for (const bool bNoisyBelow : {false, true}) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kW) * kH, kWhite);
+    std::uint32_t seed = 7;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        std::uint32_t& p = pixels[static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(x)];
+        if (std::abs(y - 800 - 300 * std::sin(2 * kPi * x / 900)) <= 2) p = kBlack;
+        else if (bNoisyBelow && y > 1000) p = 0xD0D0D0 + ((seed = seed * 1664525u + 1013904223u) >> 29) * 0x010101;
+      }
+    pic::TBitmap picture;
+    picture.Assign(kW, kH, pixels);
+    const std::string path = Written(picture, "sheet_read_large.bmp");
+    const trace::TraceOptions options = core::FromCommandLine({}, true, std::nullopt);
+    sheet::PreparedPicture got(path, options);
+    EXPECT_EQ(got.How(), "") << bNoisyBelow;
+    ASSERT_EQ(got.Whole() != nullptr, bNoisyBelow);
+    EXPECT_TRUE((got.Whole() ? PixelsOf(*got.Whole()) : PixelsOf(got.Rows())) == pixels) << bNoisyBelow;
+    std::filesystem::remove(path);
+  }
+}

@@ -9,6 +9,8 @@
 #include "core/Mask.h"
 #include "core/Sheet.h"
 #include "sheet/Probe.h"
+#include "sheet/ReadAhead.h"
+#include "trace/BandScan.h"
 #include "trace/RowStore.h"
 
 namespace sheet {
@@ -63,6 +65,16 @@ public:
     if (m_store) return m_rows[(m_y - 1) % 2].data();
     return m_pixels.data() + static_cast<std::size_t>(m_y - 1) * static_cast<std::size_t>(m_iWidth);
   }
+  // The next row, from elsewhere.
+  void Take(const std::uint32_t* row) {
+    if (m_store) {
+      m_store->Add(row);
+      if (m_store->Plain()) Unpack();
+    } else {
+      std::copy_n(row, m_iWidth, Next());
+    }
+    ++m_y;
+  }
   // The row written to Next() is done.
   void Add() {
     if (m_store) {
@@ -103,12 +115,25 @@ private:
 };
 
 // Every row of source through the probe into the keeper, unpacked where
-// it is kept.
+// it is kept; a large picture's rows probed and kept on a second thread
+// while the next are decoded, where cores are idle.
 template <class Source>
 void Read(Source& source, Probe& probe, Keeper& keeper) {
-  for (int y = 0; y < source.Height(); ++y) {
+  const int width = source.Width(), height = source.Height();
+  const trace::RunningTrace running;
+  if (trace::RunningTrace::Threads(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height)) > 1) {
+    ReadAhead(
+        width, height, [&](std::uint32_t* row) { pic::ExpandPixels(source.NextPixels(), width, row); },
+        [&, above = static_cast<const std::uint32_t*>(nullptr)](const std::uint32_t* row) mutable {
+          probe.Add(row, above);
+          keeper.Take(row);
+          above = row;
+        });
+    return;
+  }
+  for (int y = 0; y < height; ++y) {
     std::uint32_t* row = keeper.Next();
-    pic::ExpandPixels(source.NextPixels(), source.Width(), row);
+    pic::ExpandPixels(source.NextPixels(), width, row);
     probe.Add(row, keeper.Above());
     keeper.Add();
   }
