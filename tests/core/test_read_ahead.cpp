@@ -29,7 +29,9 @@ TEST(ReadAhead, EveryRowTakenOnceInOrder) {
         },
         [&, above = static_cast<const std::uint32_t*>(nullptr)](const std::uint32_t* row) mutable {
           // The row before, where it was, as it was.
-          if (above) ASSERT_EQ(above[kW - 1], Pixel(kW - 1, static_cast<int>(taken.size() / kW) - 1));
+          if (above) {
+            ASSERT_EQ(above[kW - 1], Pixel(kW - 1, static_cast<int>(taken.size() / kW) - 1));
+          }
           taken.insert(taken.end(), row, row + kW);
           above = row;
         });
@@ -58,8 +60,7 @@ TEST(ReadAhead, AFailureOnEitherSideReachesTheCaller) {
                    std::runtime_error)
           << bDecoder << " " << failAt;
       EXPECT_LE(taken, produced);
-      if (bDecoder) EXPECT_EQ(produced, failAt);
-      else EXPECT_EQ(taken, failAt);
+      EXPECT_EQ(bDecoder ? produced : taken, failAt);
     }
   }
 }
