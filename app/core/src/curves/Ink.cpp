@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "curves/Bands.h"
+#include "trace/HugePages.h"
 #include "trace/Samples.h"
 
 namespace curves {
@@ -35,8 +36,8 @@ Ink FindInk(const Raster& raster) {
   for (int y = 0; y < h; ++y) samples.Add(raster.Row(y), y);
   const trace::Background background(samples);
   const std::size_t n = raster.pixels.size();
-  ink.paper.resize(n);
-  ink.contrast.resize(n);
+  trace::ResizeOnHugePages(ink.paper, n);
+  trace::ResizeOnHugePages(ink.contrast, n);
   const Rgb typical = background.Typical();
   // Rows apart from each other: in bands at once where cores are idle.
   const std::uint64_t nPictured = static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(raster.scale * raster.scale);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "curves/Bands.h"
+#include "trace/HugePages.h"
 
 namespace curves {
 
@@ -107,7 +108,9 @@ Raster PoolRows(Rows& rows, int nThreads) {
     for (std::uint32_t& p : r.pixels) p &= 0xFFFFFF;
     return r;
   }
-  Extremes e{std::vector<std::uint32_t>(n), std::vector<std::uint32_t>(n)};
+  Extremes e;
+  trace::ResizeOnHugePages(e.dark, n);
+  trace::ResizeOnHugePages(e.light, n);
   if (nThreads > 1 && Held(rows)) {
     // Bands of whole block rows, apart from each other.
     InBands(height, s, nThreads, [&](int y0, int y1) {

@@ -11,6 +11,7 @@
 #include "sheet/Probe.h"
 #include "sheet/ReadAhead.h"
 #include "trace/BandScan.h"
+#include "trace/HugePages.h"
 #include "trace/RowStore.h"
 
 namespace sheet {
@@ -101,7 +102,7 @@ private:
   // The rows kept so far, this one among them, into the whole picture.
   void Unpack() {
     const std::size_t width = static_cast<std::size_t>(m_iWidth);
-    m_pixels.resize(width * static_cast<std::size_t>(m_iHeight));
+    trace::ResizeOnHugePages(m_pixels, width * static_cast<std::size_t>(m_iHeight));
     for (int y = 0; y <= m_y; ++y) m_store->Row(y, m_pixels.data() + static_cast<std::size_t>(y) * width);
     m_store.reset();
   }

@@ -5,6 +5,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "trace/HugePages.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -39,6 +41,7 @@ RowStore::RowStore(int width, int height, std::size_t budget)
   const std::size_t nRow = static_cast<std::size_t>(width) + static_cast<std::size_t>(width) / kSpan + 1;
   try {
     m_words.reserve(budget + nRow);
+    AdviseHugePages(m_words.data(), m_words.capacity() * sizeof(std::uint32_t));
   } catch (const std::bad_alloc&) {
     // grown as needed instead
   } catch (const std::length_error&) {
@@ -85,6 +88,7 @@ bool RowStore::StartPlain() {
   if (nBytes > kMaxPlainBytes) return false;
   try {
     m_plain.reserve(nBytes);
+    AdviseHugePages(m_plain.data(), nBytes);
   } catch (const std::bad_alloc&) {
     return false;  // read again instead
   }
