@@ -45,6 +45,7 @@ RowStore::RowStore(int width, int height, std::size_t budget)
   } catch (const std::bad_alloc&) {
     // grown as needed instead
   } catch (const std::length_error&) {
+    // a budget past what a vector holds: grown as needed too
   }
   m_starts.reserve(static_cast<std::size_t>(height));
 }
