@@ -112,6 +112,14 @@ TEST(PreparedPicture, GivesThePictureThatTheWholePictureGives) {
          return Drawing(x, y) == kBlack ? kBlack : 0xD0D0D0 + (i * 2654435761u >> 28) * 0x010101;
        }),
        false, true},
+      // Wider than the skew's grid: rows the same as the row above are passed
+      // over there, and here every other row is; the lines in the rows between.
+      {"crooked lines in every other row", Render(1200, 300, [](double x, double y) {
+         const double tilt = std::tan(Degrees(4.0));
+         const bool bLine = std::abs(y - 40 - tilt * x) <= 2 || std::abs(y - 150 - tilt * x) <= 2;
+         return std::lround(y) % 2 == 1 && bLine ? kBlack : kWhite;
+       }),
+       false, true},
       // Every side's scans start dark: a sheet may be found, and none is.
       {"frame at the picture's edge",
        Render(400, 240, [](double x, double y) { return x < 1.5 || y < 1.5 || x > 398.5 || y > 238.5 ? kBlack : Drawing(x, y); }),
@@ -141,6 +149,33 @@ TEST(PreparedPicture, GivesThePictureThatTheWholePictureGives) {
       EXPECT_EQ(fromFile.iOrigin, inMemory.iOrigin) << c.what;
       EXPECT_EQ(Values(fromFile.trace), Values(inMemory.trace)) << c.what;
     }
+    std::filesystem::remove(path);
+  }
+}
+
+// Large enough that the rows are probed and kept on a second thread while
+// the next are decoded (where the machine has cores to spare): the same
+// picture, kept in little room or, when the rows turn varied part way
+// down, held whole from there on.
+TEST(PreparedPicture, ALargePictureReadAheadGivesThePictureItself) {
+  constexpr int kW = 2600, kH = 1620;
+  for (const bool bNoisyBelow : {false, true}) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kW) * kH, kWhite);
+    std::uint32_t seed = 7;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        std::uint32_t& p = pixels[static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(x)];
+        if (std::abs(y - 800 - 300 * std::sin(2 * kPi * x / 900)) <= 2) p = kBlack;
+        else if (bNoisyBelow && y > 1000) p = 0xD0D0D0 + ((seed = seed * 1664525u + 1013904223u) >> 29) * 0x010101;
+      }
+    pic::TBitmap picture;
+    picture.Assign(kW, kH, pixels);
+    const std::string path = Written(picture, "sheet_read_large.bmp");
+    const trace::TraceOptions options = core::FromCommandLine({}, true, std::nullopt);
+    sheet::PreparedPicture got(path, options);
+    EXPECT_EQ(got.How(), "") << bNoisyBelow;
+    ASSERT_EQ(got.Whole() != nullptr, bNoisyBelow);
+    EXPECT_TRUE((got.Whole() ? PixelsOf(*got.Whole()) : PixelsOf(got.Rows())) == pixels) << bNoisyBelow;
     std::filesystem::remove(path);
   }
 }

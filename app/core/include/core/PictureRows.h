@@ -26,6 +26,10 @@ public:
   // Starts again at the top row: a trace that chooses from the picture
   // reads it twice.
   virtual void Rewind() = 0;
+  // Row y out of order, from any thread at once, where every row is held:
+  // as it is, or unpacked into scratch (Width() pixels); null where the
+  // rows come in order only.
+  virtual const std::uint32_t* RowAt(int /*y*/, std::uint32_t* /*scratch*/) const { return nullptr; }
 };
 
 // Every row, read from the top, as a picture of its own, and the rows

@@ -14,6 +14,7 @@
 #include "curves/Loops.h"
 #include "curves/Markers.h"
 #include "curves/Refine.h"
+#include "trace/BandScan.h"
 
 namespace curves {
 
@@ -59,6 +60,7 @@ int CountText(const Pieces& pieces, const std::vector<Candidate>& curves, int wi
 }
 
 Found Find(Rows& rows) {
+  const trace::RunningTrace running;  // the cores the bands of its work take are shared with the others
   auto d = std::make_shared<Found::Detail>();
   Found found;
   found.width = rows.Width(), found.height = rows.Height();

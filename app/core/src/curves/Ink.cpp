@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "curves/Bands.h"
+#include "trace/HugePages.h"
 #include "trace/Samples.h"
 
 namespace curves {
@@ -34,10 +36,13 @@ Ink FindInk(const Raster& raster) {
   for (int y = 0; y < h; ++y) samples.Add(raster.Row(y), y);
   const trace::Background background(samples);
   const std::size_t n = raster.pixels.size();
-  ink.paper.resize(n);
-  ink.contrast.resize(n);
+  trace::ResizeOnHugePages(ink.paper, n);
+  trace::ResizeOnHugePages(ink.contrast, n);
   const Rgb typical = background.Typical();
-  for (int y = 0; y < h; ++y) {
+  // Rows apart from each other: in bands at once where cores are idle.
+  const std::uint64_t nPictured = static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(raster.scale * raster.scale);
+  InBands(h, 1, BandThreads(nPictured), [&](int y0, int y1) {
+  for (int y = y0; y < y1; ++y) {
     const trace::Background::RowPaper paper(background, y);
     bool bOtherHue = false;
     for (int x = 0; x < w; ++x) {
@@ -52,6 +57,7 @@ Ink FindInk(const Raster& raster) {
       ink.contrast[i] = std::sqrt(Distance2(trace::ToRgb(raster.pixels[i]), b));
     }
   }
+  });
   const Rgb t = background.Typical();
   ink.bDarkPaper = t.r + t.g + t.b < 3 * 110;
   // The paper's noise: the median contrast, most pixels being paper.

@@ -29,7 +29,10 @@ struct Raster {
 // The scale for a picture of width x height.
 int ScaleFor(int width, int height);
 
-// One pass over rows.
+// One pass over rows; held rows (Rows::RowAt) pooled in bands of block
+// rows on the cores the traces running leave idle.
 Raster PoolRows(Rows& rows);
+// The same on at most nThreads threads.
+Raster PoolRows(Rows& rows, int nThreads);
 
 }  // namespace curves

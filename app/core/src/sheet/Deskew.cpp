@@ -5,6 +5,7 @@
 // confirms the angle.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "core/Sheet.h"
@@ -29,6 +30,8 @@ constexpr double kLeastGain = 1.3;
 constexpr int kCells = 1000;
 // A picture darker than this share is no line drawing on paper.
 constexpr double kMostDark = 0.3;
+// Cells compared with the row above at a time.
+constexpr std::size_t kPiece = 16;
 
 }  // namespace
 
@@ -39,20 +42,28 @@ DarkGrid::DarkGrid(int width, int height)
       m_least(static_cast<std::size_t>(m_iCellsAcross) * static_cast<std::size_t>(m_iCellsDown), UINT32_MAX),
       m_row(static_cast<std::size_t>(width)) {}
 
-void DarkGrid::Add(const std::uint32_t* pixels, int y) {
-  // Grey's weights in thousandths, whole numbers: a row's greys first, in a
-  // loop without branches, then the cells' least.
-  for (std::size_t x = 0; x < m_row.size(); ++x) {
-    const std::uint32_t c = pixels[x];
-    m_row[x] = 299 * (c & 255) + 587 * (c >> 8 & 255) + 114 * (c >> 16 & 255);
-  }
+void DarkGrid::Add(const std::uint32_t* pixels, const std::uint32_t* above, int y) {
+  // Pixels as in the row above, in the same row of cells, change no cell's
+  // least: pieces of kPiece cells that are are passed over.
+  const bool bSameCells = above && y > 0 && (y - 1) / m_iStep == y / m_iStep;
   std::uint32_t* cells = m_least.data() + static_cast<std::size_t>(y / m_iStep) * static_cast<std::size_t>(m_iCellsAcross);
-  const std::size_t step = static_cast<std::size_t>(m_iStep);
-  for (std::size_t cx = 0, x = 0; cx < static_cast<std::size_t>(m_iCellsAcross); ++cx) {
-    const std::size_t end = std::min(m_row.size(), x + step);
-    std::uint32_t least = cells[cx];
-    for (; x < end; ++x) least = std::min(least, m_row[x]);
-    cells[cx] = least;
+  const std::size_t step = static_cast<std::size_t>(m_iStep), width = m_row.size();
+  for (std::size_t c0 = 0; c0 < static_cast<std::size_t>(m_iCellsAcross); c0 += kPiece) {
+    const std::size_t c1 = std::min(static_cast<std::size_t>(m_iCellsAcross), c0 + kPiece);
+    const std::size_t x0 = c0 * step, x1 = std::min(width, c1 * step);
+    if (bSameCells && std::memcmp(pixels + x0, above + x0, (x1 - x0) * sizeof *pixels) == 0) continue;
+    // Grey's weights in thousandths, whole numbers: the piece's greys first,
+    // in a loop without branches, then its cells' least.
+    for (std::size_t x = x0; x < x1; ++x) {
+      const std::uint32_t c = pixels[x];
+      m_row[x] = 299 * (c & 255) + 587 * (c >> 8 & 255) + 114 * (c >> 16 & 255);
+    }
+    for (std::size_t cx = c0, x = x0; cx < c1; ++cx) {
+      const std::size_t end = std::min(x1, x + step);
+      std::uint32_t least = cells[cx];
+      for (; x < end; ++x) least = std::min(least, m_row[x]);
+      cells[cx] = least;
+    }
   }
 }
 
@@ -122,7 +133,7 @@ int Lines(const std::vector<double>& bins, double least, int thin) {
 
 std::optional<double> FindSkew(const pic::TBitmap& bitmap) {
   DarkGrid grid(bitmap.Width(), bitmap.Height());
-  for (int y = 0; y < bitmap.Height(); ++y) grid.Add(bitmap.ScanLine(y), y);
+  for (int y = 0; y < bitmap.Height(); ++y) grid.Add(bitmap.ScanLine(y), y > 0 ? bitmap.ScanLine(y - 1) : nullptr, y);
   return FindSkew(grid.Cells(DarkLevel(bitmap)));
 }
 

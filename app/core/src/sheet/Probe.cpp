@@ -11,10 +11,10 @@ Probe::Probe(int width, int height)
     : m_iWidth(width), m_iHeight(height), m_iStep(ScanStep(width, height)), m_level(width, height),
       m_grid(width, height) {}
 
-void Probe::Add(const std::uint32_t* row) {
+void Probe::Add(const std::uint32_t* row, const std::uint32_t* above) {
   assert(m_y < m_iHeight);
   m_level.Add(row, m_y);
-  m_grid.Add(row, m_y);
+  m_grid.Add(row, above, m_y);
   if (m_y % m_iStep == 0) {
     m_starts[0].push_back(Grey(row[0]));
     m_starts[1].push_back(Grey(row[m_iWidth - 1]));

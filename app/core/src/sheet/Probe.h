@@ -19,8 +19,9 @@ namespace sheet {
 class Probe {
 public:
   Probe(int width, int height);
-  // The next row, top first.
-  void Add(const std::uint32_t* row);
+  // The next row, top first, and the row above it where it is still at
+  // hand (null where not).
+  void Add(const std::uint32_t* row, const std::uint32_t* above);
 
   // Once every row is added: FindCorners may find a sheet.
   bool MayHaveSheet() const;

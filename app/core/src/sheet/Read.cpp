@@ -9,6 +9,9 @@
 #include "core/Mask.h"
 #include "core/Sheet.h"
 #include "sheet/Probe.h"
+#include "sheet/ReadAhead.h"
+#include "trace/BandScan.h"
+#include "trace/HugePages.h"
 #include "trace/RowStore.h"
 
 namespace sheet {
@@ -25,6 +28,11 @@ public:
     return m_row.data();
   }
   void Rewind() override { m_y = 0; }
+  const std::uint32_t* RowAt(int y, std::uint32_t* scratch) const override {
+    assert(y >= 0 && y < m_iHeight);
+    m_store->Row(y, scratch);
+    return scratch;
+  }
 
 private:
   int m_iHeight;
@@ -43,17 +51,35 @@ public:
       : m_iWidth(width), m_iHeight(height),
         m_store(std::make_unique<trace::RowStore>(
             width, height, static_cast<std::size_t>(width) * static_cast<std::size_t>(height) / 4)),
-        m_row(static_cast<std::size_t>(width)) {}
+        m_rows{std::vector<std::uint32_t>(static_cast<std::size_t>(width)),
+               std::vector<std::uint32_t>(static_cast<std::size_t>(width))} {}
 
-  // Where the next row goes: the whole picture's row, or one to store.
+  // Where the next row goes: the whole picture's row, or one to store (two
+  // in turn, so that the row before stays at hand).
   std::uint32_t* Next() {
-    if (m_store) return m_row.data();
+    if (m_store) return m_rows[m_y % 2].data();
     return m_pixels.data() + static_cast<std::size_t>(m_y) * static_cast<std::size_t>(m_iWidth);
+  }
+  // The row added before the one written to Next(); null for the first.
+  const std::uint32_t* Above() const {
+    if (m_y == 0) return nullptr;
+    if (m_store) return m_rows[(m_y - 1) % 2].data();
+    return m_pixels.data() + static_cast<std::size_t>(m_y - 1) * static_cast<std::size_t>(m_iWidth);
+  }
+  // The next row, from elsewhere.
+  void Take(const std::uint32_t* row) {
+    if (m_store) {
+      m_store->Add(row);
+      if (m_store->Plain()) Unpack();
+    } else {
+      std::copy_n(row, m_iWidth, Next());
+    }
+    ++m_y;
   }
   // The row written to Next() is done.
   void Add() {
     if (m_store) {
-      m_store->Add(m_row.data());
+      m_store->Add(m_rows[m_y % 2].data());
       if (m_store->Plain()) Unpack();
     }
     ++m_y;
@@ -76,7 +102,7 @@ private:
   // The rows kept so far, this one among them, into the whole picture.
   void Unpack() {
     const std::size_t width = static_cast<std::size_t>(m_iWidth);
-    m_pixels.resize(width * static_cast<std::size_t>(m_iHeight));
+    trace::ResizeOnHugePages(m_pixels, width * static_cast<std::size_t>(m_iHeight));
     for (int y = 0; y <= m_y; ++y) m_store->Row(y, m_pixels.data() + static_cast<std::size_t>(y) * width);
     m_store.reset();
   }
@@ -85,18 +111,31 @@ private:
   int m_iHeight;
   int m_y = 0;
   std::unique_ptr<trace::RowStore> m_store;
-  std::vector<std::uint32_t> m_row;
+  std::vector<std::uint32_t> m_rows[2];
   std::vector<std::uint32_t> m_pixels;
 };
 
 // Every row of source through the probe into the keeper, unpacked where
-// it is kept.
+// it is kept; a large picture's rows probed and kept on a second thread
+// while the next are decoded, where cores are idle.
 template <class Source>
 void Read(Source& source, Probe& probe, Keeper& keeper) {
-  for (int y = 0; y < source.Height(); ++y) {
+  const int width = source.Width(), height = source.Height();
+  const trace::RunningTrace running;
+  if (trace::RunningTrace::Threads(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height)) > 1) {
+    ReadAhead(
+        width, height, [&](std::uint32_t* row) { pic::ExpandPixels(source.NextPixels(), width, row); },
+        [&, above = static_cast<const std::uint32_t*>(nullptr)](const std::uint32_t* row) mutable {
+          probe.Add(row, above);
+          keeper.Take(row);
+          above = row;
+        });
+    return;
+  }
+  for (int y = 0; y < height; ++y) {
     std::uint32_t* row = keeper.Next();
-    pic::ExpandPixels(source.NextPixels(), source.Width(), row);
-    probe.Add(row);
+    pic::ExpandPixels(source.NextPixels(), width, row);
+    probe.Add(row, keeper.Above());
     keeper.Add();
   }
 }

@@ -19,8 +19,9 @@ struct Dark {
 class DarkGrid {
 public:
   DarkGrid(int width, int height);
-  // Row y; rows come top first.
-  void Add(const std::uint32_t* row, int y);
+  // Row y, and the row above it where it is still at hand (null where not);
+  // rows come top first.
+  void Add(const std::uint32_t* row, const std::uint32_t* above, int y);
   // The cells whose darkest pixel lies below level (at most 0.5).
   Dark Cells(float level) const;
 

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <new>
+#include <stdexcept>
+
+#include "trace/HugePages.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -32,7 +35,20 @@ bool Same(const std::uint32_t* p, int n, std::uint32_t c) {
 }  // namespace
 
 RowStore::RowStore(int width, int height, std::size_t budget)
-    : m_iWidth(width), m_iHeight(height), m_budget(budget) {}
+    : m_iWidth(width), m_iHeight(height), m_budget(budget) {
+  // The most words kept, the budget and the row that goes past it, in one
+  // block: no copy as they grow, and only the pages written to are touched.
+  const std::size_t nRow = static_cast<std::size_t>(width) + static_cast<std::size_t>(width) / kSpan + 1;
+  try {
+    m_words.reserve(budget + nRow);
+    AdviseHugePages(m_words.data(), m_words.capacity() * sizeof(std::uint32_t));
+  } catch (const std::bad_alloc&) {
+    // grown as needed instead
+  } catch (const std::length_error&) {
+    // a budget past what a vector holds: grown as needed too
+  }
+  m_starts.reserve(static_cast<std::size_t>(height));
+}
 
 void RowStore::Add(const std::uint32_t* row) {
   if (m_bSpent) return;
@@ -73,6 +89,7 @@ bool RowStore::StartPlain() {
   if (nBytes > kMaxPlainBytes) return false;
   try {
     m_plain.reserve(nBytes);
+    AdviseHugePages(m_plain.data(), nBytes);
   } catch (const std::bad_alloc&) {
     return false;  // read again instead
   }

@@ -26,6 +26,10 @@ public:
     return {reinterpret_cast<const std::uint8_t*>(Next()), pic::PixelLayout::kRgbx32};
   }
   virtual void Rewind() = 0;
+  // Row y out of order, from any thread at once, where the rows are all
+  // held: as they are, or unpacked into scratch (Width() pixels); null where
+  // they are read in order only.
+  virtual const std::uint32_t* RowAt(int /*y*/, std::uint32_t* /*scratch*/) const { return nullptr; }
 };
 
 class BitmapRows final : public Rows {
@@ -35,6 +39,7 @@ public:
   int Height() const override { return m_bitmap.Height(); }
   const std::uint32_t* Next() override { return m_bitmap.ScanLine(m_y++); }
   void Rewind() override { m_y = 0; }
+  const std::uint32_t* RowAt(int y, std::uint32_t*) const override { return m_bitmap.ScanLine(y); }
 
 private:
   const pic::TBitmap& m_bitmap;
@@ -68,6 +73,7 @@ public:
   int Height() const override { return m_rows.Height(); }
   const std::uint32_t* Next() override { return m_rows.NextRow(); }
   void Rewind() override { m_rows.Rewind(); }
+  const std::uint32_t* RowAt(int y, std::uint32_t* scratch) const override { return m_rows.RowAt(y, scratch); }
 
 private:
   PictureRows& m_rows;
