@@ -30,8 +30,10 @@ TEST(TickMarkTest, TicksDrawnInwardPlaceTheirLabels) {
   const std::optional<double> x = axes::XTickAt(g, axes::Box{100, 150, 120, 162}, kPlot);
   ASSERT_TRUE(x);
   EXPECT_DOUBLE_EQ(*x, 112.0);
-  // No tick at all: none found.
+  // No tick at all, or ink across the axis too short for the tick of a
+  // label 30 high: none found.
   EXPECT_FALSE(axes::YTickAt(Axes(), axes::Box{30, 40, 50, 52}, kPlot));
+  EXPECT_FALSE(axes::YTickAt(g, axes::Box{30, 34, 50, 63}, kPlot));
 }
 
 }  // namespace

@@ -12,9 +12,12 @@ namespace {
 // Darker than this is a tick or a grid line (light grid lines too).
 constexpr int kMark = 235;
 constexpr double kTickShare = 0.3, kGridShare = 0.9;
-// A tick drawn inward, into the plot, is at least this long (3 points at 72
-// dots an inch).
+// A tick drawn inward, into the plot, is at least this many pixels long and
+// a third of its label's height (the digits of a 13 point label are about 9
+// points high, a tick 3.5): shorter ink across the axis is something else.
 constexpr int kInward = 3;
+
+int InwardDepth(int labelHeight) { return std::max(kInward, labelHeight / 3); }
 
 // In the strip [from, to] along the label (across the axis: [near, far]),
 // the middle of the one narrow line running across the strip near the
@@ -80,7 +83,8 @@ std::optional<double> XTickAt(const Grey& g, const Box& label, const Box& plot) 
   const int depth = std::max(3, std::min(12, (plot.bottom - plot.top) / 20));
   if (auto t = LineIn(at, from, to, std::max(0, plot.bottom - 1 - depth), plot.bottom - 2, middle, kGridShare)) return *t;
   // A tick drawn inward, just above the axis.
-  return LineIn(at, from, to, std::max(0, plot.bottom - 1 - kInward), plot.bottom - 2, middle, kGridShare);
+  return LineIn(at, from, to, std::max(0, plot.bottom - 1 - InwardDepth(label.Height())), plot.bottom - 2, middle,
+                kGridShare);
 }
 
 std::optional<double> YTickAt(const Grey& g, const Box& label, const Box& plot) {
@@ -92,7 +96,8 @@ std::optional<double> YTickAt(const Grey& g, const Box& label, const Box& plot) 
   if (auto t = LineIn(at, from, to, plot.left + 2, std::min(g.width - 1, plot.left + 1 + depth), middle, kGridShare))
     return *t;
   // A tick drawn inward, just right of the axis.
-  return LineIn(at, from, to, plot.left + 2, std::min(g.width - 1, plot.left + 1 + kInward), middle, kGridShare);
+  return LineIn(at, from, to, plot.left + 2, std::min(g.width - 1, plot.left + 1 + InwardDepth(label.Height())), middle,
+                kGridShare);
 }
 
 }  // namespace axes
