@@ -78,6 +78,19 @@ TEST(ReadAxesTest, AnAxisWhoseLabelsCannotBeReadIsNamed) {
   }
 }
 
+TEST(ReadAxesTest, LabelsReadAgainDifferentlyAreRefusedNotGuessed) {
+  // y labels "0,0000" .. "0,0200" that Tesseract reads "08,0200" on a line
+  // and "0,9200" with the first glyph apart: the second reading differs in
+  // more than the glyph the first dropped, and every label would be 0.9 too
+  // high together, on one scale.
+  try {
+    const core::Calibration cal = axes::ReadAxes(Chart("chart-756.png"));
+    FAIL() << "read " << cal.y->Text();
+  } catch (const axes::Unreadable& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("--axes auto: the y axis's labels cannot be read: ", 0), 0u) << e.what();
+  }
+}
+
 TEST(ReadAxesTest, WithoutTesseractsDataItSaysWhatToInstall) {
   const std::filesystem::path empty = std::filesystem::path(testing::TempDir()) / "axes-no-tessdata";
   std::filesystem::create_directories(empty);
