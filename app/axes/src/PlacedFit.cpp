@@ -1,7 +1,9 @@
 #include "PlacedFit.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstdio>
 
 #include "axes/ReadAxes.h"
 
@@ -40,14 +42,40 @@ bool Outermost(const std::vector<Tick>& two, const std::vector<Tick>& all) {
   return std::minmax(two[0].value, two[1].value) == std::minmax(lo->value, hi->value);
 }
 
+// Label middles lie up to a tenth of their text's height off their ticks
+// (how a tool centres text, how its ink is cut): an axis placed by them
+// alone is refused where that may put the values at the plot's ends further
+// off than the larger of 0.5% of the plot and a pixel and a half, as when
+// the labels of a small chart lie well inside its axis.
+void CheckMiddlesPlace(const std::vector<Placed>& placed, const std::string& axis, double from, double to) {
+  assert(!placed.empty());
+  std::vector<double> heights;
+  double lo = placed.front().middle, hi = lo;
+  for (const Placed& p : placed) {
+    heights.push_back(p.height);
+    lo = std::min(lo, p.middle), hi = std::max(hi, p.middle);
+  }
+  std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2), heights.end());
+  const double off = 0.1 * heights[heights.size() / 2];
+  const double beyond = std::max({0.0, lo - std::min(from, to), std::max(from, to) - hi});
+  const double worst = off * (1.0 + 2.0 * beyond / std::max(1.0, hi - lo));
+  if (worst > std::max(1.5, 0.005 * std::abs(to - from))) {
+    char text[160];
+    std::snprintf(text, sizeof text, "no tick marks found, and the labels' middles place it only to within %.1f pixels",
+                  worst);
+    throw Unreadable(axis, text);
+  }
+}
+
 }  // namespace
 
 // The ticks placed one way for all: at their marks when three or more have
 // one; else at their middles, moved by the offset the marks show (Shifted);
 // else at the labels' middles, and with two marks only (the ends of a
 // frame, say) through those two, when the middles' fit puts them within a
-// few pixels of where they are and they are the outermost labels.
-core::AxisCalibration FitPlaced(const std::vector<Placed>& placed, const std::string& axis) {
+// few pixels of where they are and they are the outermost labels (the
+// middles alone refused where they place the axis too loosely).
+core::AxisCalibration FitPlaced(const std::vector<Placed>& placed, const std::string& axis, double from, double to) {
   std::string why;
   // Pixels count from the top: a y axis's values fall as they grow.
   const bool bRising = axis == "x";
@@ -69,6 +97,7 @@ core::AxisCalibration FitPlaced(const std::vector<Placed>& placed, const std::st
     auto agrees = [&](const Tick& t) { return std::abs(PixelOf(*fit, t.value) - t.pixel) <= near; };
     if (agrees(m[0]) && agrees(m[1])) return {m[0].value, m[0].pixel, m[1].value, m[1].pixel, fit->bLog};
   }
+  CheckMiddlesPlace(placed, axis, from, to);
   return *fit;
 }
 

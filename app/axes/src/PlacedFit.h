@@ -19,10 +19,12 @@ struct Placed {
   double middle = 0.0;
   std::optional<double> mark;
   double value = 0.0;
+  double height = 0.0;  // of its text, across the axis
 };
 
-// The axis ("x" or "y") through its labels; throws Unreadable (naming the
-// axis) when they do not give one.
-core::AxisCalibration FitPlaced(const std::vector<Placed>& placed, const std::string& axis);
+// The axis ("x" or "y") through its labels, the plot from pixel from to
+// pixel to along it; throws Unreadable (naming the axis) when they do not
+// give one, or not precisely enough.
+core::AxisCalibration FitPlaced(const std::vector<Placed>& placed, const std::string& axis, double from, double to);
 
 }  // namespace axes

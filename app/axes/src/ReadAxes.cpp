@@ -47,7 +47,7 @@ std::vector<Placed> TicksOf(Ocr& ocr, const Grey& g, const Components& c, const 
     if (!n) continue;
     const Box main = bX ? w.box : TextBox(c, w);
     const std::optional<double> tick = bX ? XTickAt(g, main, plot) : YTickAt(g, main, plot);
-    placed.push_back({bX ? main.CentreX() : main.CentreY(), tick, n->value});
+    placed.push_back({bX ? main.CentreX() : main.CentreY(), tick, n->value, static_cast<double>(main.Height())});
   }
   return placed;
 }
@@ -64,8 +64,8 @@ core::Calibration ReadAxes(const pic::TBitmap& bitmap) {
   const std::vector<Word> yLabels = YLabels(c, glyphs, *plot, g.height);
   const std::vector<Word> xLabels = XLabels(c, glyphs, *plot, g.width, yLabels);
   core::Calibration cal;
-  cal.x = FitPlaced(TicksOf(ocr, g, c, xLabels, *plot, true), "x");
-  cal.y = FitPlaced(TicksOf(ocr, g, c, yLabels, *plot, false), "y");
+  cal.x = FitPlaced(TicksOf(ocr, g, c, xLabels, *plot, true), "x", plot->left, plot->right);
+  cal.y = FitPlaced(TicksOf(ocr, g, c, yLabels, *plot, false), "y", plot->top, plot->bottom);
   const AxisUnit xUnit = ParseAxisUnit(XTitle(ocr, g, c, glyphs, *plot, xLabels));
   const AxisUnit yUnit = ParseAxisUnit(YTitle(ocr, g, c, glyphs, *plot, yLabels));
   // Time in seconds. The x axis of an envelope is its time: another unit
