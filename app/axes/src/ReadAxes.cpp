@@ -1,5 +1,6 @@
 #include "axes/ReadAxes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -25,15 +26,27 @@ Unreadable::Unreadable(const std::string& axis, const std::string& why)
 
 namespace {
 
+// Whether the text has as many decimal points or commas before any '^' as
+// the word shows: "10" read for "1.0" is misread.
+bool SeparatorsAgree(const std::string& text, const Components& c, const Word& w) {
+  const std::string main = text.substr(0, text.find('^'));
+  return static_cast<std::size_t>(std::count_if(main.begin(), main.end(), [](char ch) { return ch == '.' || ch == ','; })) ==
+         Separators(c, w);
+}
+
 // A label's number as its line reading gives it, else as the reading with
 // its first glyph apart gives it where that only adds the one glyph the line
 // reading dropped ("e-3" for "1e-3"): a second reading that differs in other
-// glyphs too is no likelier right than the first.
+// glyphs too is no likelier right than the first. Either with the decimal
+// points the word shows.
 std::optional<LabelNumber> LabelValue(Ocr& ocr, const Grey& g, const Components& c, const Word& w) {
   const std::string line = ReadNumberLabel(ocr, g, c, w);
-  if (const std::optional<LabelNumber> n = ParseLabelNumber(line)) return n;
+  if (const std::optional<LabelNumber> n = ParseLabelNumber(line)) {
+    if (SeparatorsAgree(line, c, w)) return n;
+    return std::nullopt;
+  }
   const std::string apart = ReadNumberLabel(ocr, g, c, w, true);
-  if (apart.size() != line.size() + 1 || !apart.ends_with(line)) return std::nullopt;
+  if (apart.size() != line.size() + 1 || !apart.ends_with(line) || !SeparatorsAgree(apart, c, w)) return std::nullopt;
   return ParseLabelNumber(apart);
 }
 

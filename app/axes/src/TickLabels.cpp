@@ -189,6 +189,20 @@ std::size_t RaisedFrom(const Components& c, const Word& w) {
   return w.parts.size();
 }
 
+std::size_t Separators(const Components& c, const Word& w) {
+  const Box text = TextBox(c, w);
+  const int tallest = text.Height();
+  std::size_t n = 0;
+  const std::size_t raised = RaisedFrom(c, w);
+  for (std::size_t k = 0; k < raised; ++k) {
+    const Box& b = At(c, w.parts[k]);
+    const bool bSmall = 5 * std::max(b.Width(), b.Height()) <= 3 * tallest;
+    const bool bLow = 2 * (b.top - text.top) >= tallest && 5 * (text.bottom - b.bottom) <= tallest;
+    n += bSmall && bLow;
+  }
+  return n;
+}
+
 bool LeadingDash(const Components& c, const Word& w) {
   if (w.parts.size() < 2) return false;
   const Box& d = At(c, w.parts[0]);
