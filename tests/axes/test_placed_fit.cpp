@@ -30,7 +30,7 @@ TEST(PlacedFitTest, TwoNearMarksThatDisagreeAreNotExtrapolated) {
   // the second two pixels off (a stroke of the curve, say): the axis is the
   // middles', not the line through the marks (4.84 at 400).
   std::vector<Placed> placed;
-  for (int v = 0; v <= 5; ++v) placed.push_back({100.0 + 60.0 * v, std::nullopt, double(v), 12.0});
+  for (int v = 0; v <= 5; ++v) placed.push_back({100.0 + 60.0 * v, std::nullopt, double(v), 8.0});
   placed[0].mark = 100.0;
   placed[1].mark = 162.0;
   const core::AxisCalibration x = axes::FitPlaced(placed, "x", 100.0, 400.0);
@@ -38,8 +38,8 @@ TEST(PlacedFitTest, TwoNearMarksThatDisagreeAreNotExtrapolated) {
 }
 
 TEST(PlacedFitTest, MiddlesAloneAreRefusedWhereTheyPlaceTheAxisLoosely) {
-  // Labels 0 .. 3 with no marks, middles 60 apart, text 12 high (a middle
-  // may be 1.2 off): across an axis they span they place it well enough; on
+  // Labels 0 .. 3 of an x axis with no marks, middles 60 apart, text 12
+  // high (a middle may be 1.2 off): across an axis they span they place it well enough; on
   // an axis reaching 60 beyond the last (a small chart whose labels stop
   // short of its ends), its end may be 2.0 off, more than a pixel and a half.
   std::vector<Placed> placed;
@@ -52,6 +52,10 @@ TEST(PlacedFitTest, MiddlesAloneAreRefusedWhereTheyPlaceTheAxisLoosely) {
     EXPECT_STREQ(e.what(), "--axes auto: the x axis's labels cannot be read: no tick marks found, and the labels' "
                            "middles place it only to within 2.0 pixels");
   }
+  // Middles scattered by a pixel about their line (1.5 off and back) may be
+  // two off anywhere.
+  placed[1].middle += 1.5, placed[2].middle -= 1.5;
+  EXPECT_THROW(axes::FitPlaced(placed, "x", 100.0, 280.0), axes::Unreadable);
 }
 
 }  // namespace

@@ -42,21 +42,29 @@ bool Outermost(const std::vector<Tick>& two, const std::vector<Tick>& all) {
   return std::minmax(two[0].value, two[1].value) == std::minmax(lo->value, hi->value);
 }
 
-// Label middles lie up to a tenth of their text's height off their ticks
-// (how a tool centres text, how its ink is cut): an axis placed by them
-// alone is refused where that may put the values at the plot's ends further
-// off than the larger of 0.5% of the plot and a pixel and a half, as when
-// the labels of a small chart lie well inside its axis.
-void CheckMiddlesPlace(const std::vector<Placed>& placed, const std::string& axis, double from, double to) {
+// Label middles lie off their ticks by up to a tenth of their text's height
+// on an x axis, 0.15 on a y axis (how a tool centres text, across or along
+// its baseline, how its ink is cut), or by twice their scatter about the
+// fit: an axis placed by them alone is refused where that may put the values
+// at the plot's ends further off than the larger of 0.5% of the plot and a
+// pixel and a half, as when the labels of a small chart lie well inside its
+// axis.
+void CheckMiddlesPlace(const std::vector<Placed>& placed, const core::AxisCalibration& fit, const std::string& axis,
+                       double from, double to) {
   assert(!placed.empty());
   std::vector<double> heights;
-  double lo = placed.front().middle, hi = lo;
+  double lo = placed.front().middle, hi = lo, squares = 0.0;
+  int n = 0;
   for (const Placed& p : placed) {
     heights.push_back(p.height);
     lo = std::min(lo, p.middle), hi = std::max(hi, p.middle);
+    if (fit.bLog && p.value <= 0) continue;
+    // Labels misread lie further off; they are not the middles' scatter.
+    if (const double r = p.middle - PixelOf(fit, p.value); std::abs(r) <= 3.0) squares += r * r, ++n;
   }
   std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2), heights.end());
-  const double off = 0.1 * heights[heights.size() / 2];
+  const double share = axis == "x" ? 0.1 : 0.15;
+  const double off = std::max(share * heights[heights.size() / 2], n > 0 ? 2.0 * std::sqrt(squares / n) : 0.0);
   const double beyond = std::max({0.0, lo - std::min(from, to), std::max(from, to) - hi});
   const double worst = off * (1.0 + 2.0 * beyond / std::max(1.0, hi - lo));
   if (worst > std::max(1.5, 0.005 * std::abs(to - from))) {
@@ -97,7 +105,7 @@ core::AxisCalibration FitPlaced(const std::vector<Placed>& placed, const std::st
     auto agrees = [&](const Tick& t) { return std::abs(PixelOf(*fit, t.value) - t.pixel) <= near; };
     if (agrees(m[0]) && agrees(m[1])) return {m[0].value, m[0].pixel, m[1].value, m[1].pixel, fit->bLog};
   }
-  CheckMiddlesPlace(placed, axis, from, to);
+  CheckMiddlesPlace(placed, *fit, axis, from, to);
   return *fit;
 }
 
