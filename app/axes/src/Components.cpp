@@ -62,15 +62,18 @@ void FoldRinged(const Grey& g, Components& c) {
     if (const std::int32_t ring = RingOf(g, c, i); ring >= 0) into[static_cast<std::size_t>(i)] = ring, bAny = true;
   if (!bAny) return;
   // Rings in rings fold into the outermost; then the components renumbered.
+  auto at = [](std::vector<std::int32_t>& v, std::int32_t i) -> std::int32_t& { return v[static_cast<std::size_t>(i)]; };
   for (std::int32_t i = 0; i < n; ++i)
-    while (into[static_cast<std::size_t>(i)] != into[static_cast<std::size_t>(into[static_cast<std::size_t>(i)])])
-      into[static_cast<std::size_t>(i)] = into[static_cast<std::size_t>(into[static_cast<std::size_t>(i)])];
+    while (at(into, i) != at(into, at(into, i))) at(into, i) = at(into, at(into, i));
   std::vector<std::int32_t> number(static_cast<std::size_t>(n), -1);
   std::vector<Box> boxes;
   for (std::int32_t i = 0; i < n; ++i)
-    if (into[static_cast<std::size_t>(i)] == i) number[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(boxes.size()), boxes.push_back(c.boxes[static_cast<std::size_t>(i)]);
+    if (at(into, i) == i) {
+      at(number, i) = static_cast<std::int32_t>(boxes.size());
+      boxes.push_back(c.boxes[static_cast<std::size_t>(i)]);
+    }
   for (std::int32_t& l : c.label)
-    if (l >= 0) l = number[static_cast<std::size_t>(into[static_cast<std::size_t>(l)])];
+    if (l >= 0) l = at(number, at(into, l));
   c.boxes = std::move(boxes);
 }
 
