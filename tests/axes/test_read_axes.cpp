@@ -78,6 +78,33 @@ TEST(ReadAxesTest, AnAxisWhoseLabelsCannotBeReadIsNamed) {
   }
 }
 
+TEST(ReadAxesTest, MisreadLabelsAreRefusedNotGuessed) {
+  const struct {
+    const char* chart;
+    const char* axis;
+    const char* what;
+  } cases[] = {
+      // y labels "0,0000" .. "0,0200" that Tesseract reads "08,0200" on a
+      // line and "0,9200" with the first glyph apart: the second reading
+      // differs in more than the glyph the first dropped, and every label
+      // would be 0.9 too high together, on one scale.
+      {"chart-756.png", "y", "a second reading changing more than the dropped glyph"},
+      // x labels 0.0 .. 1.5 of which "1.0" and "1.5" read "10" and "15":
+      // with "0.0" they lie on one scale, ten times too large; their points
+      // are seen.
+      {"chart-2321.png", "x", "decimal points dropped"},
+  };
+  for (const auto& k : cases) {
+    try {
+      const core::Calibration cal = axes::ReadAxes(Chart(k.chart));
+      ADD_FAILURE() << k.what << ": read " << cal.x->Text() << " " << cal.y->Text();
+    } catch (const axes::Unreadable& e) {
+      const std::string start = std::string("--axes auto: the ") + k.axis + " axis's labels cannot be read: ";
+      EXPECT_EQ(std::string(e.what()).rfind(start, 0), 0u) << k.what << ": " << e.what();
+    }
+  }
+}
+
 TEST(ReadAxesTest, WithoutTesseractsDataItSaysWhatToInstall) {
   const std::filesystem::path empty = std::filesystem::path(testing::TempDir()) / "axes-no-tessdata";
   std::filesystem::create_directories(empty);

@@ -32,8 +32,8 @@ import matplotlib.pyplot as plt  # noqa: E402
 import numpy as np  # noqa: E402
 from matplotlib import ticker  # noqa: E402
 
-TUNING = range(0, 300)
-REPORTING = range(200000, 200400)
+TUNING = range(0, 1000)
+REPORTING = range(300000, 300500)
 
 LOOKS = ["matplotlib", "spreadsheet", "ggplot", "hand"]
 MPL_STYLES = ["default", "classic", "seaborn-v0_8-whitegrid", "seaborn-v0_8-ticks", "bmh", "tableau-colorblind10"]

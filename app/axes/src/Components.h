@@ -26,6 +26,8 @@ struct Components {
   std::vector<Box> boxes;           // per component
 };
 
+// Pieces that a glyph's outline closely rings (the dot or slash of a zero)
+// are part of it.
 Components FindComponents(const Grey& g);
 
 }  // namespace axes

@@ -9,8 +9,11 @@ namespace {
 
 // Lighter than this is paper: a tinted plot area and light grid lines count.
 constexpr std::uint8_t kMark = 245;
-// A line reaches across this share of the picture.
+// A line reaches across this share of the picture, and this share of the
+// longest one way (a turned title, a column of labels, is shorter than the
+// plot's sides).
 constexpr double kLong = 0.3;
+constexpr double kNearLongest = 0.8;
 // A drawn line may waver by this many pixels, and gaps of this share of
 // the picture (white grid lines across a tinted plot area), at least
 // kGap pixels, are bridged.
@@ -62,7 +65,9 @@ std::optional<Lines> FindLines(const Grey& g, bool bRows) {
   std::vector<int> count;
   Runs(g, bRows, longest, count);
   const int n = static_cast<int>(longest.size());
-  const double need = kLong * (bRows ? g.width : g.height);
+  int longestRun = 0;
+  for (const Run& r : longest) longestRun = std::max(longestRun, r.length);
+  const double need = std::max(kLong * (bRows ? g.width : g.height), kNearLongest * longestRun);
   auto settle = [&](int i, int step) {
     int best = i;
     for (int d = 1; d <= 2 * kWaver; ++d) {

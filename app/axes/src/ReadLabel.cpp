@@ -36,6 +36,29 @@ Grey WordPicture(const Grey& g, const Components& c, const Word& w, std::size_t 
 
 namespace {
 
+// The two pictures side by side, top aligned, on white.
+Grey Beside(const Grey& a, const Grey& b) {
+  Grey both{a.width + b.width, std::max(a.height, b.height), {}};
+  both.v.assign(static_cast<std::size_t>(both.width) * static_cast<std::size_t>(both.height), 255);
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) both.At(x, y) = a.At(x, y);
+  for (int y = 0; y < b.height; ++y)
+    for (int x = 0; x < b.width; ++x) both.At(a.width + x, y) = b.At(x, y);
+  return both;
+}
+
+// An exponent's digits that Tesseract misses alone (a single small digit
+// has no line to read it in), read after the base they are raised from, both
+// at the same height: the digits read beyond the base's own.
+std::string ExponentAfterBase(Ocr& ocr, const Grey& g, const Components& c, const Word& w, std::size_t from,
+                              std::size_t raised, const Word& exponent, std::size_t digits) {
+  const Grey base = WordPicture(g, c, w, from, raised);
+  const std::string alone = ocr.Line(base, Ocr::kDigits);
+  if (alone.empty()) return {};
+  const std::string both = ocr.Line(Beside(base, WordPicture(g, c, exponent, digits, exponent.parts.size())), Ocr::kDigits);
+  return both.size() > alone.size() && both.compare(0, alone.size(), alone) == 0 ? both.substr(alone.size()) : "";
+}
+
 std::string ReadParts(Ocr& ocr, const Grey& g, const Components& c, const Word& w, std::size_t from, std::size_t to,
                       Ocr::Characters characters) {
   return ocr.Line(WordPicture(g, c, w, from, to), characters);
@@ -70,6 +93,7 @@ std::string ReadNumberLabel(Ocr& ocr, const Grey& g, const Components& c, const 
   // A lone digit the line reading misses, read as one character.
   if (bFirstAlone && power.empty() && exponent.parts.size() == digits + 1)
     power = ocr.Character(WordPicture(g, c, exponent, digits, digits + 1), Ocr::kDigits);
+  if (power.empty()) power = ExponentAfterBase(ocr, g, c, w, from, raised, exponent, digits);
   return text + "^" + (bNegative ? "-" : "") + power;
 }
 

@@ -36,6 +36,18 @@ bool IsTick(const Components& c, const Word& w, bool bHorizontal) {
   return bHorizontal ? 3 * b.Height() <= 2 * b.Width() : 5 * b.Width() <= 2 * b.Height();
 }
 
+// The height of most glyphs among these: the text's.
+int TextHeight(const Components& c, const std::vector<int>& glyphs) {
+  std::vector<int> heights;
+  for (int i : glyphs) heights.push_back(At(c, i).Height());
+  if (heights.empty()) return 0;
+  std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2), heights.end());
+  return heights[heights.size() / 2];
+}
+
+// Small both ways beside the text: a point, or a minor tick seen end on.
+bool IsDot(const Box& b, int text) { return 4 * std::max(b.Width(), b.Height()) <= std::max(8, text); }
+
 }  // namespace
 
 std::vector<int> FirstLine(const Components& c, const std::vector<int>& glyphs, bool bColumn, std::vector<int>* pRest) {
@@ -120,16 +132,19 @@ std::vector<Word> YLabels(const Components& c, const std::vector<int>& glyphs, c
   }
   // A label's middle lies within the axis's extent (labels of the x axis
   // beside it lie lower).
+  const int text = TextHeight(c, left);
   std::vector<Word> nearest;
   for (const std::vector<int>& row : rows) {
     std::vector<Word> words = SplitLine(c, row);
-    // Strokes at the end of a row, flat or upright, are tick marks (of this
-    // axis, or of the x axis at the corner), not glyphs.
-    auto lastIsTick = [&] {
-      const Word last{At(c, words.back().parts.back()), {words.back().parts.back()}};
-      return IsTick(c, last, true) || IsTick(c, last, false);
+    // Strokes and dots at the end of a row are tick marks (of this axis,
+    // major and minor, or of the x axis at the corner), not glyphs: no
+    // label ends in a dash or a point.
+    auto lastIsMark = [&] {
+      const int i = words.back().parts.back();
+      const Word last{At(c, i), {i}};
+      return IsTick(c, last, true) || IsTick(c, last, false) || IsDot(At(c, i), text);
     };
-    while (!words.empty() && lastIsTick()) {
+    while (!words.empty() && lastIsMark()) {
       words.back().parts.pop_back();
       if (words.back().parts.empty()) words.pop_back();
       else words.back().box = [&] {
@@ -172,6 +187,20 @@ std::size_t RaisedFrom(const Components& c, const Word& w) {
   for (std::size_t k = from; k < w.parts.size(); ++k)
     if (At(c, w.parts[k]).Height() >= 0.35 * tallest) return from;
   return w.parts.size();
+}
+
+std::size_t Separators(const Components& c, const Word& w) {
+  const Box text = TextBox(c, w);
+  const int tallest = text.Height();
+  std::size_t n = 0;
+  const std::size_t raised = RaisedFrom(c, w);
+  for (std::size_t k = 0; k < raised; ++k) {
+    const Box& b = At(c, w.parts[k]);
+    const bool bSmall = 5 * std::max(b.Width(), b.Height()) <= 3 * tallest;
+    const bool bLow = 2 * (b.top - text.top) >= tallest && 5 * (text.bottom - b.bottom) <= tallest;
+    n += bSmall && bLow;
+  }
+  return n;
 }
 
 bool LeadingDash(const Components& c, const Word& w) {

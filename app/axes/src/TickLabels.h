@@ -34,6 +34,10 @@ std::vector<Word> XLabels(const Components& c, const std::vector<int>& glyphs, c
 // among its parts: parts.size() when it has none.
 std::size_t RaisedFrom(const Components& c, const Word& w);
 
+// How many decimal points or commas the word shows before any raised tail:
+// small marks at its baseline (a comma reaching below it).
+std::size_t Separators(const Components& c, const Word& w);
+
 // Whether the word starts with a minus sign: a flat stroke level with the
 // middle of what follows (OCR often misses it alone).
 bool LeadingDash(const Components& c, const Word& w);

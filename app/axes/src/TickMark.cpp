@@ -12,6 +12,12 @@ namespace {
 // Darker than this is a tick or a grid line (light grid lines too).
 constexpr int kMark = 235;
 constexpr double kTickShare = 0.3, kGridShare = 0.9;
+// A tick drawn inward, into the plot, is at least this many pixels long and
+// a third of its label's height (the digits of a 13 point label are about 9
+// points high, a tick 3.5): shorter ink across the axis is something else.
+constexpr int kInward = 3;
+
+int InwardDepth(int labelHeight) { return std::max(kInward, labelHeight / 3); }
 
 // In the strip [from, to] along the label (across the axis: [near, far]),
 // the middle of the one narrow line running across the strip near the
@@ -75,7 +81,10 @@ std::optional<double> XTickAt(const Grey& g, const Box& label, const Box& plot) 
   // A tick mark below the axis, else a grid line above it.
   if (auto t = LineIn(at, from, to, plot.bottom + 2, label.top - 2, middle, kTickShare)) return *t;
   const int depth = std::max(3, std::min(12, (plot.bottom - plot.top) / 20));
-  return LineIn(at, from, to, std::max(0, plot.bottom - 1 - depth), plot.bottom - 2, middle, kGridShare);
+  if (auto t = LineIn(at, from, to, std::max(0, plot.bottom - 1 - depth), plot.bottom - 2, middle, kGridShare)) return *t;
+  // A tick drawn inward, just above the axis.
+  return LineIn(at, from, to, std::max(0, plot.bottom - 1 - InwardDepth(label.Height())), plot.bottom - 2, middle,
+                kGridShare);
 }
 
 std::optional<double> YTickAt(const Grey& g, const Box& label, const Box& plot) {
@@ -84,7 +93,11 @@ std::optional<double> YTickAt(const Grey& g, const Box& label, const Box& plot) 
   const int from = std::max(0, label.top), to = std::min(g.height - 1, label.bottom);
   if (auto t = LineIn(at, from, to, label.right + 2, plot.left - 2, middle, kTickShare)) return *t;
   const int depth = std::max(3, std::min(12, (plot.right - plot.left) / 20));
-  return LineIn(at, from, to, plot.left + 2, std::min(g.width - 1, plot.left + 1 + depth), middle, kGridShare);
+  if (auto t = LineIn(at, from, to, plot.left + 2, std::min(g.width - 1, plot.left + 1 + depth), middle, kGridShare))
+    return *t;
+  // A tick drawn inward, just right of the axis.
+  return LineIn(at, from, to, plot.left + 2, std::min(g.width - 1, plot.left + 1 + InwardDepth(label.Height())), middle,
+                kGridShare);
 }
 
 }  // namespace axes

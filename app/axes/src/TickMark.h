@@ -1,5 +1,5 @@
 // Where a tick label's tick is: the tick mark between the label and the
-// axis, or a grid line meeting the axis there.
+// axis, a grid line meeting the axis there, or a tick drawn inward from it.
 #pragma once
 
 #include <optional>
@@ -10,7 +10,7 @@
 namespace axes {
 
 // The x of the tick of an x label (label: its box; plot: the plot's box);
-// nullopt when no tick mark or grid line is found.
+// nullopt when none of them is found.
 std::optional<double> XTickAt(const Grey& g, const Box& label, const Box& plot);
 // The y of the tick of a y label (label: its box without a raised exponent).
 std::optional<double> YTickAt(const Grey& g, const Box& label, const Box& plot);
