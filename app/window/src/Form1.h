@@ -108,6 +108,14 @@ public:
   // Asked before another picture replaces the loaded one: false keeps it.
   void SetMayReplace(std::function<bool()> mayReplace) { m_mayReplace = std::move(mayReplace); }
 
+  // The chart's axes the envelope is shaped by (core::Shape with a
+  // calibration, as trace --x-axis/--y-axis shapes it); none: the heights.
+  // A change replots; a new picture starts without.
+  const core::Calibration& Calibration() const { return m_calibration; }
+  void SetCalibration(const core::Calibration& calibration);
+  // The envelope is power ratios mapped from decibels (core::InDecibels).
+  bool InDecibels() const;
+
   // Plots power ratios on a decibel axis instead of a linear one.
   void SetDecibelAxis(bool bOn);
   bool DecibelAxis() const { return m_bDecibelAxis; }
@@ -162,6 +170,7 @@ private:
   trace::TraceOptions m_tracedOptions;
   QString m_threshold;  // the threshold's text as last traced
   std::function<bool()> m_mayReplace;
+  core::Calibration m_calibration;
   window::TTraceWorker m_worker;
   // Cancelled loads whose worker has not stopped yet.
   std::vector<std::unique_ptr<window::TPictureLoad>> m_abandoned;

@@ -82,6 +82,8 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   setAcceptDrops(true);
   CreateMenus();
   CreateTools();
+  CreateCalibration();
+  CreateSheet();
 
   connect(Form, &TForm1::PictureChanged, this, &TMainWindow::ShowPicture);
   connect(Form, &TForm1::PictureLoaded, this, &TMainWindow::RememberPicture);
@@ -129,6 +131,7 @@ void TMainWindow::CreateMenus() {
   QuitAction->setShortcut(QKeySequence("Ctrl+Q"));
 
   CreateEditMenu();
+  ChartMenu = menuBar()->addMenu("&Chart");
   QMenu* view = menuBar()->addMenu("&View");
   ZoomInAction = view->addAction("Zoom &In", PictureView, &TPictureView::ZoomIn);
   // Ctrl+= as well: the plus sign needs Shift on most keyboards.
@@ -159,6 +162,7 @@ void TMainWindow::ConnectTraceBar() {
   connect(TraceBar, &TTraceBar::DarkPixels, this,
           [this] { Form->SetOptions(core::WithDarkPixels(Form->Options())); });
   connect(PictureView, &TPictureView::RegionDragged, this, [this](const QRect& r) {
+    if (m_bPicking) return;  // a calibration's points are clicked
     Form->SetOptions(core::WithRegion(Form->Options(), {r.x(), r.y(), r.width(), r.height()}));
   });
   connect(PictureView, &TPictureView::PixelClicked, this, &TMainWindow::PickAt);
@@ -251,8 +255,11 @@ void TMainWindow::ShowPicture(const QString& fileName) {
 void TMainWindow::Replotted() {
   const trace::TraceResult& traced = Form->Traced();
   const trace::Rect& r = traced.region;
-  PictureView->SetRegion(QRect(r.x, r.y, r.width, r.height));
-  PictureView->SetTrace(Form->Trace(), traced.iOrigin, r.y + r.height);
+  // A flattened sheet is traced in columns and rows of its own, not the
+  // picture's: its trace is seen in the plot.
+  const bool bFlattened = !traced.prepared.empty();
+  PictureView->SetRegion(bFlattened ? QRect() : QRect(r.x, r.y, r.width, r.height));
+  PictureView->SetTrace(bFlattened ? blk::Block() : Form->Trace(), traced.iOrigin, r.y + r.height);
   TraceBar->Show(Form->Options(), traced);
   ToolsReplotted();
   // A warning of the trace stays until the next trace or save.
@@ -293,7 +300,11 @@ void TMainWindow::ShowAxes(blk::Block& envelope) {
   axes.dStep = series.dStep;
   // A trace leaves one value a column; another step is a time.
   axes.bSeconds = exports::DurationOf(series).has_value();
-  axes.bDecibel = Form->DecibelAxis() && Form->LogCheckBox->isChecked();
+  axes.bDecibel = Form->DecibelAxis() && Form->LogCheckBox->isChecked() && Form->InDecibels();
+  // A calibrated axis names its values by its unit.
+  const core::Calibration& calibration = Form->Calibration();
+  if (calibration.x) axes.xUnit = QString::fromStdString(calibration.xUnit);
+  if (calibration.y && !Form->InDecibels()) axes.yUnit = QString::fromStdString(calibration.yUnit);
   if (axes.bDecibel) {
     blk::Block decibels(envelope);
     decibels.PowerToDb();

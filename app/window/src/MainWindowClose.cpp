@@ -43,6 +43,7 @@ bool TMainWindow::MayDiscard() {
 
 void TMainWindow::ClosePicture() {
   if (!MayDiscard()) return;
+  CancelCalibration();
   Form->ClosePicture();
   PictureView->SetPicture(nullptr);
   PlotOverlay->ClearAxes();

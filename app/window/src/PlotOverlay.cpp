@@ -66,6 +66,7 @@ void TPlotOverlay::paintEvent(QPaintEvent*) {
   if (m_plot->Note().isEmpty() && m_axes.n >= 2) {
     DrawTimeAxis(painter, rasterToWidget, strip);
     if (m_axes.bDecibel) DrawDecibelTicks(painter, strip);
+    else if (!m_axes.yUnit.isEmpty()) DrawUnit(painter, m_axes.yUnit);
   }
   if (m_note.isEmpty()) return;
   QFont font = painter.font();
@@ -89,7 +90,7 @@ void TPlotOverlay::DrawTimeAxis(QPainter& painter, double rasterToWidget, int st
   const int baseline = height() - (strip - metrics.ascent()) / 2;
   // Right of Draw's bottom label, which starts at its fifth pixel.
   const int left = static_cast<int>(60 * rasterToWidget);
-  const QString unit = a.bSeconds ? "s" : "column";
+  const QString unit = !a.xUnit.isEmpty() ? a.xUnit : a.bSeconds ? "s" : "column";
   const int unitLeft = width() - metrics.horizontalAdvance(unit) - 4;
   painter.setPen(Qt::black);
   painter.drawText(unitLeft, baseline, unit);
@@ -105,11 +106,16 @@ void TPlotOverlay::DrawTimeAxis(QPainter& painter, double rasterToWidget, int st
   }
 }
 
+void TPlotOverlay::DrawUnit(QPainter& painter, const QString& unit) {
+  const QFontMetrics metrics(painter.font());
+  painter.setPen(Qt::black);
+  painter.drawText(width() - metrics.horizontalAdvance(unit) - 4, metrics.ascent() + 1, unit);
+}
+
 void TPlotOverlay::DrawDecibelTicks(QPainter& painter, int strip) {
   const Axes& a = m_axes;
   const QFontMetrics metrics(painter.font());
-  painter.setPen(Qt::black);
-  painter.drawText(width() - metrics.horizontalAdvance("dB") - 4, metrics.ascent() + 1, "dB");
+  DrawUnit(painter, "dB");
   if (!(a.dMax > a.dMin)) return;
   // Draw's rows: the top value at the strip's edge, the bottom one a strip
   // above the bottom edge.

@@ -30,6 +30,9 @@ public:
     bool bDecibel = false;
     double dMin = 0.0;
     double dMax = 0.0;
+    // A calibrated axis's unit, shown instead of "s" or "column" (x) and
+    // beside the values (y); empty: none.
+    QString xUnit, yUnit;
   };
   void SetAxes(const Axes& axes);
   // Nothing plotted: no axes.
@@ -48,6 +51,8 @@ protected:
 private:
   void DrawTimeAxis(QPainter& painter, double rasterToWidget, int strip);
   void DrawDecibelTicks(QPainter& painter, int strip);
+  // The values' unit in the top right corner.
+  void DrawUnit(QPainter& painter, const QString& unit);
 
   TImageView* m_plot;
   Axes m_axes;
