@@ -116,6 +116,11 @@ TEST_F(WindowCalibration, ClickedAxesSaveAndExportWhatTheCommandLineWrites) {
   win->PlotOverlay->repaint();
   // 40 columns of 0.05 s from -0.25 s.
   EXPECT_EQ(win->PlotOverlay->TimeLabels(), (QStringList{"0.5", "1", "1.5"}));
+  // The axis's values are no decibels: the decibel axis leaves them as they are.
+  win->DecibelAxisAction->setChecked(true);
+  blk::Block envelope;
+  ASSERT_TRUE(Form().BuildEnvelope(envelope));
+  EXPECT_EQ(Shown(Form()), DrawnByBlock(envelope, RasterSize(Form())));
   EXPECT_TRUE(messages.empty());
 }
 
