@@ -377,6 +377,42 @@ TEST_F(WindowEditor, ThePlotHasALabelledTimeAxis) {
   }
 }
 
+// Where each of Draw's pixels is a square of device pixels, the curve is
+// drawn again at the screen's own resolution: smooth, where Draw's lies.
+TEST_F(WindowEditor, ThePlotsCurveIsSmoothAtEveryDevicePixelRatio) {
+  if (Form().Image1->PixelSize() < 2) GTEST_SKIP() << "each of Draw's pixels is a device pixel";
+  OpenByShortcut(WriteBmp("smooth.bmp", Ramp()));
+  ClickLog();  // the heights: one straight line at a slant
+  const int k = Form().Image1->PixelSize();
+  const QImage raster = Form().Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage shown = Form().Panel2->grab(Form().Image1->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shown.size(), raster.size());
+  const int strip = raster.height() / 6 / k * k;  // beyond the label strips, on Draw's pixels
+  int unequalSquares = 0, darkColumns = 0;
+  for (int x = 0; x + k <= raster.width(); x += k) {
+    double shownRow = 0, shownInk = 0;
+    int rasterTop = raster.height(), rasterBottom = -1;
+    for (int y = strip; y + k <= raster.height() - strip; y += k) {
+      bool bSame = true;
+      for (int j = 0; j < k; ++j)
+        for (int i = 0; i < k; ++i) {
+          bSame = bSame && shown.pixel(x + i, y + j) == shown.pixel(x, y);
+          const double ink = 1.0 - qGray(shown.pixel(x + i, y + j)) / 192.0;
+          if (ink > 0) shownRow += ink * (y + j), shownInk += ink;
+          if (qGray(raster.pixel(x + i, y + j)) < 96) rasterTop = std::min(rasterTop, y + j), rasterBottom = y + j;
+        }
+      unequalSquares += !bSame;
+    }
+    if (rasterBottom < 0 || shownInk == 0) continue;
+    ++darkColumns;
+    // Within Draw's stroke in the column, give or take its rounding.
+    EXPECT_GE(shownRow / shownInk, rasterTop - 3 * k) << "column " << x;
+    EXPECT_LE(shownRow / shownInk, rasterBottom + 3 * k) << "column " << x;
+  }
+  EXPECT_GT(unequalSquares, raster.width() / k / 2);
+  EXPECT_GT(darkColumns, raster.width() / k / 2);
+}
+
 TEST(PlotOverlay, NiceStepsAreOneTwoOrFiveTimesAPowerOfTen) {
   const struct {
     double span;

@@ -304,6 +304,7 @@ bool TForm1::ReadPicture(const QString& fileName, window::TBusyProgress& busy) {
 void TForm1::LogCheckBoxClick(QObject*) {
   blk::Block bOut;
   if (!BuildEnvelope(bOut)) return;
+  m_plotted = blk::Block();
   if (bOut.GetSize() < 2) {
     // A graph needs two points; the trace itself stays and can be saved.
     Image1->ShowNote("The picture is one pixel wide: its one value cannot be plotted, "
@@ -315,6 +316,7 @@ void TForm1::LogCheckBoxClick(QObject*) {
   // sustain is squeezed to the bottom and its peak looks like a spike.
   if (m_bDecibelAxis && LogCheckBox->isChecked() && InDecibels()) bOut.PowerToDb();
   bOut.Draw(Image1->Image(), 0.0, 0.0, 0, 0);
+  m_plotted = bOut;
   Image1->Changed();
   emit Replotted();
 }

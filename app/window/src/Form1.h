@@ -116,6 +116,10 @@ public:
   // The envelope is power ratios mapped from decibels (core::InDecibels).
   bool InDecibels() const;
 
+  // The values the plot shows, as Draw was given them (decibels under the
+  // decibel axis); empty while it shows none.
+  const blk::Block& Plotted() const { return m_plotted; }
+
   // Plots power ratios on a decibel axis instead of a linear one.
   void SetDecibelAxis(bool bOn);
   bool DecibelAxis() const { return m_bDecibelAxis; }
@@ -159,6 +163,7 @@ private:
   void Guarded(Handler handler);
 
   blk::Block m_Trace;
+  blk::Block m_plotted;
   // Shared with the worker, which may still trace a picture replaced.
   std::shared_ptr<pic::TBitmap> m_pBitmap;
   int m_iProgressDelayMs = kProgressDelayMs;

@@ -47,5 +47,6 @@ void TForm1::ClosePicture() {
   m_options.pen.reset();
   m_tracedOptions = m_options;
   m_calibration = {};
+  m_plotted = blk::Block();
   Image1->Clear();
 }

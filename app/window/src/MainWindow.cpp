@@ -262,6 +262,8 @@ void TMainWindow::Replotted() {
   PictureView->SetTrace(bFlattened ? blk::Block() : Form->Trace(), traced.iOrigin, r.y + r.height);
   TraceBar->Show(Form->Options(), traced);
   ToolsReplotted();
+  const blk::Block& plotted = Form->Plotted();
+  PlotOverlay->SetCurve({plotted.Data(), plotted.Data() + plotted.GetSize()});
   // A warning of the trace stays until the next trace or save.
   const QString warning = TraceMessages();
   PlotOverlay->SetNote(warning);

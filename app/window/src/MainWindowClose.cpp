@@ -47,6 +47,7 @@ void TMainWindow::ClosePicture() {
   Form->ClosePicture();
   PictureView->SetPicture(nullptr);
   PlotOverlay->ClearAxes();
+  PlotOverlay->SetCurve({});
   PlotOverlay->SetNote({});
   m_pictureName.clear();
   m_picturePath.clear();

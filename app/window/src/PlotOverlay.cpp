@@ -1,10 +1,13 @@
 #include "PlotOverlay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPainterPath>
 
 #include "ImageView.h"
 #include "raster/Image.h"
@@ -41,6 +44,11 @@ void TPlotOverlay::SetAxes(const Axes& axes) {
   update();
 }
 
+void TPlotOverlay::SetCurve(std::vector<double> values) {
+  m_curve = std::move(values);
+  update();
+}
+
 void TPlotOverlay::SetNote(const QString& note) {
   m_note = note;
   update();
@@ -63,6 +71,7 @@ void TPlotOverlay::paintEvent(QPaintEvent*) {
   const int strip = static_cast<int>(StripHeight(*m_plot) * rasterToWidget);
   m_timeLabels.clear();
   m_decibelLabels.clear();
+  if (m_plot->Note().isEmpty() && m_plot->PixelSize() > 1) DrawCurve(painter, rasterToWidget);
   if (m_plot->Note().isEmpty() && m_axes.n >= 2) {
     DrawTimeAxis(painter, rasterToWidget, strip);
     if (m_axes.bDecibel) DrawDecibelTicks(painter, strip);
@@ -80,6 +89,58 @@ void TPlotOverlay::paintEvent(QPaintEvent*) {
   painter.setPen(QColor(120, 60, 0));
   painter.drawRect(box);
   painter.drawText(room, Qt::AlignTop | Qt::AlignHCenter | Qt::TextWordWrap, m_note);
+}
+
+// Draw's plot area and curve (without a grid) again, through the points
+// Draw puts its lines through, unrounded: the area silver, the zero line,
+// the samples joined, circled where they lie far apart.
+void TPlotOverlay::DrawCurve(QPainter& painter, double rasterToWidget) {
+  const std::size_t n = m_curve.size();
+  if (n < 2) return;
+  double lo = 0.0, hi = 0.0;
+  bool bAny = false;
+  for (const double v : m_curve) {
+    if (!std::isfinite(v)) continue;
+    lo = bAny ? std::min(lo, v) : v;
+    hi = bAny ? std::max(hi, v) : v;
+    bAny = true;
+  }
+  if (!bAny || lo == hi) return;  // Draw draws no curve either
+  const bool bZero = lo * hi < 0;
+  if (bZero) {
+    hi = std::max(std::abs(hi), std::abs(lo));
+    lo = -hi;
+  }
+  const raster::TImage& image = *m_plot->Image();
+  const double W = image.Width(), H = image.Height(), h = StripHeight(*m_plot);
+  const double ys = (H - 2 * h) / (hi - lo), xs = W / double(n - 1);
+  const double r = rasterToWidget;
+  const QRectF area(0, h * r, W * r, (H - 2 * h) * r);
+  painter.save();
+  painter.setClipRect(area);
+  painter.fillRect(area, QColor(0xC0, 0xC0, 0xC0));
+  painter.setPen(QPen(Qt::black, r));
+  // Through the middle of the raster pixel Draw strokes.
+  auto at = [&](std::size_t k, double v) { return QPointF((k * xs + 0.5) * r, ((hi - v) * ys + h + 0.5) * r); };
+  if (bZero) painter.drawLine(QPointF(0, (hi * ys + h + 0.5) * r), QPointF(W * r, (hi * ys + h + 0.5) * r));
+  QPainterPath path;
+  bool bJoin = false;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!std::isfinite(m_curve[k])) {
+      bJoin = false;
+      continue;
+    }
+    if (bJoin) path.lineTo(at(k, m_curve[k]));
+    else path.moveTo(at(k, m_curve[k]));
+    bJoin = true;
+  }
+  painter.drawPath(path);
+  if (xs > 3) {
+    painter.setBrush(QColor(0xC0, 0xC0, 0xC0));
+    for (std::size_t k = 0; k < n; ++k)
+      if (std::isfinite(m_curve[k])) painter.drawEllipse(at(k, m_curve[k]), 2 * r, 2 * r);
+  }
+  painter.restore();
 }
 
 void TPlotOverlay::DrawTimeAxis(QPainter& painter, double rasterToWidget, int strip) {
