@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QUndoStack>
 
+#include "CalibrationDialog.h"
 #include "CurvesPanel.h"
 #include "ExportDialog.h"
 #include "MainWindowTest.h"
@@ -348,7 +349,8 @@ std::vector<QChar> Accelerators(QWidget& w) {
 TEST_F(WindowEditor, EveryWindowHasUniqueAltKeys) {
   window::TExportDialog exportDialog(win.get());
   window::TToneDialog tone(win.get(), {{1.0, 2.0}, 0.0, 1.0}, {});
-  for (QWidget* w : std::vector<QWidget*>{win.get(), &exportDialog, &tone}) {
+  window::TCalibrationDialog calibration(win.get(), {}, {});
+  for (QWidget* w : std::vector<QWidget*>{win.get(), &exportDialog, &tone, &calibration}) {
     const std::vector<QChar> keys = Accelerators(*w);
     const std::set<QChar> unique(keys.begin(), keys.end());
     EXPECT_EQ(unique.size(), keys.size())

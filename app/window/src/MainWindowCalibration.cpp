@@ -15,6 +15,7 @@
 #include "CalibrationDialog.h"
 #include "Form1.h"
 #include "MainWindow.h"
+#include "MaskBrush.h"
 #include "MessageBox.h"
 #include "PictureView.h"
 #include "axes/ReadAxes.h"
@@ -46,7 +47,10 @@ QString AxesOptions(const core::Calibration& c) {
 void TMainWindow::CreateCalibration() {
   ChartBar = new QToolBar("Chart", this);
   ChartBar->setObjectName("ChartBar");
-  addToolBar(Qt::TopToolBarArea, ChartBar);
+  // Beside the trace's own bar; the mask's and the overlay's on a row below:
+  // one row would hide most of them in a window of the form's width.
+  insertToolBar(MaskBrush, ChartBar);
+  insertToolBarBreak(MaskBrush);
   CalibrateAction = ChartMenu->addAction("&Calibrate Axes...", this, &TMainWindow::StartCalibration);
   CalibrateAction->setShortcut(QKeySequence("Ctrl+K"));
   CalibrateAction->setToolTip("Click two points on each axis and type their values");

@@ -470,11 +470,13 @@ void TPictureView::DrawMarks(QPainter& painter) const {
           break;
       }
     }
-    const QPointF text = mark.kind == Mark::Kind::kColumn ? QPointF(at.x() + 4, 14)
-                         : mark.kind == Mark::Kind::kRow  ? QPointF(4, at.y() - 4)
-                                                          : at + QPointF(7, -7);
-    const QRectF box = QRectF(text, QSizeF(painter.fontMetrics().horizontalAdvance(mark.label) + 6,
-                                           painter.fontMetrics().height()))
+    QPointF text = mark.kind == Mark::Kind::kColumn ? QPointF(at.x() + 4, 14)
+                   : mark.kind == Mark::Kind::kRow  ? QPointF(4, at.y() - 4)
+                                                    : at + QPointF(7, -7);
+    const int advance = painter.fontMetrics().horizontalAdvance(mark.label);
+    // Left of its line where the picture ends right of it.
+    if (text.x() + advance + 3 > canvas->width()) text.setX(std::max(3.0, at.x() - 4 - advance));
+    const QRectF box = QRectF(text, QSizeF(advance + 6, painter.fontMetrics().height()))
                            .translated(-3, -painter.fontMetrics().ascent());
     painter.fillRect(box, QColor(0, 0, 0, 160));
     painter.setPen(QColor(kMarkColour));
