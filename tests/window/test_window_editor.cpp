@@ -24,6 +24,8 @@
 #include <QScreen>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
 #include <QUndoStack>
@@ -32,6 +34,8 @@
 #include "CurvesPanel.h"
 #include "ExportDialog.h"
 #include "MainWindowTest.h"
+#include "MaskBrush.h"
+#include "OverlayControls.h"
 #include "PlotOverlay.h"
 #include "ToneDialog.h"
 #include "TraceBar.h"
@@ -265,11 +269,18 @@ TEST_F(WindowEditor, TheTracesWarningsAndFailuresAreTheCommandLines) {
 
 TEST_F(WindowEditor, TabGoesInTheOrderOnScreen) {
   OpenByShortcut(WriteBmp("tabs.bmp", Ramp()));
-  const std::vector<QWidget*> expected = {
-      win->TraceBar->AutoBox, win->TraceBar->EdgeBox, win->PictureView, win->CurvesPanel->List,
-      // The form's strip in the form's own order.
-      Form().LoadButton, Form().SaveButton, Form().ExitButton, Form().ThreshEdit,
-      Form().LogCheckBox, Form().RangeEdit};
+  std::vector<QWidget*> expected = {win->TraceBar->AutoBox, win->TraceBar->EdgeBox};
+  // The tool bars' row below, as far as the window's width shows it.
+  const std::vector<QWidget*> below = {win->MaskBrush->SizeBox, win->OverlayControls->OpacitySlider,
+                                       win->OverlayControls->ToleranceSlider};
+  for (QWidget* w : below)
+    if (w->isVisibleTo(win.get())) expected.push_back(w);
+  const std::vector<QWidget*> rest = {win->PictureView, win->CurvesPanel->List,
+                                      // The form's strip in the form's own order.
+                                      Form().LoadButton, Form().SaveButton, Form().ExitButton, Form().ThreshEdit,
+                                      Form().LogCheckBox, Form().RangeEdit};
+  expected.insert(expected.end(), rest.begin(), rest.end());
+  ASSERT_GE(expected.size(), 11u) << "the brush's size at least is shown";
   win->TraceBar->AutoBox->setFocus();
   std::vector<QWidget*> visited;
   for (std::size_t i = 0; i <= expected.size(); ++i) {
