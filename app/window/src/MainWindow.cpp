@@ -328,7 +328,9 @@ void TMainWindow::Saved(const QString& fileName) {
 void TMainWindow::ShowHover(int column, int height) {
   // The trace's first value lies at its origin column of the picture.
   const int k = column - Form->Traced().iOrigin;
-  if (column < 0 || k < 0 || k >= static_cast<int>(m_envelope.size())) {
+  // A flattened sheet's columns are not the picture's.
+  const bool bFlattened = !Form->Traced().prepared.empty();
+  if (column < 0 || k < 0 || k >= static_cast<int>(m_envelope.size()) || bFlattened) {
     statusBar()->showMessage(m_status);
     return;
   }

@@ -68,6 +68,10 @@ void TMainWindow::CreateSheet() {
   ChartBar->addAction(FlattenSheetAction);
   connect(FlattenSheetAction, &QAction::toggled, this, [this](bool bOn) {
     Form->SetOptions(bOn ? core::WithSheetAuto(Form->Options()) : core::WithoutSheet(Form->Options()));
+    if (bOn && Form->Picture() && !Form->Tracing() && Form->Traced().prepared.empty()) {
+      m_status = "Flatten Sheet: no sheet was found; drag the corners onto the sheet's, or press C";
+      statusBar()->showMessage(m_status);
+    }
   });
   connect(PictureView, &TPictureView::CornerDragged, this, &TMainWindow::MoveCorner);
 }

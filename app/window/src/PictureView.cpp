@@ -476,6 +476,8 @@ void TPictureView::DrawMarks(QPainter& painter) const {
     const int advance = painter.fontMetrics().horizontalAdvance(mark.label);
     // Left of its line where the picture ends right of it.
     if (text.x() + advance + 3 > canvas->width()) text.setX(std::max(3.0, at.x() - 4 - advance));
+    // Below its point where the picture ends above it.
+    if (text.y() < painter.fontMetrics().ascent() + 1) text.setY(at.y() + 7 + painter.fontMetrics().ascent());
     const QRectF box = QRectF(text, QSizeF(advance + 6, painter.fontMetrics().height()))
                            .translated(-3, -painter.fontMetrics().ascent());
     painter.fillRect(box, QColor(0, 0, 0, 160));
