@@ -69,6 +69,8 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   TraceBar = new TTraceBar(this);
   addToolBar(Qt::TopToolBarArea, TraceBar);
   Summary = new QLabel(this);
+  // A gap between a long message, cut short, and the summary.
+  Summary->setContentsMargins(12, 0, 0, 0);
   statusBar()->addPermanentWidget(Summary);
   TraceProgress = new QProgressBar(this);
   TraceProgress->setRange(0, 0);  // the trace tells no steps: a busy bar
@@ -330,7 +332,7 @@ void TMainWindow::ShowHover(int column, int height) {
   const int k = column - Form->Traced().iOrigin;
   // A flattened sheet's columns are not the picture's.
   const bool bFlattened = !Form->Traced().prepared.empty();
-  if (column < 0 || k < 0 || k >= static_cast<int>(m_envelope.size()) || bFlattened) {
+  if (column < 0 || k < 0 || k >= static_cast<int>(m_envelope.size()) || bFlattened || m_bPicking) {
     statusBar()->showMessage(m_status);
     return;
   }

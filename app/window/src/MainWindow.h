@@ -141,6 +141,8 @@ private:
   void StartCalibration();
   void CancelCalibration();
   void Pick(QPoint pixel);
+  // What to click next, in the status line until the points are picked.
+  void Prompt(const QString& prompt);
   void ReadAxes();
   // The picked points, or the calibration's, marked over the picture.
   void ShowCalibration();
@@ -177,6 +179,7 @@ private:
   std::vector<double> m_saved;
   std::vector<QPoint> m_picks;  // x1, x2, y1, y2 as they are clicked
   bool m_bPicking = false;
+  QString m_statusBeforePicks;
   QString m_status;  // the line shown while the mouse is not over the picture
   QString m_warning;  // of the last trace
   bool m_bSized = false;  // to a picture or a remembered size

@@ -95,12 +95,20 @@ void TMainWindow::StartCalibration() {
   if (!MayCalibrate("calibrate")) return;
   m_picks.clear();
   m_bPicking = true;
+  m_statusBeforePicks = m_status;
   CancelPicksAction->setEnabled(true);
   ShowCalibration();
-  statusBar()->showMessage(kPrompts[0]);
+  Prompt(kPrompts[0]);
+}
+
+void TMainWindow::Prompt(const QString& prompt) {
+  // The line the hover gives back: the prompt stays while the points are picked.
+  m_status = prompt;
+  statusBar()->showMessage(m_status);
 }
 
 void TMainWindow::CancelCalibration() {
+  if (m_bPicking) m_status = m_statusBeforePicks;
   m_bPicking = false;
   m_picks.clear();
   CancelPicksAction->setEnabled(false);
@@ -111,7 +119,7 @@ void TMainWindow::Pick(QPoint pixel) {
   m_picks.push_back(pixel);
   ShowCalibration();
   if (m_picks.size() < std::size(kPrompts)) {
-    statusBar()->showMessage(kPrompts[m_picks.size()]);
+    Prompt(kPrompts[m_picks.size()]);
     return;
   }
   const std::array<QPoint, 4> picks{m_picks[0], m_picks[1], m_picks[2], m_picks[3]};
