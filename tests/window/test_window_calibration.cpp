@@ -51,6 +51,10 @@ protected:
     Key(QKeySequence("Ctrl+K"));
     for (const QPoint p : {QPoint(5, 39), QPoint(35, 39), QPoint(0, 30)})
       QTest::mouseClick(View().Canvas(), Qt::LeftButton, {}, View().ToCanvas(p.x(), p.y()).toPoint());
+    // The next point asked for, the pointer over the picture or not.
+    QTest::mouseMove(View().Canvas(), View().ToCanvas(20, 20).toPoint());
+    EXPECT_TRUE(win->statusBar()->currentMessage().startsWith("Calibrate axes: click y2"))
+        << win->statusBar()->currentMessage().toStdString();
     View().setFocus();
     ASSERT_EQ(View().Crosshair().At(), QPoint(20, 20));
     for (int i = 0; i < 10; ++i) QTest::keyClick(win->PictureView, Qt::Key_Up);
@@ -163,6 +167,23 @@ TEST_F(WindowCalibration, ACalibrationIsUndoneRedoneAndCleared) {
   ASSERT_TRUE(Form().BuildEnvelope(now));
   EXPECT_EQ(Values(now), Values(calibrated));
   EXPECT_EQ(Values(Form().Trace()), heights);
+}
+
+// Escape lets go of the points picked: no dialog, and a click picks the
+// curve under it again.
+TEST_F(WindowCalibration, EscapeLetsGoOfThePointsPicked) {
+  OpenByShortcut(WriteBmp("ramp.bmp", Ramp()));
+  const QString before = win->statusBar()->currentMessage();
+  Key(QKeySequence("Ctrl+K"));
+  for (const QPoint p : {QPoint(5, 39), QPoint(35, 39)})
+    QTest::mouseClick(View().Canvas(), Qt::LeftButton, {}, View().ToCanvas(p.x(), p.y()).toPoint());
+  EXPECT_EQ(View().Marks().size(), 2u);
+  Key(QKeySequence(Qt::Key_Escape));
+  EXPECT_TRUE(View().Marks().empty());
+  EXPECT_EQ(win->statusBar()->currentMessage(), before);
+  QTest::mouseClick(View().Canvas(), Qt::LeftButton, {}, View().ToCanvas(10, 29).toPoint());
+  EXPECT_EQ(Form().Options().curves, std::vector<std::size_t>{0});
+  EXPECT_FALSE(Form().Calibration().x || Form().Calibration().y);
 }
 
 // What the dialog refuses, in the command line's words for the same axis.

@@ -31,6 +31,7 @@
 #include <QUndoStack>
 
 #include "CalibrationDialog.h"
+#include "CalibrationTestUtil.h"
 #include "CurvesPanel.h"
 #include "ExportDialog.h"
 #include "MainWindowTest.h"
@@ -119,6 +120,9 @@ TEST_F(WindowEditor, EveryChangeOfTheTraceIsUndoneAndRedone) {
          Form().RangeEdit->setFocus();
          QTest::keyClick(Form().RangeEdit, Qt::Key_Down);
        }},
+      {"Calibration", nothing,
+       [this] { CalibrateByClicks(*win, {QPoint(2, 19), QPoint(27, 19), QPoint(0, 15), QPoint(0, 2)}, {{"0", "1", "0", "5"}}); }},
+      {"Sheet", nothing, [this] { Key(QKeySequence("Ctrl+Shift+F")); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
