@@ -20,9 +20,7 @@ namespace {
 // back as the same double.
 QString ValueText(const std::optional<core::AxisCalibration>& axis, int k) {
   if (!axis) return {};
-  core::AxisCalibration one = *axis;
-  const std::string text = one.Text();
-  // "V1@P1,V2@P2[,log]"
+  const std::string text = axis->Text();  // "V1@P1,V2@P2[,log]"
   const std::size_t comma = text.find(',');
   const std::string point = k == 0 ? text.substr(0, comma) : text.substr(comma + 1);
   return QString::fromStdString(point.substr(0, point.find('@')));
