@@ -188,8 +188,12 @@ void TPlotOverlay::DrawDecibelTicks(QPainter& painter, int strip) {
     const double y = top + (a.dMax - v) / (a.dMax - a.dMin) * (bottom - top);
     painter.drawLine(QPointF(width() - 6, y), QPointF(width(), y));
     const QString text = Label(std::abs(v) < step * 1e-9 ? 0.0 : v) + " dB";
-    painter.drawText(QPointF(width() - 8 - metrics.horizontalAdvance(text), y + metrics.ascent() / 2.0),
-                     text);
+    const QPointF at(width() - 8 - metrics.horizontalAdvance(text), y + metrics.ascent() / 2.0);
+    // On a pale ground: readable where the curve runs through it.
+    painter.fillRect(QRectF(at.x() - 2, at.y() - metrics.ascent(), metrics.horizontalAdvance(text) + 4,
+                            metrics.height()),
+                     QColor(255, 255, 255, 170));
+    painter.drawText(at, text);
     m_decibelLabels << text;
   }
 }
