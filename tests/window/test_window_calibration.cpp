@@ -186,6 +186,34 @@ TEST_F(WindowCalibration, EscapeLetsGoOfThePointsPicked) {
   EXPECT_FALSE(Form().Calibration().x || Form().Calibration().y);
 }
 
+// Without a picture, or with its sheet flattened (whose columns and rows are
+// not the picture's), the axes are neither picked nor read: a message says why.
+TEST_F(WindowCalibration, NoAxesWithoutAPictureAsItIs) {
+  const struct {
+    const char* keys;
+    bool bPicture;
+    const char* message;
+  } cases[] = {
+      {"Ctrl+K", false, "There is no chart to calibrate yet: load a picture first."},
+      {"Ctrl+Shift+K", false, "There is no chart to read the axes yet: load a picture first."},
+      {"Ctrl+K", true, "The axes are read from the picture as it is: turn Flatten Sheet off to calibrate."},
+      {"Ctrl+Shift+K", true, "The axes are read from the picture as it is: turn Flatten Sheet off to read the axes."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    if (c.bPicture && !Form().Picture()) {
+      OpenByShortcut(WriteBmp("ramp.bmp", Ramp()));
+      Key(QKeySequence("Ctrl+Shift+F"));
+    }
+    messages.clear();
+    Key(QKeySequence(c.keys));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].second, c.message);
+    // No point is waited for: a click picks as before.
+    EXPECT_FALSE(win->CancelPicksAction->isEnabled());
+  }
+}
+
 // What the dialog refuses, in the command line's words for the same axis.
 TEST_F(WindowCalibration, ACalibrationTheCommandLineRefusesIsRefused) {
   OpenByShortcut(WriteBmp("ramp.bmp", Ramp()));
