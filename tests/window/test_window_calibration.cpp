@@ -55,9 +55,10 @@ protected:
     QTest::mouseMove(View().Canvas(), View().ToCanvas(20, 20).toPoint());
     EXPECT_TRUE(win->statusBar()->currentMessage().startsWith("Calibrate axes: click y2"))
         << win->statusBar()->currentMessage().toStdString();
+    // The crosshair goes on from the pixel clicked last.
     View().setFocus();
-    ASSERT_EQ(View().Crosshair().At(), QPoint(20, 20));
-    for (int i = 0; i < 10; ++i) QTest::keyClick(win->PictureView, Qt::Key_Up);
+    ASSERT_EQ(View().Crosshair().At(), QPoint(0, 30));
+    for (int i = 0; i < 20; ++i) QTest::keyClick(win->PictureView, Qt::Key_Up);
     // The dialog opens on the fourth point.
     WhenShown<window::TCalibrationDialog>([](window::TCalibrationDialog& d) {
       for (const auto& [edit, text] : {std::pair{d.X.values[0], "0"}, std::pair{d.X.values[1], "1.5"},

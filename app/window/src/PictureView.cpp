@@ -128,6 +128,7 @@ protected:
     }
     const QPoint first = m_view->ToPicture(m_pressed);
     if (!dragged) {
+      m_view->m_crosshair.MoveTo(first);
       emit m_view->PixelClicked(first.x(), first.y());
       return;
     }
