@@ -47,8 +47,10 @@ std::string Number(double v) {
 // "--sheet X1,...,Y4" of the corners shown.
 std::string SheetOption(const TPictureView::Corners& corners) {
   std::string option = "--sheet ";
-  for (std::size_t i = 0; i < 4; ++i)
-    option += (i ? "," : "") + Number(corners[i].x()) + "," + Number(corners[i].y());
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (i > 0) option += ',';
+    option += Number(corners[i].x()) + "," + Number(corners[i].y());
+  }
   return option;
 }
 

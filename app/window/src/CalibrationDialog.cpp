@@ -53,7 +53,8 @@ std::string AxisText(const TCalibrationDialog::Axis& axis) {
   for (int k = 0; k < 2; ++k) {
     QString value = axis.values[k]->text().trimmed();
     if (raster::DecimalSeparator() != '.') value.replace(QChar(raster::DecimalSeparator()), '.');
-    text += (k ? "," : "") + value.toStdString() + "@" + std::to_string(axis.pixels[k]->value());
+    if (k > 0) text += ',';
+    text += value.toStdString() + "@" + std::to_string(axis.pixels[k]->value());
   }
   return text + (axis.log->isChecked() ? ",log" : "");
 }

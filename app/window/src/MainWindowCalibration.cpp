@@ -4,7 +4,9 @@
 // the reader of trace --axes auto. The calibration is one of the trace's
 // settings: undone and redone with the rest, and gone with the picture.
 #include <array>
+#include <iterator>
 #include <new>
+#include <tuple>
 
 #include <QAction>
 #include <QApplication>

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QPushButton>
 
 namespace window {
 namespace {
@@ -42,15 +41,9 @@ UnsavedAnswer SetUnsavedAnswer(UnsavedAnswer answer) {
 
 Unsaved AskUnsaved(QWidget* parent, const QString& caption, const QString& text) {
   if (Answer()) return Answer()(caption, text);
-  QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                  parent);
-  box.setDefaultButton(QMessageBox::Save);
-  // Alt keys of their own: the platform's texts for these buttons may have none.
-  box.button(QMessageBox::Save)->setText("&Save");
-  box.button(QMessageBox::Discard)->setText("&Discard");
-  box.button(QMessageBox::Cancel)->setText("&Cancel");
-  box.exec();
-  switch (box.standardButton(box.clickedButton())) {
+  switch (QMessageBox::warning(parent, caption, text,
+                               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                               QMessageBox::Save)) {
     case QMessageBox::Save:
       return Unsaved::kSave;
     case QMessageBox::Discard:

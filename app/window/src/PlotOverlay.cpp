@@ -121,7 +121,9 @@ void TPlotOverlay::DrawCurve(QPainter& painter, double rasterToWidget) {
   painter.fillRect(area, QColor(0xC0, 0xC0, 0xC0));
   painter.setPen(QPen(Qt::black, r));
   // Through the middle of the raster pixel Draw strokes.
-  auto at = [&](std::size_t k, double v) { return QPointF((k * xs + 0.5) * r, ((hi - v) * ys + h + 0.5) * r); };
+  auto at = [&](std::size_t k, double v) {
+    return QPointF((static_cast<double>(k) * xs + 0.5) * r, ((hi - v) * ys + h + 0.5) * r);
+  };
   if (bZero) painter.drawLine(QPointF(0, (hi * ys + h + 0.5) * r), QPointF(W * r, (hi * ys + h + 0.5) * r));
   QPainterPath path;
   bool bJoin = false;
