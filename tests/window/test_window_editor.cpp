@@ -24,13 +24,19 @@
 #include <QScreen>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
 #include <QUndoStack>
 
+#include "CalibrationDialog.h"
+#include "CalibrationTestUtil.h"
 #include "CurvesPanel.h"
 #include "ExportDialog.h"
 #include "MainWindowTest.h"
+#include "MaskBrush.h"
+#include "OverlayControls.h"
 #include "PlotOverlay.h"
 #include "ToneDialog.h"
 #include "TraceBar.h"
@@ -114,6 +120,9 @@ TEST_F(WindowEditor, EveryChangeOfTheTraceIsUndoneAndRedone) {
          Form().RangeEdit->setFocus();
          QTest::keyClick(Form().RangeEdit, Qt::Key_Down);
        }},
+      {"Calibration", nothing,
+       [this] { CalibrateByClicks(*win, {QPoint(2, 19), QPoint(27, 19), QPoint(0, 15), QPoint(0, 2)}, {{"0", "1", "0", "5"}}); }},
+      {"Sheet", nothing, [this] { Key(QKeySequence("Ctrl+Shift+F")); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -264,11 +273,18 @@ TEST_F(WindowEditor, TheTracesWarningsAndFailuresAreTheCommandLines) {
 
 TEST_F(WindowEditor, TabGoesInTheOrderOnScreen) {
   OpenByShortcut(WriteBmp("tabs.bmp", Ramp()));
-  const std::vector<QWidget*> expected = {
-      win->TraceBar->AutoBox, win->TraceBar->EdgeBox, win->PictureView, win->CurvesPanel->List,
-      // The form's strip in the form's own order.
-      Form().LoadButton, Form().SaveButton, Form().ExitButton, Form().ThreshEdit,
-      Form().LogCheckBox, Form().RangeEdit};
+  std::vector<QWidget*> expected = {win->TraceBar->AutoBox, win->TraceBar->EdgeBox};
+  // The tool bars' row below, as far as the window's width shows it.
+  const std::vector<QWidget*> below = {win->MaskBrush->SizeBox, win->OverlayControls->OpacitySlider,
+                                       win->OverlayControls->ToleranceSlider};
+  for (QWidget* w : below)
+    if (w->isVisibleTo(win.get())) expected.push_back(w);
+  const std::vector<QWidget*> rest = {win->PictureView, win->CurvesPanel->List,
+                                      // The form's strip in the form's own order.
+                                      Form().LoadButton, Form().SaveButton, Form().ExitButton, Form().ThreshEdit,
+                                      Form().LogCheckBox, Form().RangeEdit};
+  expected.insert(expected.end(), rest.begin(), rest.end());
+  ASSERT_GE(expected.size(), 11u) << "the brush's size at least is shown";
   win->TraceBar->AutoBox->setFocus();
   std::vector<QWidget*> visited;
   for (std::size_t i = 0; i <= expected.size(); ++i) {
@@ -348,7 +364,8 @@ std::vector<QChar> Accelerators(QWidget& w) {
 TEST_F(WindowEditor, EveryWindowHasUniqueAltKeys) {
   window::TExportDialog exportDialog(win.get());
   window::TToneDialog tone(win.get(), {{1.0, 2.0}, 0.0, 1.0}, {});
-  for (QWidget* w : std::vector<QWidget*>{win.get(), &exportDialog, &tone}) {
+  window::TCalibrationDialog calibration(win.get(), {}, {});
+  for (QWidget* w : std::vector<QWidget*>{win.get(), &exportDialog, &tone, &calibration}) {
     const std::vector<QChar> keys = Accelerators(*w);
     const std::set<QChar> unique(keys.begin(), keys.end());
     EXPECT_EQ(unique.size(), keys.size())
@@ -375,6 +392,42 @@ TEST_F(WindowEditor, ThePlotHasALabelledTimeAxis) {
     EXPECT_GT(label.toDouble(), 12.0);
     EXPECT_LT(label.toDouble(), 31.0);
   }
+}
+
+// Where each of Draw's pixels is a square of device pixels, the curve is
+// drawn again at the screen's own resolution: smooth, where Draw's lies.
+TEST_F(WindowEditor, ThePlotsCurveIsSmoothAtEveryDevicePixelRatio) {
+  if (Form().Image1->PixelSize() < 2) GTEST_SKIP() << "each of Draw's pixels is a device pixel";
+  OpenByShortcut(WriteBmp("smooth.bmp", Ramp()));
+  ClickLog();  // the heights: one straight line at a slant
+  const int k = Form().Image1->PixelSize();
+  const QImage raster = Form().Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage shown = Form().Panel2->grab(Form().Image1->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shown.size(), raster.size());
+  const int strip = raster.height() / 6 / k * k;  // beyond the label strips, on Draw's pixels
+  int unequalSquares = 0, darkColumns = 0;
+  for (int x = 0; x + k <= raster.width(); x += k) {
+    double shownRow = 0, shownInk = 0;
+    int rasterTop = raster.height(), rasterBottom = -1;
+    for (int y = strip; y + k <= raster.height() - strip; y += k) {
+      bool bSame = true;
+      for (int j = 0; j < k; ++j)
+        for (int i = 0; i < k; ++i) {
+          bSame = bSame && shown.pixel(x + i, y + j) == shown.pixel(x, y);
+          const double ink = 1.0 - qGray(shown.pixel(x + i, y + j)) / 192.0;
+          if (ink > 0) shownRow += ink * (y + j), shownInk += ink;
+          if (qGray(raster.pixel(x + i, y + j)) < 96) rasterTop = std::min(rasterTop, y + j), rasterBottom = y + j;
+        }
+      unequalSquares += !bSame;
+    }
+    if (rasterBottom < 0 || shownInk == 0) continue;
+    ++darkColumns;
+    // Within Draw's stroke in the column, give or take its rounding.
+    EXPECT_GE(shownRow / shownInk, rasterTop - 3 * k) << "column " << x;
+    EXPECT_LE(shownRow / shownInk, rasterBottom + 3 * k) << "column " << x;
+  }
+  EXPECT_GT(unequalSquares, raster.width() / k / 2);
+  EXPECT_GT(darkColumns, raster.width() / k / 2);
 }
 
 TEST(PlotOverlay, NiceStepsAreOneTwoOrFiveTimesAPowerOfTen) {

@@ -31,6 +31,9 @@ TCrosshair::Action TCrosshair::Key(const QKeyEvent& event, QSize picture) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       return Action::kPen;
+    case Qt::Key_C:
+      if (event.modifiers() & ~Qt::KeypadModifier) return Action::kNone;
+      return Action::kHandle;
     case Qt::Key_Escape:
       if (!m_corner) return Action::kNone;
       m_corner.reset();

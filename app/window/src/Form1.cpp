@@ -160,7 +160,18 @@ void TForm1::CreateComponents() {
 }
 
 bool TForm1::BuildEnvelope(blk::Block& bOut) {
-  return core::Shape(bOut, m_Trace, m_traced.iOrigin, m_tracedOptions, Shaping());
+  if (!m_calibration.x && !m_calibration.y)
+    return core::Shape(bOut, m_Trace, m_traced.iOrigin, m_tracedOptions, Shaping());
+  trace::TraceResult traced = m_traced;
+  traced.trace = m_Trace;
+  return core::Shape(bOut, traced, {m_tracedOptions, Shaping(), m_calibration});
+}
+
+bool TForm1::InDecibels() const { return core::InDecibels(Shaping(), m_calibration); }
+
+void TForm1::SetCalibration(const core::Calibration& calibration) {
+  m_calibration = calibration;
+  Guarded([this] { Replot(); });
 }
 
 core::Shaping TForm1::Shaping() const {
@@ -191,6 +202,12 @@ bool TForm1::LoadFile(const QString& fileName) {
     // The mask and the curves belong to the picture they were picked on.
     m_options.mask.reset();
     m_options.curves.clear();
+    m_calibration = {};
+    // The sheet's corners too; the sheet stage stays on, finding them anew.
+    if (m_options.sheet) {
+      m_options.sheet.reset();
+      m_options.bSheetAuto = true;
+    }
     emit PictureChanged(fileName);
     busy.SetLabel("Tracing the curve");
     RequestTrace();
@@ -287,6 +304,7 @@ bool TForm1::ReadPicture(const QString& fileName, window::TBusyProgress& busy) {
 void TForm1::LogCheckBoxClick(QObject*) {
   blk::Block bOut;
   if (!BuildEnvelope(bOut)) return;
+  m_plotted = blk::Block();
   if (bOut.GetSize() < 2) {
     // A graph needs two points; the trace itself stays and can be saved.
     Image1->ShowNote("The picture is one pixel wide: its one value cannot be plotted, "
@@ -296,8 +314,9 @@ void TForm1::LogCheckBoxClick(QObject*) {
   }
   // Power ratios back on their decibel scale: on a linear axis a drawn
   // sustain is squeezed to the bottom and its peak looks like a spike.
-  if (m_bDecibelAxis && LogCheckBox->isChecked()) bOut.PowerToDb();
+  if (m_bDecibelAxis && LogCheckBox->isChecked() && InDecibels()) bOut.PowerToDb();
   bOut.Draw(Image1->Image(), 0.0, 0.0, 0, 0);
+  m_plotted = bOut;
   Image1->Changed();
   emit Replotted();
 }

@@ -108,6 +108,18 @@ public:
   // Asked before another picture replaces the loaded one: false keeps it.
   void SetMayReplace(std::function<bool()> mayReplace) { m_mayReplace = std::move(mayReplace); }
 
+  // The chart's axes the envelope is shaped by (core::Shape with a
+  // calibration, as trace --x-axis/--y-axis shapes it); none: the heights.
+  // A change replots; a new picture starts without.
+  const core::Calibration& Calibration() const { return m_calibration; }
+  void SetCalibration(const core::Calibration& calibration);
+  // The envelope is power ratios mapped from decibels (core::InDecibels).
+  bool InDecibels() const;
+
+  // The values the plot shows, as Draw was given them (decibels under the
+  // decibel axis); empty while it shows none.
+  const blk::Block& Plotted() const { return m_plotted; }
+
   // Plots power ratios on a decibel axis instead of a linear one.
   void SetDecibelAxis(bool bOn);
   bool DecibelAxis() const { return m_bDecibelAxis; }
@@ -151,6 +163,7 @@ private:
   void Guarded(Handler handler);
 
   blk::Block m_Trace;
+  blk::Block m_plotted;
   // Shared with the worker, which may still trace a picture replaced.
   std::shared_ptr<pic::TBitmap> m_pBitmap;
   int m_iProgressDelayMs = kProgressDelayMs;
@@ -162,6 +175,7 @@ private:
   trace::TraceOptions m_tracedOptions;
   QString m_threshold;  // the threshold's text as last traced
   std::function<bool()> m_mayReplace;
+  core::Calibration m_calibration;
   window::TTraceWorker m_worker;
   // Cancelled loads whose worker has not stopped yet.
   std::vector<std::unique_ptr<window::TPictureLoad>> m_abandoned;

@@ -16,6 +16,7 @@ window::TTraceSettings TForm1::Settings() const {
   s.request.options = m_options;
   s.request.options.dThreshold = TextToDouble(m_threshold.toStdString());
   s.request.shaping = {LogCheckBox->isChecked(), TextToDouble(RangeEdit->text().toStdString())};
+  s.request.calibration = m_calibration;
   s.threshold = m_threshold;
   return s;
 }
@@ -31,6 +32,7 @@ void TForm1::SetSettings(const window::TTraceSettings& settings) {
     UpDown1->SetPosition(static_cast<int>(std::lround(settings.request.shaping.dRange)));
   }
   m_threshold = settings.threshold;
+  m_calibration = settings.request.calibration;
   SetOptions(settings.request.options);
 }
 
@@ -44,5 +46,7 @@ void TForm1::ClosePicture() {
   m_options.region.reset();
   m_options.pen.reset();
   m_tracedOptions = m_options;
+  m_calibration = {};
+  m_plotted = blk::Block();
   Image1->Clear();
 }

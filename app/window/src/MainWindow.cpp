@@ -69,6 +69,8 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   TraceBar = new TTraceBar(this);
   addToolBar(Qt::TopToolBarArea, TraceBar);
   Summary = new QLabel(this);
+  // A gap between a long message, cut short, and the summary.
+  Summary->setContentsMargins(12, 0, 0, 0);
   statusBar()->addPermanentWidget(Summary);
   TraceProgress = new QProgressBar(this);
   TraceProgress->setRange(0, 0);  // the trace tells no steps: a busy bar
@@ -82,6 +84,8 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   setAcceptDrops(true);
   CreateMenus();
   CreateTools();
+  CreateCalibration();
+  CreateSheet();
 
   connect(Form, &TForm1::PictureChanged, this, &TMainWindow::ShowPicture);
   connect(Form, &TForm1::PictureLoaded, this, &TMainWindow::RememberPicture);
@@ -129,6 +133,7 @@ void TMainWindow::CreateMenus() {
   QuitAction->setShortcut(QKeySequence("Ctrl+Q"));
 
   CreateEditMenu();
+  ChartMenu = menuBar()->addMenu("&Chart");
   QMenu* view = menuBar()->addMenu("&View");
   ZoomInAction = view->addAction("Zoom &In", PictureView, &TPictureView::ZoomIn);
   // Ctrl+= as well: the plus sign needs Shift on most keyboards.
@@ -159,6 +164,7 @@ void TMainWindow::ConnectTraceBar() {
   connect(TraceBar, &TTraceBar::DarkPixels, this,
           [this] { Form->SetOptions(core::WithDarkPixels(Form->Options())); });
   connect(PictureView, &TPictureView::RegionDragged, this, [this](const QRect& r) {
+    if (m_bPicking) return;  // a calibration's points are clicked
     Form->SetOptions(core::WithRegion(Form->Options(), {r.x(), r.y(), r.width(), r.height()}));
   });
   connect(PictureView, &TPictureView::PixelClicked, this, &TMainWindow::PickAt);
@@ -251,10 +257,15 @@ void TMainWindow::ShowPicture(const QString& fileName) {
 void TMainWindow::Replotted() {
   const trace::TraceResult& traced = Form->Traced();
   const trace::Rect& r = traced.region;
-  PictureView->SetRegion(QRect(r.x, r.y, r.width, r.height));
-  PictureView->SetTrace(Form->Trace(), traced.iOrigin, r.y + r.height);
+  // A flattened sheet is traced in columns and rows of its own, not the
+  // picture's: its trace is seen in the plot.
+  const bool bFlattened = !traced.prepared.empty();
+  PictureView->SetRegion(bFlattened ? QRect() : QRect(r.x, r.y, r.width, r.height));
+  PictureView->SetTrace(bFlattened ? blk::Block() : Form->Trace(), traced.iOrigin, r.y + r.height);
   TraceBar->Show(Form->Options(), traced);
   ToolsReplotted();
+  const blk::Block& plotted = Form->Plotted();
+  PlotOverlay->SetCurve({plotted.Data(), plotted.Data() + plotted.GetSize()});
   // A warning of the trace stays until the next trace or save.
   const QString warning = TraceMessages();
   PlotOverlay->SetNote(warning);
@@ -293,7 +304,11 @@ void TMainWindow::ShowAxes(blk::Block& envelope) {
   axes.dStep = series.dStep;
   // A trace leaves one value a column; another step is a time.
   axes.bSeconds = exports::DurationOf(series).has_value();
-  axes.bDecibel = Form->DecibelAxis() && Form->LogCheckBox->isChecked();
+  axes.bDecibel = Form->DecibelAxis() && Form->LogCheckBox->isChecked() && Form->InDecibels();
+  // A calibrated axis names its values by its unit.
+  const core::Calibration& calibration = Form->Calibration();
+  if (calibration.x) axes.xUnit = QString::fromStdString(calibration.xUnit);
+  if (calibration.y && !Form->InDecibels()) axes.yUnit = QString::fromStdString(calibration.yUnit);
   if (axes.bDecibel) {
     blk::Block decibels(envelope);
     decibels.PowerToDb();
@@ -315,7 +330,9 @@ void TMainWindow::Saved(const QString& fileName) {
 void TMainWindow::ShowHover(int column, int height) {
   // The trace's first value lies at its origin column of the picture.
   const int k = column - Form->Traced().iOrigin;
-  if (column < 0 || k < 0 || k >= static_cast<int>(m_envelope.size())) {
+  // A flattened sheet's columns are not the picture's.
+  const bool bFlattened = !Form->Traced().prepared.empty();
+  if (column < 0 || k < 0 || k >= static_cast<int>(m_envelope.size()) || bFlattened || m_bPicking) {
     statusBar()->showMessage(m_status);
     return;
   }

@@ -18,6 +18,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QSplitter;
+class QToolBar;
 namespace blk { class Block; }
 namespace trace { class Mask; }
 class TForm1;
@@ -75,6 +76,16 @@ public:
   QAction* RedoAction;
   QAction* PasteAction;
   QMenu* RecentMenu;
+  // The chart's menu and tool bar: the axes calibrated by hand or read from
+  // the picture, and a photographed sheet flattened.
+  QMenu* ChartMenu;
+  QToolBar* ChartBar;
+  QAction* CalibrateAction;
+  QAction* ReadAxesAction;
+  QAction* ClearCalibrationAction;
+  QAction* FlattenSheetAction;
+  // Escape: the points picked for a calibration let go.
+  QAction* CancelPicksAction;
 
   // The most recent picture first.
   QStringList RecentFiles() const;
@@ -124,6 +135,25 @@ private:
   void ToolsReplotted();
   // The mask beside the envelope just saved; a message when it could not be.
   void SaveMaskBeside(const QString& envelope);
+  // The calibration of MainWindowCalibration.cpp: two points picked on each
+  // axis, their values typed in the dialog; or the axes read from the picture.
+  void CreateCalibration();
+  void StartCalibration();
+  void CancelCalibration();
+  void Pick(QPoint pixel);
+  // What to click next, in the status line until the points are picked.
+  void Prompt(const QString& prompt);
+  void ReadAxes();
+  // The picked points, or the calibration's, marked over the picture.
+  void ShowCalibration();
+  // Calibrating and reading the axes need a picture as it is; false after
+  // a message.
+  bool MayCalibrate(const QString& what);
+  // The sheet stage of MainWindowSheet.cpp: on or off, and its corners shown
+  // and dragged.
+  void CreateSheet();
+  void MoveCorner(int corner, QPoint pixel);
+  void ShowSheet();
   void ShowAbout();
   void ExportEnvelope();
   // The envelope exported to fileName, or with several curves ticked each
@@ -147,6 +177,9 @@ private:
   // The envelope as shown, and as last saved: the title's mark compares them.
   std::vector<double> m_envelope;
   std::vector<double> m_saved;
+  std::vector<QPoint> m_picks;  // x1, x2, y1, y2 as they are clicked
+  bool m_bPicking = false;
+  QString m_statusBeforePicks;
   QString m_status;  // the line shown while the mouse is not over the picture
   QString m_warning;  // of the last trace
   bool m_bSized = false;  // to a picture or a remembered size

@@ -43,9 +43,11 @@ bool TMainWindow::MayDiscard() {
 
 void TMainWindow::ClosePicture() {
   if (!MayDiscard()) return;
+  CancelCalibration();
   Form->ClosePicture();
   PictureView->SetPicture(nullptr);
   PlotOverlay->ClearAxes();
+  PlotOverlay->SetCurve({});
   PlotOverlay->SetNote({});
   m_pictureName.clear();
   m_picturePath.clear();

@@ -11,6 +11,7 @@
 #include <QStatusBar>
 
 #include "export/Choice.h"
+#include "export/Levels.h"
 #include "io/Output.h"
 #include "ExportDialog.h"
 #include "FileDialog.h"
@@ -45,8 +46,14 @@ void TMainWindow::ExportEnvelope() {
   if (options.exec() != QDialog::Accepted) return;
   m_exportFormat = options.Format();
   exports::ExportChoice choice = options.Choice();
-  // Without Log the envelope is the heights in pixels, no power ratios.
-  if (!Form->LogCheckBox->isChecked()) choice.scale = exports::Scale::kLinear;
+  // Without Log the envelope is the heights in pixels, no power ratios; with
+  // a y axis calibrated it is the axis's values, named by its unit, as trace
+  // --y-axis exports them.
+  if (!Form->InDecibels()) choice.scale = exports::Scale::kLinear;
+  const std::string& yUnit = Form->Calibration().yUnit;
+  if (Form->Calibration().y && !Form->InDecibels() && !choice.levels && choice.settings.yUnit.empty() &&
+      exports::IsPlainUnit(yUnit))
+    choice.settings.yUnit = yUnit;
   // What the choice makes of the envelope is known before a file is asked
   // for: a choice that cannot be made is told first.
   try {
@@ -100,7 +107,7 @@ void TMainWindow::ExportCurves(blk::Block& envelope, const exports::ExportChoice
   std::sort(curves.begin(), curves.end());
   std::vector<std::unique_ptr<io::Output>> files;
   for (std::size_t i : curves) {
-    core::Request request{core::WithCurves(Form->Options(), {i}), Form->Shaping()};
+    core::Request request{core::WithCurves(Form->Options(), {i}), Form->Shaping(), Form->Calibration()};
     core::Result result = core::Run(*Form->Picture(), request);
     exports::ApplyTime(result.envelope, choice);
     files.push_back(std::make_unique<io::Output>(QFile::encodeName(Numbered(fileName, i + 1)).toStdString()));

@@ -97,6 +97,10 @@ void TMainWindow::SetMask(std::shared_ptr<const trace::Mask> mask) {
 void TMainWindow::PickAt(int x, int y) {
   const pic::TBitmap* picture = Form->Picture();
   if (!picture) return;
+  if (m_bPicking) {
+    Pick({x, y});
+    return;
+  }
   if (const std::optional<std::size_t> curve = CurvesPanel->CurveAt(*picture, x, y))
     Form->SetOptions(core::WithCurves(Form->Options(), {*curve}));
   else
@@ -104,6 +108,7 @@ void TMainWindow::PickAt(int x, int y) {
 }
 
 void TMainWindow::ToolsPictureChanged(const QString& fileName) {
+  CancelCalibration();
   CurvesPanel->Forget();
   PictureView->SetTransparent(Transparency(fileName));
 }
@@ -113,6 +118,8 @@ void TMainWindow::ToolsReplotted() {
   PictureView->SetMask(options.mask);
   OverlayControls->ShowTolerance(options.dPenTolerance);
   MaskBrush->ClearMaskAction->setEnabled(options.mask != nullptr);
+  ShowCalibration();
+  ShowSheet();
   try {
     CurvesPanel->Show(Form->Picture(), options.mask, options.curves);
   } catch (const std::exception& e) {

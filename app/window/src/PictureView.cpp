@@ -1,6 +1,7 @@
 #include "PictureView.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -64,6 +65,8 @@ protected:
       painter.setOpacity(1.0);
     }
     DrawBrush(painter);
+    m_view->DrawMarks(painter);
+    m_view->DrawCorners(painter, m_handle, m_handleTo);
     m_view->DrawCrosshair(painter);
     if (m_dragging) {
       painter.setPen(QPen(QColor::fromRgba(kRegionColour), 1, Qt::DashLine));
@@ -73,6 +76,10 @@ protected:
 
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() != Qt::LeftButton) return;
+    if (!m_view->m_image.isNull() && (m_handle = m_view->HandleAt(event->position()))) {
+      m_handleTo = event->position();
+      return;
+    }
     m_pressed = m_current = event->position().toPoint();
     m_pressing = true;
     m_stroke.clear();
@@ -87,6 +94,11 @@ protected:
       emit m_view->Pointed(pixel);
     }
     m_pointer = at;
+    if (m_handle) {
+      m_handleTo = at;
+      update();
+      return;
+    }
     if (m_view->m_iBrush > 0) update();
     if (!m_pressing) return;
     if (m_view->m_iBrush > 0) {
@@ -99,6 +111,12 @@ protected:
   }
 
   void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && m_handle) {
+      const int corner = *std::exchange(m_handle, std::nullopt);
+      update();
+      emit m_view->CornerDragged(corner, m_view->ToPicture(event->position()));
+      return;
+    }
     if (event->button() != Qt::LeftButton || !m_pressing) return;
     const bool dragged = std::exchange(m_dragging, false);
     m_pressing = false;
@@ -110,6 +128,7 @@ protected:
     }
     const QPoint first = m_view->ToPicture(m_pressed);
     if (!dragged) {
+      m_view->m_crosshair.MoveTo(first);
       emit m_view->PixelClicked(first.x(), first.y());
       return;
     }
@@ -225,6 +244,8 @@ private:
   QImage m_kept;  // the picture as drawn at m_keptZoom
   double m_keptZoom = 0.0;
   qint64 m_keptKey = 0;
+  std::optional<int> m_handle;  // the sheet's corner being dragged
+  QPointF m_handleTo;
   QPoint m_pressed;
   QPoint m_current;
   bool m_pressing = false;
@@ -259,6 +280,8 @@ void TPictureView::SetPicture(const pic::TBitmap* bitmap) {
   m_iBaseline = m_image.height();
   m_region = m_image.rect();
   m_crosshair.Reset(m_image.size());
+  m_marks.clear();
+  m_corners.reset();
   Fit();
 }
 
@@ -305,6 +328,16 @@ void TPictureView::SetBrush(int radius) {
 
 void TPictureView::SetTransparent(const QImage& picture) {
   m_transparent = picture.size() == m_image.size() ? picture : QImage();
+  widget()->update();
+}
+
+void TPictureView::SetMarks(std::vector<Mark> marks) {
+  m_marks = std::move(marks);
+  widget()->update();
+}
+
+void TPictureView::SetCorners(const std::optional<Corners>& corners) {
+  m_corners = corners;
   widget()->update();
 }
 
@@ -377,6 +410,13 @@ void TPictureView::keyPressEvent(QKeyEvent* event) {
     case TCrosshair::Action::kPen:
       emit PixelClicked(m_crosshair.At().x(), m_crosshair.At().y());
       break;
+    case TCrosshair::Action::kHandle:
+      if (!m_corners) {
+        QScrollArea::keyPressEvent(event);
+        return;
+      }
+      emit CornerDragged(NearestCorner(m_crosshair.At()), m_crosshair.At());
+      break;
   }
   widget()->update();
 }
@@ -407,6 +447,79 @@ void TPictureView::DrawCrosshair(QPainter& painter) const {
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(c, at).normalized());
   }
+}
+
+void TPictureView::DrawMarks(QPainter& painter) const {
+  if (m_marks.empty() || m_image.isNull()) return;
+  const QWidget* canvas = widget();
+  const QPointF half(0.5, 0.5);
+  for (const Mark& mark : m_marks) {
+    const QPointF at = (mark.at + half) * m_dZoom;
+    // Black under yellow: seen on light and dark pictures alike.
+    for (const auto& [colour, width] : {std::pair{QColor(Qt::black), 3}, std::pair{QColor(kMarkColour), 1}}) {
+      painter.setPen(QPen(colour, width));
+      switch (mark.kind) {
+        case Mark::Kind::kPoint:
+          painter.drawLine(at - QPointF(6, 0), at + QPointF(6, 0));
+          painter.drawLine(at - QPointF(0, 6), at + QPointF(0, 6));
+          break;
+        case Mark::Kind::kColumn:
+          painter.drawLine(QPointF(at.x(), 0), QPointF(at.x(), canvas->height()));
+          break;
+        case Mark::Kind::kRow:
+          painter.drawLine(QPointF(0, at.y()), QPointF(canvas->width(), at.y()));
+          break;
+      }
+    }
+    QPointF text = mark.kind == Mark::Kind::kColumn ? QPointF(at.x() + 4, 14)
+                   : mark.kind == Mark::Kind::kRow  ? QPointF(4, at.y() - 4)
+                                                    : at + QPointF(7, -7);
+    const int advance = painter.fontMetrics().horizontalAdvance(mark.label);
+    // Left of its line where the picture ends right of it.
+    if (text.x() + advance + 3 > canvas->width()) text.setX(std::max(3.0, at.x() - 4 - advance));
+    // Below its point where the picture ends above it.
+    if (text.y() < painter.fontMetrics().ascent() + 1) text.setY(at.y() + 7 + painter.fontMetrics().ascent());
+    const QRectF box = QRectF(text, QSizeF(advance + 6, painter.fontMetrics().height()))
+                           .translated(-3, -painter.fontMetrics().ascent());
+    painter.fillRect(box, QColor(0, 0, 0, 160));
+    painter.setPen(QColor(kMarkColour));
+    painter.drawText(text, mark.label);
+  }
+}
+
+void TPictureView::DrawCorners(QPainter& painter, std::optional<int> dragged, QPointF to) const {
+  if (!m_corners || m_image.isNull()) return;
+  QPolygonF outline;
+  for (int i = 0; i < 4; ++i)
+    outline << (dragged == i ? to : ((*m_corners)[static_cast<std::size_t>(i)] + QPointF(0.5, 0.5)) * m_dZoom);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor::fromRgba(kSheetColour), 2));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPolygon(outline);
+  painter.setPen(QPen(Qt::black, 1));
+  painter.setBrush(QColor::fromRgba(kSheetColour));
+  for (const QPointF& corner : outline) painter.drawEllipse(corner, kHandleReach / 2.0, kHandleReach / 2.0);
+  painter.restore();
+}
+
+std::optional<int> TPictureView::HandleAt(QPointF point) const {
+  if (!m_corners) return std::nullopt;
+  for (int i = 0; i < 4; ++i) {
+    const QPointF corner = ((*m_corners)[static_cast<std::size_t>(i)] + QPointF(0.5, 0.5)) * m_dZoom;
+    if (QLineF(corner, point).length() <= kHandleReach) return i;
+  }
+  return std::nullopt;
+}
+
+int TPictureView::NearestCorner(QPoint pixel) const {
+  assert(m_corners && "a corner among the sheet's");
+  int nearest = 0;
+  for (int i = 1; i < 4; ++i)
+    if (QLineF((*m_corners)[static_cast<std::size_t>(i)], pixel).length() <
+        QLineF((*m_corners)[static_cast<std::size_t>(nearest)], pixel).length())
+      nearest = i;
+  return nearest;
 }
 
 }  // namespace window

@@ -5,7 +5,9 @@
 // stroke with a brush; what follows is the window's choice.
 #pragma once
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QImage>
@@ -63,6 +65,24 @@ public:
   // The picture as Qt reads it with its transparency, shown over a
   // checkerboard instead of the picture over white; a null image: none.
   void SetTransparent(const QImage& picture);
+  // Marks over the picture in its pixels: a point picked, or a line through
+  // a column or a row (a calibrated axis's reference), each labelled.
+  struct Mark {
+    enum class Kind { kPoint, kColumn, kRow };
+    Kind kind = Kind::kPoint;
+    QPointF at;
+    QString label;
+  };
+  void SetMarks(std::vector<Mark> marks);
+  const std::vector<Mark>& Marks() const { return m_marks; }
+  // A sheet's four corners (top-left, top-right, bottom-right, bottom-left),
+  // outlined with a handle on each that the mouse drags; none: no sheet.
+  using Corners = std::array<QPointF, 4>;
+  void SetCorners(const std::optional<Corners>& corners);
+  const std::optional<Corners>& SheetCorners() const { return m_corners; }
+  // A press this close to a corner's handle, in logical pixels, drags it.
+  static constexpr int kHandleReach = 8;
+
   // The picture as shown (without the checkerboard).
   const QImage& Image() const { return m_image; }
 
@@ -72,6 +92,9 @@ public:
   static constexpr QRgb kRegionColour = 0xFF0080FF;
   // The tint over masked pixels.
   static constexpr QRgb kMaskColour = 0x80FF00FF;
+  // The marks of the axes, and the sheet's outline.
+  static constexpr QRgb kMarkColour = 0xFFFFD000;
+  static constexpr QRgb kSheetColour = 0xFF00C040;
 
   // Where the centre of the picture's pixel (x, y) lies on Canvas().
   QPointF ToCanvas(int x, int y) const;
@@ -93,6 +116,9 @@ signals:
   void Stroked(const std::vector<QPoint>& pixels);
   // The mouse is over the picture's pixel; (-1, -1) when it left.
   void Pointed(QPoint pixel);
+  // A sheet's corner was dragged to this pixel, or moved there by the
+  // keyboard's crosshair (the corner nearest it).
+  void CornerDragged(int corner, QPoint pixel);
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -112,6 +138,13 @@ private:
   void DrawCrosshair(QPainter& painter) const;
   // The picture's pixel under a point of the canvas, clamped into the picture.
   QPoint ToPicture(QPointF point) const;
+  // The marks and the sheet's outline, over the picture.
+  void DrawMarks(QPainter& painter) const;
+  void DrawCorners(QPainter& painter, std::optional<int> dragged, QPointF to) const;
+  // The corner whose handle lies within reach of a point of the canvas.
+  std::optional<int> HandleAt(QPointF point) const;
+  // The corner nearest a pixel of the picture.
+  int NearestCorner(QPoint pixel) const;
 
   QImage m_image;
   QImage m_transparent;  // with its alpha, or null
@@ -127,6 +160,8 @@ private:
   double m_dZoom = 1.0;
   bool m_bFitted = true;
   TCrosshair m_crosshair;
+  std::vector<Mark> m_marks;
+  std::optional<Corners> m_corners;
 };
 
 }  // namespace window

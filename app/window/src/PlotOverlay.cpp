@@ -1,10 +1,13 @@
 #include "PlotOverlay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPainterPath>
 
 #include "ImageView.h"
 #include "raster/Image.h"
@@ -41,6 +44,11 @@ void TPlotOverlay::SetAxes(const Axes& axes) {
   update();
 }
 
+void TPlotOverlay::SetCurve(std::vector<double> values) {
+  m_curve = std::move(values);
+  update();
+}
+
 void TPlotOverlay::SetNote(const QString& note) {
   m_note = note;
   update();
@@ -63,9 +71,11 @@ void TPlotOverlay::paintEvent(QPaintEvent*) {
   const int strip = static_cast<int>(StripHeight(*m_plot) * rasterToWidget);
   m_timeLabels.clear();
   m_decibelLabels.clear();
+  if (m_plot->Note().isEmpty() && m_plot->PixelSize() > 1) DrawCurve(painter, rasterToWidget);
   if (m_plot->Note().isEmpty() && m_axes.n >= 2) {
     DrawTimeAxis(painter, rasterToWidget, strip);
     if (m_axes.bDecibel) DrawDecibelTicks(painter, strip);
+    else if (!m_axes.yUnit.isEmpty()) DrawUnit(painter, m_axes.yUnit);
   }
   if (m_note.isEmpty()) return;
   QFont font = painter.font();
@@ -81,6 +91,60 @@ void TPlotOverlay::paintEvent(QPaintEvent*) {
   painter.drawText(room, Qt::AlignTop | Qt::AlignHCenter | Qt::TextWordWrap, m_note);
 }
 
+// Draw's plot area and curve (without a grid) again, through the points
+// Draw puts its lines through, unrounded: the area silver, the zero line,
+// the samples joined, circled where they lie far apart.
+void TPlotOverlay::DrawCurve(QPainter& painter, double rasterToWidget) {
+  const std::size_t n = m_curve.size();
+  if (n < 2) return;
+  double lo = 0.0, hi = 0.0;
+  bool bAny = false;
+  for (const double v : m_curve) {
+    if (!std::isfinite(v)) continue;
+    lo = bAny ? std::min(lo, v) : v;
+    hi = bAny ? std::max(hi, v) : v;
+    bAny = true;
+  }
+  if (!bAny || lo == hi) return;  // Draw draws no curve either
+  const bool bZero = lo * hi < 0;
+  if (bZero) {
+    hi = std::max(std::abs(hi), std::abs(lo));
+    lo = -hi;
+  }
+  const raster::TImage& image = *m_plot->Image();
+  const double W = image.Width(), H = image.Height(), h = StripHeight(*m_plot);
+  const double ys = (H - 2 * h) / (hi - lo), xs = W / double(n - 1);
+  const double r = rasterToWidget;
+  const QRectF area(0, h * r, W * r, (H - 2 * h) * r);
+  painter.save();
+  painter.setClipRect(area);
+  painter.fillRect(area, QColor(0xC0, 0xC0, 0xC0));
+  painter.setPen(QPen(Qt::black, r));
+  // Through the middle of the raster pixel Draw strokes.
+  auto at = [&](std::size_t k, double v) {
+    return QPointF((static_cast<double>(k) * xs + 0.5) * r, ((hi - v) * ys + h + 0.5) * r);
+  };
+  if (bZero) painter.drawLine(QPointF(0, (hi * ys + h + 0.5) * r), QPointF(W * r, (hi * ys + h + 0.5) * r));
+  QPainterPath path;
+  bool bJoin = false;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!std::isfinite(m_curve[k])) {
+      bJoin = false;
+      continue;
+    }
+    if (bJoin) path.lineTo(at(k, m_curve[k]));
+    else path.moveTo(at(k, m_curve[k]));
+    bJoin = true;
+  }
+  painter.drawPath(path);
+  if (xs > 3) {
+    painter.setBrush(QColor(0xC0, 0xC0, 0xC0));
+    for (std::size_t k = 0; k < n; ++k)
+      if (std::isfinite(m_curve[k])) painter.drawEllipse(at(k, m_curve[k]), 2 * r, 2 * r);
+  }
+  painter.restore();
+}
+
 void TPlotOverlay::DrawTimeAxis(QPainter& painter, double rasterToWidget, int strip) {
   const Axes& a = m_axes;
   const double first = a.dOrigin, last = a.dOrigin + (a.n - 1) * a.dStep;
@@ -89,7 +153,7 @@ void TPlotOverlay::DrawTimeAxis(QPainter& painter, double rasterToWidget, int st
   const int baseline = height() - (strip - metrics.ascent()) / 2;
   // Right of Draw's bottom label, which starts at its fifth pixel.
   const int left = static_cast<int>(60 * rasterToWidget);
-  const QString unit = a.bSeconds ? "s" : "column";
+  const QString unit = !a.xUnit.isEmpty() ? a.xUnit : a.bSeconds ? "s" : "column";
   const int unitLeft = width() - metrics.horizontalAdvance(unit) - 4;
   painter.setPen(Qt::black);
   painter.drawText(unitLeft, baseline, unit);
@@ -105,11 +169,16 @@ void TPlotOverlay::DrawTimeAxis(QPainter& painter, double rasterToWidget, int st
   }
 }
 
+void TPlotOverlay::DrawUnit(QPainter& painter, const QString& unit) {
+  const QFontMetrics metrics(painter.font());
+  painter.setPen(Qt::black);
+  painter.drawText(width() - metrics.horizontalAdvance(unit) - 4, metrics.ascent() + 1, unit);
+}
+
 void TPlotOverlay::DrawDecibelTicks(QPainter& painter, int strip) {
   const Axes& a = m_axes;
   const QFontMetrics metrics(painter.font());
-  painter.setPen(Qt::black);
-  painter.drawText(width() - metrics.horizontalAdvance("dB") - 4, metrics.ascent() + 1, "dB");
+  DrawUnit(painter, "dB");
   if (!(a.dMax > a.dMin)) return;
   // Draw's rows: the top value at the strip's edge, the bottom one a strip
   // above the bottom edge.
@@ -121,8 +190,12 @@ void TPlotOverlay::DrawDecibelTicks(QPainter& painter, int strip) {
     const double y = top + (a.dMax - v) / (a.dMax - a.dMin) * (bottom - top);
     painter.drawLine(QPointF(width() - 6, y), QPointF(width(), y));
     const QString text = Label(std::abs(v) < step * 1e-9 ? 0.0 : v) + " dB";
-    painter.drawText(QPointF(width() - 8 - metrics.horizontalAdvance(text), y + metrics.ascent() / 2.0),
-                     text);
+    const QPointF at(width() - 8 - metrics.horizontalAdvance(text), y + metrics.ascent() / 2.0);
+    // On a pale ground: readable where the curve runs through it.
+    painter.fillRect(QRectF(at.x() - 2, at.y() - metrics.ascent(), metrics.horizontalAdvance(text) + 4,
+                            metrics.height()),
+                     QColor(255, 255, 255, 170));
+    painter.drawText(at, text);
     m_decibelLabels << text;
   }
 }

@@ -5,6 +5,8 @@
 // resolution, smooth at every device pixel ratio; mouse events pass through.
 #pragma once
 
+#include <vector>
+
 #include <QString>
 #include <QWidget>
 
@@ -30,10 +32,18 @@ public:
     bool bDecibel = false;
     double dMin = 0.0;
     double dMax = 0.0;
+    // A calibrated axis's unit, shown instead of "s" or "column" (x) and
+    // beside the values (y); empty: none.
+    QString xUnit, yUnit;
   };
   void SetAxes(const Axes& axes);
   // Nothing plotted: no axes.
   void ClearAxes() { SetAxes({}); }
+  // The values the plot shows. Where the screen shows each of the raster's
+  // pixels as a square of several device pixels, the curve is drawn again
+  // over the plot area at the screen's own resolution, smooth; the labels
+  // stay the raster's.
+  void SetCurve(std::vector<double> values);
   void SetNote(const QString& note);
   const QString& Note() const { return m_note; }
   // The labels of the time axis as drawn last, left to right.
@@ -46,11 +56,15 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
+  void DrawCurve(QPainter& painter, double rasterToWidget);
   void DrawTimeAxis(QPainter& painter, double rasterToWidget, int strip);
   void DrawDecibelTicks(QPainter& painter, int strip);
+  // The values' unit in the top right corner.
+  void DrawUnit(QPainter& painter, const QString& unit);
 
   TImageView* m_plot;
   Axes m_axes;
+  std::vector<double> m_curve;
   QString m_note;
   QStringList m_timeLabels;
   QStringList m_decibelLabels;

@@ -3,6 +3,16 @@
 namespace window {
 namespace {
 
+bool SameAxis(const std::optional<core::AxisCalibration>& a, const std::optional<core::AxisCalibration>& b) {
+  if (!a || !b) return !a && !b;
+  return a->dValue1 == b->dValue1 && a->dPixel1 == b->dPixel1 && a->dValue2 == b->dValue2 &&
+         a->dPixel2 == b->dPixel2 && a->bLog == b->bLog;
+}
+
+bool SameCalibration(const core::Calibration& a, const core::Calibration& b) {
+  return SameAxis(a.x, b.x) && SameAxis(a.y, b.y) && a.xUnit == b.xUnit && a.yUnit == b.yUnit;
+}
+
 // Each setting of the value once, with the name of its change.
 template <class Visit>
 void ForEachSetting(const TTraceSettings& a, const TTraceSettings& b, Visit visit) {
@@ -18,6 +28,8 @@ void ForEachSetting(const TTraceSettings& a, const TTraceSettings& b, Visit visi
   // Each stroke of the brush makes a new mask: the same mask is the same
   // object.
   visit("Mask", x.mask == y.mask);
+  visit("Sheet", x.sheet == y.sheet && x.bSheetAuto == y.bSheetAuto);
+  visit("Calibration", SameCalibration(a.request.calibration, b.request.calibration));
   visit("Log", a.request.shaping.bDecibel == b.request.shaping.bDecibel);
   visit("Range", a.request.shaping.dRange == b.request.shaping.dRange);
 }
