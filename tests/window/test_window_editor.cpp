@@ -371,6 +371,11 @@ TEST_F(WindowEditor, EveryWindowHasUniqueAltKeys) {
     EXPECT_EQ(unique.size(), keys.size())
         << w->metaObject()->className() << ": " << QString(keys.data(), qsizetype(keys.size())).toStdString();
   }
+  // Every button of a dialog has one, Cancel and Close too.
+  for (QWidget* w : std::vector<QWidget*>{&exportDialog, &tone, &calibration})
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+      EXPECT_FALSE(QKeySequence::mnemonic(b->text()).isEmpty())
+          << w->metaObject()->className() << ": " << b->text().toStdString();
   // Alt+E in the Export dialog is Export.
   EXPECT_EQ(QKeySequence::mnemonic(
                 exportDialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->text()),

@@ -82,6 +82,7 @@ TCalibrationDialog::TCalibrationDialog(QWidget* parent, const std::array<QPoint,
   layout->addWidget(y);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setText("&Calibrate");
+  buttons->button(QDialogButtonBox::Cancel)->setText("C&ancel");
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);

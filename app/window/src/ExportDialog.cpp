@@ -94,6 +94,7 @@ TExportDialog::TExportDialog(QWidget* parent) : QDialog(parent) {
   form->addRow("St&yle", StyleBox);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setText("&Export...");
+  buttons->button(QDialogButtonBox::Cancel)->setText("&Cancel");
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(buttons);

@@ -46,6 +46,7 @@ TToneDialog::TToneDialog(QWidget* parent, exports::Series series, QString propos
   form->addRow("&Duration", DurationBox);
   form->addRow("Sample &rate", RateBox);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  buttons->button(QDialogButtonBox::Close)->setText("&Close");
   PlayButton = buttons->addButton("&Play", QDialogButtonBox::ActionRole);
   // Alt+T is the tone's.
   StopButton = buttons->addButton("St&op", QDialogButtonBox::ActionRole);
