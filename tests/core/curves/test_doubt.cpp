@@ -56,6 +56,20 @@ TEST(CurvesDoubt, ATraceHoppingBetweenSpecksIsWarnedOf) {
   EXPECT_TRUE(Warnings(wave).empty()) << ::testing::PrintToString(Warnings(wave));
 }
 
+TEST(CurvesDoubt, ThickSpecksAreWarnedOfThoughTheirShortRunsAreMended) {
+  // Specks of a thick pen, 3 to 12 rows high a column and a row or two off
+  // the wave: the short ones, cleared as a stroke's cut ends and filled
+  // along the curve, would leave a steadier trace than the one seen.
+  Drawing d(240, 140);
+  std::mt19937 g(11);
+  std::uniform_int_distribution<int> high(3, 12), off(-2, 2);
+  for (int x = 10; x < 230; ++x) {
+    const int h = high(g), y = static_cast<int>(Wave(x)) + off(g) - h / 2;
+    d.Box(x, y, x, y + h - 1, drawing::kBlack);
+  }
+  EXPECT_TRUE(Says(Warnings(d), "the trace wobbles by")) << ::testing::PrintToString(Warnings(d));
+}
+
 TEST(CurvesDoubt, ALesserWobbleIsWarnedOfWithAnotherCurveAsLikely) {
   // Two columns in three off: a wobble of a row or so, warned of only
   // beside another curve about as likely.

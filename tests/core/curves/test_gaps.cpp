@@ -25,3 +25,14 @@ TEST(CurvesGaps, ASwingStaysWithinThePicture) {
   curves::FillAlongCurve(v, 1, 50);
   for (const double d : v) EXPECT_GE(d, 1.0);
 }
+
+TEST(CurvesGaps, EndsExtendAlongTheSlopeWithinThePicture) {
+  std::vector<double> v = {0, 0, 10, 13, 16, 19, 22, 20, 18, 16, 0, 0};
+  curves::ExtendAlongCurve(v, 1, 30);
+  const std::vector<double> want = {4, 7, 10, 13, 16, 19, 22, 20, 18, 16, 14, 12};
+  for (std::size_t i = 0; i < v.size(); ++i) EXPECT_NEAR(v[i], want[i], 1e-9) << i;
+  std::vector<double> steep = {0, 0, 3, 9, 15, 0};
+  curves::ExtendAlongCurve(steep, 1, 18);
+  EXPECT_DOUBLE_EQ(steep[0], 1.0);
+  EXPECT_DOUBLE_EQ(steep[5], 18.0);
+}

@@ -49,12 +49,11 @@ double Wobble(const blk::Block& trace) {
   return sum / (n - 2);
 }
 
-std::string Doubt(const trace::TraceResult& r, const Found::Detail& d, std::size_t index) {
+std::string Doubt(const trace::TraceResult& r, const Found::Detail& d, std::size_t index, double wobble) {
   const int n = r.trace.GetSize();
   if (n < kPartOfPlot * r.region.width)
     return Format("the trace spans %.0f%% of the plot area's width: a piece of the curve, or of something else? "
                   "see imgenv curves", 100.0 * n / r.region.width);
-  const double wobble = Wobble(r.trace);
   if (wobble > kWobble)
     return Format("the trace wobbles by %.1f rows a column: dots, dashes or noise followed instead of a stroke? "
                   "see imgenv curves", wobble);

@@ -12,9 +12,9 @@
 
 namespace curves {
 
-// The warning a trace of candidate index deserves; empty when there is no
-// sign of doubt.
-std::string Doubt(const trace::TraceResult& r, const Found::Detail& d, std::size_t index);
+// The warning a trace of candidate index deserves, wobbling by wobble
+// (Wobble) as seen; empty when there is no sign of doubt.
+std::string Doubt(const trace::TraceResult& r, const Found::Detail& d, std::size_t index, double wobble);
 
 // The mean size of the trace's second differences, in rows: near 0 along a
 // drawn stroke at any scale, a pixel or more where it hops between specks.

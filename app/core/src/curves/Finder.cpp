@@ -208,12 +208,13 @@ trace::TraceResult TraceWith(Rows& rows, const Found& found, std::size_t index, 
   const Candidate& curve = d.candidates[index];
   const Candidate& c = branch == Branch::kLower && curve.lower ? *curve.lower : curve;
   trace::TraceResult r;
+  double wobble = 0;
   if (d.scale == 1 && !d.raster.pixels.empty()) {
     RasterRows kept(d.raster);
-    r = Refine(kept, d, c);
+    r = Refine(kept, d, c, wobble);
   } else {
     rows.Rewind();
-    r = Refine(rows, d, c);
+    r = Refine(rows, d, c, wobble);
   }
   if (!r.bNothing) {
     if (c.bMarkers) TrimToCentres(r);
@@ -223,7 +224,7 @@ trace::TraceResult TraceWith(Rows& rows, const Found& found, std::size_t index, 
                            "see imgenv curves");
     // A curve below kUncertain is said to be uncertain already.
     if (r.warnings.empty() && curve.confidence >= kUncertain)
-      if (std::string doubt = Doubt(r, d, index); !doubt.empty()) r.warnings.push_back(std::move(doubt));
+      if (std::string doubt = Doubt(r, d, index, wobble); !doubt.empty()) r.warnings.push_back(std::move(doubt));
   }
   return r;
 }

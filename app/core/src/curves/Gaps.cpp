@@ -38,6 +38,18 @@ void FillAlongCurve(std::vector<double>& values, double lowest, double highest) 
   }
 }
 
+void ExtendAlongCurve(std::vector<double>& values, double lowest, double highest) {
+  const int n = static_cast<int>(values.size());
+  double* v = values.data();
+  int a = 0, b = n - 1;
+  while (a < n && v[a] == 0.0) ++a;
+  while (b > a && v[b] == 0.0) --b;
+  if (a >= n) return;
+  const double ma = Slope(v, n, a, 1), mb = Slope(v, n, b, -1);
+  for (int x = 0; x < a; ++x) v[x] = std::clamp(v[a] + ma * (x - a), lowest, highest);
+  for (int x = b + 1; x < n; ++x) v[x] = std::clamp(v[b] + mb * (x - b), lowest, highest);
+}
+
 void JoinMarkers(std::vector<double>& values) {
   const int n = static_cast<int>(values.size());
   std::vector<std::pair<int, double>> centres;

@@ -12,6 +12,10 @@ namespace curves {
 
 void FillAlongCurve(std::vector<double>& values, double lowest, double highest);
 
+// Values of 0 before the first and after the last continued straight along
+// the slope the curve has there, within lowest .. highest.
+void ExtendAlongCurve(std::vector<double>& values, double lowest, double highest);
+
 // Markers alone: each run of values (a marker) becomes its mean at its
 // middle, and the markers are joined by straight lines.
 void JoinMarkers(std::vector<double>& values);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "curves/CutEnds.h"
+#include "curves/Doubt.h"
 #include "curves/Gaps.h"
 #include "trace/Ridge.h"
 #include "trace/Runs.h"
@@ -11,6 +13,9 @@
 namespace curves {
 
 namespace {
+
+// Pens this many pixels wide and wider have their cut ends cleared.
+constexpr double kThickPen = 3.0;
 
 // The rows of a raster column's path (first, last), interpolated between
 // the runs either side where the path has none.
@@ -66,9 +71,37 @@ void DropMarkers(const trace::ColumnRuns& runs, std::vector<int>& chosen, double
   }
 }
 
+// The rows of the chosen run of columns first .. first + count - 1, 0
+// where a column has none.
+std::vector<int> RunLengths(const trace::ColumnRuns& runs, const std::vector<int>& chosen, int first, int count) {
+  std::vector<int> lengths(static_cast<std::size_t>(count), 0);
+  for (int i = 0; i < count; ++i) {
+    const int k = chosen[static_cast<std::size_t>(first + i)];
+    if (k < 0) continue;
+    const trace::Run& r = runs.Column(first + i)[static_cast<std::size_t>(k)];
+    lengths[static_cast<std::size_t>(i)] = r.last - r.first + 1;
+  }
+  return lengths;
+}
+
+// The trace (values, filled from seen) with the stroke's cut ends cleared
+// and filled along the curve.
+void MendCutEnds(std::vector<double>& values, std::vector<double> seen, const std::vector<int>& lengths, double highest) {
+  ClearCutEnds(lengths, seen);
+  FillAlongCurve(seen, 1.0, highest);
+  ExtendAlongCurve(seen, 1.0, highest);
+  values = std::move(seen);
+}
+
+double WobbleOf(const std::vector<double>& values) {
+  blk::Block trace(static_cast<int>(values.size()));
+  for (std::size_t i = 0; i < values.size(); ++i) trace[static_cast<int>(i)] = values[i];
+  return Wobble(trace);
+}
+
 }  // namespace
 
-trace::TraceResult Refine(Rows& rows, const Found::Detail& d, const Candidate& c) {
+trace::TraceResult Refine(Rows& rows, const Found::Detail& d, const Candidate& c, double& wobble) {
   const int s = d.scale, width = rows.Width(), height = rows.Height();
   trace::TraceResult result;
   const trace::Rect& p = d.plot;
@@ -161,8 +194,17 @@ trace::TraceResult Refine(Rows& rows, const Found::Detail& d, const Candidate& c
     const double row = c.kind == Kind::kFill ? runs.Column(i)[static_cast<std::size_t>(k)].first : centres[static_cast<std::size_t>(i)];
     values[static_cast<std::size_t>(i - first)] = regionBottom - row;
   }
-  if (c.bMarkers) JoinMarkers(values);
-  else FillAlongCurve(values, 1.0, result.region.height);  // the heights of the region's rows
+  if (c.bMarkers) {
+    JoinMarkers(values);
+    wobble = WobbleOf(values);
+  } else {
+    const std::vector<double> seen = values;
+    FillAlongCurve(values, 1.0, result.region.height);  // the heights of the region's rows
+    wobble = WobbleOf(values);
+    // A thin pen's cut ends lie within a row or two of the centre line.
+    if (c.kind != Kind::kFill && c.stroke * s >= kThickPen)
+      MendCutEnds(values, seen, RunLengths(runs, chosen, first, count), result.region.height);
+  }
   result.trace.SetSize(count);
   for (int i = 0; i < count; ++i) result.trace[i] = values[static_cast<std::size_t>(i)];
   result.iOrigin = x0 + (result.bNothing ? 0 : first);

@@ -11,6 +11,9 @@
 
 namespace curves {
 
-trace::TraceResult Refine(Rows& rows, const Found::Detail& detail, const Candidate& candidate);
+// wobble: that of the trace as seen (Wobble), before a thick stroke's cut
+// ends are mended: the sign of a trace hopping between specks, which the
+// mending would smooth away.
+trace::TraceResult Refine(Rows& rows, const Found::Detail& detail, const Candidate& candidate, double& wobble);
 
 }  // namespace curves
