@@ -12,6 +12,8 @@ namespace {
 
 // The text reaches this many label heights from the box, at most.
 constexpr int kReach = 3;
+// Lighter than this is paper (a tinted plot area is not).
+constexpr std::uint8_t kPaper = 245;
 
 const Box& At(const Components& c, int i) { return c.boxes[static_cast<std::size_t>(i)]; }
 
@@ -78,17 +80,32 @@ std::optional<double> Multiplier(const std::string& text) {
   return n->value;
 }
 
+// The box's top: its first row in its top quarter drawn across half its
+// width (a frame, the top of a tinted area, a grid line), else its top as
+// found. A text standing on the y axis's top end reaches the box found up
+// through it.
+int BoxTop(const Grey& g, const Box& plot) {
+  for (int y = plot.top; y <= plot.top + plot.Height() / 4; ++y) {
+    int marks = 0;
+    for (int x = plot.left; x <= plot.right; ++x) marks += g.At(x, y) < kPaper;
+    if (2 * marks >= plot.Width()) return y;
+  }
+  return plot.top;
+}
+
 }  // namespace
 
-std::optional<Word> YOffsetWord(const Components& c, const std::vector<int>& glyphs, const Box& plot,
+std::optional<Word> YOffsetWord(const Grey& g, const Components& c, const std::vector<int>& glyphs, const Box& plot,
                                 const std::vector<Word>& yLabels) {
   if (yLabels.empty()) return std::nullopt;
   const int h = LabelHeight(yLabels);
+  const int top = BoxTop(g, plot);
   std::vector<int> above;
   for (int i : glyphs) {
     const Box& b = At(c, i);
-    if (!IsLabelPart(yLabels, i) && b.bottom < plot.top - 1 && b.bottom >= plot.top - kReach * h &&
-        b.left >= plot.left - kReach * h && b.CentreX() < plot.CentreX())
+    // Its middle above the box; it may touch the box's top line.
+    if (!IsLabelPart(yLabels, i) && b.CentreY() < top && 3 * (b.bottom - top) <= h && b.bottom >= top - kReach * h &&
+        b.left >= plot.left - h && b.CentreX() < plot.CentreX())
       above.push_back(i);
   }
   const std::vector<Word> words = SplitLine(c, NearestLine(c, above, h, true));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Components.h"
+#include "Grey.h"
 #include "TickLabels.h"
 
 namespace axes {
@@ -23,7 +24,7 @@ struct AxisOffset {
 // The word of the text, if there is one: the line of glyphs nearest the
 // box there, within a few label heights of it, its word at the axis's end
 // (not a title centred on the plot), none of the labels' glyphs.
-std::optional<Word> YOffsetWord(const Components& c, const std::vector<int>& glyphs, const Box& plot,
+std::optional<Word> YOffsetWord(const Grey& g, const Components& c, const std::vector<int>& glyphs, const Box& plot,
                                 const std::vector<Word>& yLabels);
 std::optional<Word> XOffsetWord(const Components& c, const std::vector<int>& glyphs, const Box& plot,
                                 const std::vector<Word>& xLabels);

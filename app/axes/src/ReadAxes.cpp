@@ -122,7 +122,7 @@ core::Calibration ReadAxes(const pic::TBitmap& bitmap) {
   const std::vector<Word> yLabels = YLabels(c, glyphs, *plot, g.height);
   const std::vector<Word> xLabels = XLabels(c, glyphs, *plot, g.width, yLabels);
   const std::optional<Word> xOffset = XOffsetWord(c, glyphs, *plot, xLabels);
-  const std::optional<Word> yOffset = YOffsetWord(c, glyphs, *plot, yLabels);
+  const std::optional<Word> yOffset = YOffsetWord(g, c, glyphs, *plot, yLabels);
   core::Calibration cal;
   cal.x = FitPlaced(TicksOf(ocr, g, c, xLabels, *plot, true), "x", plot->left, plot->right);
   cal.y = FitPlaced(TicksOf(ocr, g, c, yLabels, *plot, false), "y", plot->top, plot->bottom);
