@@ -105,14 +105,16 @@ std::optional<Word> YOffsetWord(const Grey& g, const Components& c, const std::v
     const Box& b = At(c, i);
     // Its middle above the box; it may touch the box's top line.
     if (!IsLabelPart(yLabels, i) && b.CentreY() < top && 3 * (b.bottom - top) <= h && b.bottom >= top - kReach * h &&
-        b.left >= plot.left - h && b.CentreX() < plot.CentreX())
+        b.left >= plot.left - h && b.left <= plot.right)
       above.push_back(i);
   }
   const std::vector<Word> words = SplitLine(c, NearestLine(c, above, h, true));
   if (words.empty()) return std::nullopt;
   const Word& first = words.front();
-  // At the axis's left end, not a title's word reaching there.
+  // At the axis's left end, not a title's word reaching there: a title's
+  // next word follows within a label's height.
   if (first.box.left > plot.left + 2 * h || first.box.right >= plot.CentreX()) return std::nullopt;
+  if (words.size() > 1 && words[1].box.left - first.box.right <= h) return std::nullopt;
   return first;
 }
 
