@@ -1,6 +1,6 @@
 // The text a plotting library writes beside an axis whose values are large
 // or small, that every tick label's number is to be taken with: a
-// multiplier ("1e3", "x10^-5") and or an offset ("+1.5e4"). The y axis's
+// multiplier ("1e3", "x10^-5"), an offset ("+1.5e4") or both. The y axis's
 // lies above the plot's box at its left end, the x axis's below the x
 // labels at its right end.
 #pragma once
