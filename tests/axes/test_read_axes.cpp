@@ -105,6 +105,51 @@ TEST(ReadAxesTest, MisreadLabelsAreRefusedNotGuessed) {
   }
 }
 
+TEST(ReadAxesTest, AnOffsetTextScalesItsAxissLabels) {
+  const struct {
+    const char* chart;
+    const char* what;
+    core::AxisCalibration x, y;
+  } cases[] = {
+      // "1e7" below the x labels 0.00 .. 1.00 at the right end, "t / ms"
+      // beside it in the same row: 0 .. 1e7 ms.
+      {"chart-25.png", "1e7 on the x axis", Axis(0.0, 80.8342, 10000.0, 259.9435, false),
+       Axis(-1.0, 95.7908, 1.0, 46.7709, false)},
+      // "x10^-4" raised, below the x labels and "x10^-6" above the plot's box
+      // at the y axis, the title centred above it.
+      {"chart-712.png", "raised powers on both axes", Axis(0.0, 70.1890, 0.0002, 432.6269, false),
+       Axis(0.0, 209.3538, 2e-06, 40.2220, false)},
+  };
+  for (const auto& c : cases) {
+    const core::Calibration cal = axes::ReadAxes(Chart(c.chart));
+    ASSERT_TRUE(cal.x && cal.y) << c.what;
+    ExpectNear(*cal.x, c.x, c.what);
+    ExpectNear(*cal.y, c.y, c.what);
+    EXPECT_EQ(cal.xUnit, "s") << c.what;
+  }
+}
+
+TEST(ReadAxesTest, AnOffsetTextThatCannotBeReadRefusesItsAxis) {
+  // The "1e7" of chart-25 (rows 129-142, columns 228-257) struck through:
+  // its labels alone would read ten million times too small.
+  const pic::TBitmap chart = Chart("chart-25.png");
+  std::vector<std::uint32_t> px;
+  for (int y = 0; y < chart.Height(); ++y)
+    for (int x = 0; x < chart.Width(); ++x)
+      px.push_back(y == 136 && x >= 226 && x <= 259 ? 0u : chart.Pixel(x, y));
+  pic::TBitmap struck;
+  struck.Assign(chart.Width(), chart.Height(), std::move(px));
+  try {
+    const core::Calibration cal = axes::ReadAxes(struck);
+    ADD_FAILURE() << "read " << cal.x->Text();
+  } catch (const axes::Unreadable& e) {
+    EXPECT_EQ(std::string(e.what()).rfind(
+                  "--axes auto: the x axis's labels cannot be read: its offset or multiplier text cannot be read", 0),
+              0u)
+        << e.what();
+  }
+}
+
 TEST(ReadAxesTest, WithoutTesseractsDataItSaysWhatToInstall) {
   const std::filesystem::path empty = std::filesystem::path(testing::TempDir()) / "axes-no-tessdata";
   std::filesystem::create_directories(empty);

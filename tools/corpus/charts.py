@@ -14,7 +14,10 @@ the same chart.
 Factors: the look (matplotlib styles, spreadsheet-like, ggplot-like,
 hand-drawn axes with typed labels), the width (300 to 8000 pixels), the y
 axis linear or log, the decimal separator, the minus sign, powers of ten as
-superscripts or 1e-3, the units in the titles.
+superscripts or 1e-3, the units in the titles; and, drawn from a stream of
+its own so that the other factors of every seed stay as they were, an axis
+whose values are so large or small that its labels carry a multiplier text
+("1e3", "\u00d710\u207b\u2075") beside the axis.
 
 Two ranges of seeds: TUNING to tune the axis reader on, REPORTING to report
 on and never to look at while tuning.
@@ -73,7 +76,32 @@ def factors(seed):
     f["line"] = float(rng.uniform(1.0, 2.5))
     f["title"] = bool(rng.random() < 0.4)
     f["curve"] = [float(v) for v in rng.uniform(0, 1, 8)]
+    f["offset"] = offset_factor(seed, f["log"])
     return f
+
+
+def offset_factor(seed, log):
+    """On about 15% of the charts one axis (or both) scaled by 10^k, its
+    labels then carrying matplotlib's multiplier text; drawn from its own
+    stream, so that no other factor changes."""
+    rng = np.random.default_rng([seed, 22])
+    if rng.random() >= 0.15:
+        return None
+    axis = "x" if log else ["x", "y", "y", "both"][rng.integers(4)]
+    return {"axis": axis, "k": int(rng.choice([-6, -5, -4, -3, 3, 4, 5, 6])),
+            "mathtext": bool(rng.random() < 0.5)}
+
+
+def offset_scale(f, axis):
+    """The factor that axis's values are scaled by."""
+    o = f["offset"]
+    return 10.0 ** o["k"] if o and o["axis"] in (axis, "both") else 1.0
+
+
+def offset_formatter(f):
+    form = ticker.ScalarFormatter(useMathText=f["offset"]["mathtext"], useOffset=False)
+    form.set_powerlimits((0, 0))
+    return form
 
 
 def number(v, decimals, f):
@@ -158,13 +186,14 @@ def draw(seed, folder):
         plt.rcParams["axes.unicode_minus"] = f["minus"] == "\u2212"
         fig = plt.figure(figsize=(fig_w, fig_h), dpi=dpi)
         ax = fig.add_subplot(1, 1, 1)
-        x0 = f["x_start"]
-        x1 = x0 + f["x_span"]
+        sx, sy = offset_scale(f, "x"), offset_scale(f, "y")
+        x0 = f["x_start"] * sx
+        x1 = x0 + f["x_span"] * sx
         log = f["log"]
         if log:
             ylo, yhi = f["y_low"], f["y_low"] + f["y_decades"]
         else:
-            ylo, yhi = f["y_low"], f["y_high"]
+            ylo, yhi = f["y_low"] * sy, f["y_high"] * sy
         xs, ys = curve_values(f, x0, x1, ylo, yhi, log)
         ax.plot(xs, ys, color=f["colour"], lw=f["line"])
         ax.set_xlim(x0, x1)
@@ -177,13 +206,13 @@ def draw(seed, folder):
                 ax.yaxis.set_major_formatter(log_formatter(f))
         else:
             ax.set_ylim(ylo, yhi)
-        xticks = [v for v in ax.get_xticks() if x0 - 1e-9 <= v <= x1 + 1e-9]
+        xticks = [v for v in ax.get_xticks() if x0 - 1e-9 * sx <= v <= x1 + 1e-9 * sx]
         ax.xaxis.set_major_locator(ticker.FixedLocator(xticks))
-        ax.xaxis.set_major_formatter(linear_formatter(f, xticks))
+        ax.xaxis.set_major_formatter(offset_formatter(f) if sx != 1 else linear_formatter(f, xticks))
         if not log:
-            yticks = [v for v in ax.get_yticks() if ylo - 1e-9 <= v <= yhi + 1e-9]
+            yticks = [v for v in ax.get_yticks() if ylo - 1e-9 * sy <= v <= yhi + 1e-9 * sy]
             ax.yaxis.set_major_locator(ticker.FixedLocator(yticks))
-            ax.yaxis.set_major_formatter(linear_formatter(f, yticks))
+            ax.yaxis.set_major_formatter(offset_formatter(f) if sy != 1 else linear_formatter(f, yticks))
         else:
             yticks = [10.0 ** k for k in range(ylo, yhi + 1)]
         if f["x_title"]:

@@ -9,7 +9,8 @@ curve's pixel extent on each axis, the calibration read differs from the
 true one by at most max(0.5% of the curve's span of values, the values of
 1.5 pixels) (log axes: the same in log10), and its x unit is the truth's;
 refused when imgenv exits 1 with a message of --axes auto; anything else is
-silently wrong. Prints the three shares and, with --list, each wrong or
+silently wrong. Prints the three shares, overall and on the charts whose
+labels carry an offset or multiplier text, and, with --list, each wrong or
 refused chart with its factors.
 """
 import argparse
@@ -81,15 +82,21 @@ def main():
     pngs = sorted(glob.glob(os.path.join(args.dir, "*.png")), key=lambda s: int(os.path.basename(s)[:-4]))
     with Pool(args.j) as pool:
         results = pool.map(score, [(os.path.abspath(args.imgenv), png) for png in pngs])
-    counts = {}
     for png, verdict, why, f in results:
-        counts[verdict] = counts.get(verdict, 0) + 1
         if args.list and verdict != "calibrated":
             print(verdict, os.path.basename(png), f["look"], f["style"], f["width"], "log" if f["log"] else "lin",
-                  "comma" if f["comma"] else "point", f["power"], f["font"], *why)
+                  "comma" if f["comma"] else "point", f["power"], f["font"], f.get("offset"), *why)
+    share(results, "charts")
+    share([r for r in results if r[3].get("offset")], "charts with an offset text")
+
+
+def share(results, what):
+    counts = {}
+    for _, verdict, _, _ in results:
+        counts[verdict] = counts.get(verdict, 0) + 1
     n = len(results)
-    print("%d charts: calibrated %.1f%%, refused %.1f%%, silently wrong %.1f%%, other failures %.1f%%" % (
-        n, *(100.0 * counts.get(k, 0) / max(1, n) for k in ("calibrated", "refused", "wrong", "failed"))))
+    print("%d %s: calibrated %.1f%%, refused %.1f%%, silently wrong %.1f%%, other failures %.1f%%" % (
+        n, what, *(100.0 * counts.get(k, 0) / max(1, n) for k in ("calibrated", "refused", "wrong", "failed"))))
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@
 #include "Grey.h"
 #include "LabelNumber.h"
 #include "Ocr.h"
+#include "OffsetText.h"
 #include "PlacedFit.h"
 #include "PlotBox.h"
 #include "ReadLabel.h"
@@ -65,6 +66,50 @@ std::vector<Placed> TicksOf(Ocr& ocr, const Grey& g, const Components& c, const 
   return placed;
 }
 
+// How many characters the text holds, not counting a '^' (UTF-8 code
+// points): each glyph of an offset text is one of them.
+std::size_t Characters(const std::string& text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char ch) {
+    return ch != '^' && (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+  }));
+}
+
+// The axis's offset or multiplier text read, when there is one; one that is
+// there but reads as none, or as more or fewer characters than it has
+// glyphs, refuses the axis: its labels' values would all be off together.
+std::optional<AxisOffset> OffsetOf(Ocr& ocr, const Grey& g, const Components& c, const std::optional<Word>& w,
+                                   const char* axis) {
+  if (!w) return std::nullopt;
+  auto read = [&](const std::string& text) {
+    const std::optional<AxisOffset> o = ParseOffsetText(text);
+    return o && Characters(text) == w->parts.size() ? o : std::nullopt;
+  };
+  const std::string line = ReadNumberLabel(ocr, g, c, *w);
+  if (const std::optional<AxisOffset> o = read(line)) return o;
+  // As for a label: the first glyph read apart where that only adds the
+  // one glyph the line reading dropped ("e-5" for "1e-5").
+  const std::string apart = ReadNumberLabel(ocr, g, c, *w, true);
+  const std::optional<AxisOffset> o = read(apart);
+  if (!o || apart.size() != line.size() + 1 || !apart.ends_with(line))
+    throw Unreadable(axis, "its offset or multiplier text cannot be read (read \"" + line + "\")");
+  return o;
+}
+
+// The labels' values taken with the axis's offset text.
+void Apply(const std::optional<AxisOffset>& o, core::AxisCalibration& axis, const char* name) {
+  if (!o) return;
+  // A log axis's labels are whole values; a text beside one is no offset.
+  if (axis.bLog) throw Unreadable(name, "an offset or multiplier text beside a log axis");
+  axis.dValue1 = axis.dValue1 * o->scale + o->shift;
+  axis.dValue2 = axis.dValue2 * o->scale + o->shift;
+}
+
+// The glyphs without the word's: an offset text is not part of a title.
+std::vector<int> Without(std::vector<int> glyphs, const std::optional<Word>& w) {
+  if (w) std::erase_if(glyphs, [&](int i) { return std::find(w->parts.begin(), w->parts.end(), i) != w->parts.end(); });
+  return glyphs;
+}
+
 }  // namespace
 
 core::Calibration ReadAxes(const pic::TBitmap& bitmap) {
@@ -76,11 +121,16 @@ core::Calibration ReadAxes(const pic::TBitmap& bitmap) {
   const std::vector<int> glyphs = GlyphsOf(c, g.width, g.height);
   const std::vector<Word> yLabels = YLabels(c, glyphs, *plot, g.height);
   const std::vector<Word> xLabels = XLabels(c, glyphs, *plot, g.width, yLabels);
+  const std::optional<Word> xOffset = XOffsetWord(c, glyphs, *plot, xLabels);
+  const std::optional<Word> yOffset = YOffsetWord(g, c, glyphs, *plot, yLabels);
   core::Calibration cal;
   cal.x = FitPlaced(TicksOf(ocr, g, c, xLabels, *plot, true), "x", plot->left, plot->right);
   cal.y = FitPlaced(TicksOf(ocr, g, c, yLabels, *plot, false), "y", plot->top, plot->bottom);
-  const AxisUnit xUnit = ParseAxisUnit(XTitle(ocr, g, c, glyphs, *plot, xLabels));
-  const AxisUnit yUnit = ParseAxisUnit(YTitle(ocr, g, c, glyphs, *plot, yLabels));
+  Apply(OffsetOf(ocr, g, c, xOffset, "x"), *cal.x, "x");
+  Apply(OffsetOf(ocr, g, c, yOffset, "y"), *cal.y, "y");
+  const std::vector<int> titleGlyphs = Without(Without(glyphs, xOffset), yOffset);
+  const AxisUnit xUnit = ParseAxisUnit(XTitle(ocr, g, c, titleGlyphs, *plot, xLabels));
+  const AxisUnit yUnit = ParseAxisUnit(YTitle(ocr, g, c, titleGlyphs, *plot, yLabels));
   // Time in seconds. The x axis of an envelope is its time: another unit
   // is more likely a misread one than meant, and would scale it silently.
   if (!xUnit.name.empty() && xUnit.toSeconds == 0)

@@ -13,22 +13,6 @@ int Overlap(int a0, int a1, int b0, int b1) { return std::min(a1, b1) - std::max
 
 const Box& At(const Components& c, int i) { return c.boxes[static_cast<std::size_t>(i)]; }
 
-// The parts beside one another in a line, overlapping it by a third of
-// their height, into words split where the gap exceeds kLetterGap.
-std::vector<Word> SplitLine(const Components& c, std::vector<int> line) {
-  std::sort(line.begin(), line.end(), [&](int a, int b) { return At(c, a).left < At(c, b).left; });
-  int tallest = 0;
-  for (int i : line) tallest = std::max(tallest, At(c, i).Height());
-  std::vector<Word> words;
-  for (int i : line) {
-    const Box& b = At(c, i);
-    if (words.empty() || b.left - words.back().box.right - 1 > kLetterGap * tallest) words.push_back(Word{});
-    words.back().box.Add(b);
-    words.back().parts.push_back(i);
-  }
-  return words;
-}
-
 // A word that is one stroke across the axis, no glyph: a tick mark.
 bool IsTick(const Components& c, const Word& w, bool bHorizontal) {
   if (w.parts.size() != 1) return false;
@@ -49,6 +33,20 @@ int TextHeight(const Components& c, const std::vector<int>& glyphs) {
 bool IsDot(const Box& b, int text) { return 4 * std::max(b.Width(), b.Height()) <= std::max(8, text); }
 
 }  // namespace
+
+std::vector<Word> SplitLine(const Components& c, std::vector<int> line) {
+  std::sort(line.begin(), line.end(), [&](int a, int b) { return At(c, a).left < At(c, b).left; });
+  int tallest = 0;
+  for (int i : line) tallest = std::max(tallest, At(c, i).Height());
+  std::vector<Word> words;
+  for (int i : line) {
+    const Box& b = At(c, i);
+    if (words.empty() || b.left - words.back().box.right - 1 > kLetterGap * tallest) words.push_back(Word{});
+    words.back().box.Add(b);
+    words.back().parts.push_back(i);
+  }
+  return words;
+}
 
 std::vector<int> FirstLine(const Components& c, const std::vector<int>& glyphs, bool bColumn, std::vector<int>* pRest) {
   // Along a column (text turned to run up the page) the glyphs' extents

@@ -25,6 +25,11 @@ std::vector<int> GlyphsOf(const Components& c, int width, int height);
 std::vector<int> FirstLine(const Components& c, const std::vector<int>& glyphs, bool bColumn,
                            std::vector<int>* pRest = nullptr);
 
+// The parts beside one another in a line, overlapping it by a third of
+// their height, into words split where the gap exceeds half the tallest's
+// height.
+std::vector<Word> SplitLine(const Components& c, std::vector<int> line);
+
 std::vector<Word> YLabels(const Components& c, const std::vector<int>& glyphs, const Box& plot, int height);
 // Leaves out the glyphs of the y labels (the lowest may reach below the axis).
 std::vector<Word> XLabels(const Components& c, const std::vector<int>& glyphs, const Box& plot, int width,
