@@ -38,15 +38,11 @@ TEST(TickLabelsTest, MinorTicksBesideAMajorOneAreNoLabel) {
   }
 }
 
-// The word of all the picture's components, left to right.
+// The whole picture as one word, its components left to right.
 axes::Word AllOf(const axes::Components& c) {
-  axes::Word w;
-  for (std::size_t i = 0; i < c.boxes.size(); ++i) w.parts.push_back(static_cast<int>(i));
-  std::sort(w.parts.begin(), w.parts.end(), [&](int a, int b) {
-    return c.boxes[static_cast<std::size_t>(a)].left < c.boxes[static_cast<std::size_t>(b)].left;
-  });
-  for (int i : w.parts) w.box.Add(c.boxes[static_cast<std::size_t>(i)]);
-  return w;
+  std::vector<int> parts(c.boxes.size());
+  for (std::size_t i = 0; i < parts.size(); ++i) parts[i] = static_cast<int>(i);
+  return axes::AsWord(c, std::move(parts));
 }
 
 TEST(TickLabelsTest, DecimalPointsAndCommasAreSeenAtTheBaseline) {

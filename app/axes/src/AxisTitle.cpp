@@ -3,23 +3,9 @@
 #include <algorithm>
 
 #include "ReadLabel.h"
+#include "TickLabels.h"
 
 namespace axes {
-
-namespace {
-
-// The parts as one word, left to right.
-Word AsWord(const Components& c, std::vector<int> parts) {
-  std::sort(parts.begin(), parts.end(), [&](int a, int b) {
-    return c.boxes[static_cast<std::size_t>(a)].left < c.boxes[static_cast<std::size_t>(b)].left;
-  });
-  Word w;
-  for (int i : parts) w.box.Add(c.boxes[static_cast<std::size_t>(i)]);
-  w.parts = std::move(parts);
-  return w;
-}
-
-}  // namespace
 
 std::string XTitle(Ocr& ocr, const Grey& g, const Components& c, const std::vector<int>& glyphs, const Box& plot,
                    const std::vector<Word>& labels) {

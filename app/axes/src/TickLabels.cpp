@@ -1,6 +1,7 @@
 #include "TickLabels.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace axes {
 
@@ -33,6 +34,14 @@ int TextHeight(const Components& c, const std::vector<int>& glyphs) {
 bool IsDot(const Box& b, int text) { return 4 * std::max(b.Width(), b.Height()) <= std::max(8, text); }
 
 }  // namespace
+
+Word AsWord(const Components& c, std::vector<int> parts) {
+  std::sort(parts.begin(), parts.end(), [&](int a, int b) { return At(c, a).left < At(c, b).left; });
+  Word w;
+  for (int i : parts) w.box.Add(At(c, i));
+  w.parts = std::move(parts);
+  return w;
+}
 
 std::vector<Word> SplitLine(const Components& c, std::vector<int> line) {
   std::sort(line.begin(), line.end(), [&](int a, int b) { return At(c, a).left < At(c, b).left; });

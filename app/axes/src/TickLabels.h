@@ -14,6 +14,9 @@ struct Word {
   std::vector<int> parts;  // component indices, left to right
 };
 
+// The parts as one word, put left to right.
+Word AsWord(const Components& c, std::vector<int> parts);
+
 // The components that may be glyphs: not larger than a fifth of the picture.
 std::vector<int> GlyphsOf(const Components& c, int width, int height);
 
