@@ -70,7 +70,16 @@ protected:
     ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
   }
 
-  void Key(QKeySequence keys) { QTest::keySequence(win.get(), keys); }
+  // Keys go to the window as a user's do, to the active window: a dialog
+  // shown and gone meanwhile (a slow picture's progress) may have taken the
+  // activation with it, and the window's shortcuts then see no key.
+  void Key(QKeySequence keys) {
+    if (!win->isActiveWindow()) {
+      win->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(win.get()));
+    }
+    QTest::keySequence(win.get(), keys);
+  }
 
   // Opens path through Ctrl+O and the open dialog.
   void OpenByShortcut(const std::string& path) {
